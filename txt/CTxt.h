@@ -1,0 +1,256 @@
+// CTxt: the text type of the whole library. An owned, growable, NUL-terminated
+// string of 8-bit characters that knows no encoding.
+//
+// Storage rules every operation keeps:
+//  - `data` is null when the object owns no buffer (the "no buffer" empty
+//    form: all fields 0); otherwise data[length] is NUL and capacity >= length+1.
+//  - Growth is exact: when a text is set or extended and new length + 2 bytes
+//    exceed `capacity` (or there is no buffer), a buffer of exactly
+//    new length + 2 bytes replaces the old one. A shorter text keeps its buffer.
+//  - Buffers come from the process-wide text allocator, so any module of the
+//    process may release them.
+//  - The "empty" test is length <= 0; an object holding '' (a buffer with only
+//    the terminator) and one without buffer are both empty.
+//
+// Results follow the library's convention: counts/lengths/indexes >= 0 on
+// success, negative codes for failures the row names. Nothing throws except
+// FormatMessageA, which throws CMemoryException* as the framework does.
+#ifndef QUILLET_TXT_CTXT_H
+#define QUILLET_TXT_CTXT_H
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CTxtArray;
+
+class CTxt {
+ public:
+  /// Longest result of Format / FormatV, in characters; longer results are cut.
+  static constexpr int kMaxFormatted = 100000;
+  /// Longest system message GetSysErrMsg keeps, in characters.
+  static constexpr int kMaxSysErrMsg = 999;
+
+  // The three fields are the exported layout of the type, in this order.
+  char* data;    ///< characters + NUL, or null when no buffer is owned
+  int length;    ///< characters before the terminator
+  int capacity;  ///< bytes allocated at data; 0 without buffer
+
+  // ---- Construction, lifetime and access --------------------------------
+
+  /// No buffer: all three fields 0.
+  CTxt();
+  /// As CTxt(), then SetTxt(text) when text is not null.
+  CTxt(const char* text);
+  /// Deep copy: a copy of an object without buffer has no buffer either.
+  CTxt(const CTxt& other);
+  /// Takes over other's buffer; other is left without buffer.
+  CTxt(CTxt&& other) noexcept;
+  /// Same as Empty.
+  ~CTxt();
+
+  /// Sets the three fields to 0 without releasing anything (an owned buffer
+  /// is abandoned; Empty releases it).
+  void Reset();
+  /// Releases the buffer; all fields 0.
+  void Empty();
+  /// Same as Empty.
+  void ReleaseBuffer();
+  /// Releases the library's static storage. The library holds none, so this
+  /// has no effect; it may be called any number of times.
+  static void Shutdown();
+
+  int GetLength() const { return length; }
+  /// 1 when length <= 0, else 0.
+  int IsEmpty() const { return length <= 0 ? 1 : 0; }
+  /// 1 when length > 0, else 0.
+  int IsFilled() const { return length > 0 ? 1 : 0; }
+  /// `data` unchanged: null for an object without buffer.
+  char* GetData() const { return data; }
+  /// Never null: an object without buffer first gets a buffer holding ''
+  /// (as MakeEmpty), then `data` is returned. Logically const.
+  operator const char*() const;
+  /// The character at index; the index is not tested.
+  char GetAt(int index) const { return data[index]; }
+  char operator[](int index) const { return data[index]; }
+  /// Stores ch at index; the index is not tested and length does not change
+  /// (storing NUL shortens the plain text but not `length`).
+  void SetAt(int index, char ch) { data[index] = ch; }
+
+  // ---- Setting and appending --------------------------------------------
+
+  /// null: as Empty. Otherwise the object becomes a copy of text (exact growth).
+  void SetTxt(const char* text);
+  CTxt& operator=(const char* text);
+  /// SetTxt with other's characters; nothing happens when other has no
+  /// buffer or shares this object's buffer.
+  CTxt& operator=(const CTxt& other);
+  /// Appends text (null is taken as ''). Appending '' to an object without
+  /// buffer gives it a buffer holding ''. Result: the new length.
+  int AddTxt(const char* text);
+  CTxt& operator+=(const char* text);
+  /// Appends one character (NUL too, which then counts in `length`).
+  /// Result: the new length.
+  int Add(char ch);
+  /// The first `width` characters of text, without trailing blanks.
+  void SetTxtFixLen(const char* text, int width);
+  /// Holds '' and keeps its buffer; an object without buffer gets one.
+  void MakeEmpty();
+  /// Cuts the text after n characters when n < length (n >= 0); otherwise
+  /// nothing changes.
+  void MakeLength(int n);
+  /// The object becomes n copies of ch (n below 1 counts as 1). Result: new length.
+  int FillChar(char ch, int n);
+
+  // ---- Editing (results: the new length unless stated) ------------------
+
+  /// Inserts text before position (beyond the length: appends; <= 0: at the
+  /// front). Null or '' changes nothing and gives the current length.
+  int InsertAt(int position, const char* text);
+  /// The same placement for one character.
+  int InsertAt(int position, char ch);
+  /// Removes count characters from position (cut to what is left).
+  /// -1 position < 0; -2 position >= length (so also for an empty text);
+  /// -3 count < 1.
+  int RemoveRange(int position, int count);
+  /// Replaces every occurrence of find (ASCII case folded, no overlaps, left
+  /// to right, replaced text not rescanned) by replacement (null or '':
+  /// deletes). -1 when the object is empty; an empty find changes nothing.
+  int ReplaceInText(const char* find, const char* replacement);
+  /// Deletes every occurrence of find, case folded. -1 when empty.
+  int RemoveFromText(const char* find);
+  /// Deletes every character occurring in list (case-sensitive). -1 when empty.
+  int RemoveCharList(const char* list);
+  /// Keeps only the characters occurring in list. -1 when empty.
+  int ExtractChar(const char* list);
+  /// Deletes every ch. -1 when empty.
+  int RemoveChar(char ch);
+  /// Every `from` becomes `to`, in place. Result: number replaced; 0 when empty.
+  int Replace(char from, char to);
+  /// Deletes ch repeated at the end, then at the start. 0 when empty.
+  int Trim(char ch);
+  /// Deletes ch repeated at the end. Result: number deleted; 0 when empty.
+  int TrimRight(char ch);
+  /// Keeps only "0123456789.E+-" (withParens 0) or "0123456789.E+-()"
+  /// (otherwise), case-sensitive. 0 when the object has no buffer.
+  int TrimNum(int withParens);
+  /// ASCII letters to upper case; every other byte unchanged.
+  void MakeUpper();
+  /// ASCII letters to lower case; every other byte unchanged.
+  void MakeLower();
+
+  // ---- Searching and fields ---------------------------------------------
+
+  /// Index of the first ch; -1 when empty; -2 when there is none.
+  int FindChar(char ch) const;
+  /// Index of the first character occurring in list; -1 empty; -2 none.
+  int FindCharList(const char* list) const;
+  /// The object becomes the part of source before the first delimiter (all of
+  /// it when delimiter is NUL or absent); trimBlanks 1 drops trailing blanks
+  /// of that part. The previous text is released. Result: the new length.
+  int GetField(const char* source, char delimiter, int trimBlanks);
+
+  // ---- Formatting -------------------------------------------------------
+
+  /// printf-style; at most kMaxFormatted characters. Result: the new length.
+  int Format(const char* format, ...);
+  /// The same with the string resource `resourceId` as the format (an absent
+  /// resource gives '').
+  int Format(unsigned int resourceId, ...);
+  /// Format with a variable argument list.
+  int FormatV(const char* format, std::va_list args);
+  /// Formats with the system's message formatter (inserts %1, %2!d!, %%).
+  /// Throws CMemoryException* (AfxThrowMemoryException) when the formatter
+  /// fails or gives nothing; the object then keeps its value.
+  void FormatMessageA(const char* format, ...);
+  /// The same with the string resource `resourceId` as the format.
+  void FormatMessageA(unsigned int resourceId, ...);
+  /// The object becomes the system's message for the calling thread's last
+  /// error (at most kMaxSysErrMsg characters; empty when the system has no
+  /// message). Result: the new length.
+  int GetSysErrMsg();
+
+  // ---- Line lists -------------------------------------------------------
+
+  /// The object becomes every item text of list followed by CR LF (items
+  /// without text give CR LF alone). Result: the number of items.
+  int LoadFromArray(const CTxtArray* list);
+  /// Index of the first string equal to text without regard to case; -1 for
+  /// none or an empty array.
+  static int FindStringArray(const std::vector<std::string>& strings, const char* text);
+
+  // ---- File names (paths use '/'; parts as _splitpath splits them) -------
+
+  /// Longest drive part, in characters.
+  static constexpr int kMaxDrive = 2;
+  /// Longest folder, name or extension part, in characters.
+  static constexpr int kMaxPathPart = 255;
+
+  /// out becomes the path part that `mode` selects: 0 drive, 1 folder,
+  /// 2 name, 3 extension without dot, 4 drive+folder, 5 name+extension,
+  /// 6 path without extension, 7 whole path, other ''. Result: out's length.
+  int GetFileTxt(int mode, CTxt& out) const;
+  /// 1 when the parts `mode` selects of this path and `other` are equal
+  /// without regard to case, else 0. Mode 7 first normalises both with MakeFn
+  /// (this object itself, `other` only in a copy).
+  int IsSameFileTxt(const char* other, int mode);
+  /// Forward-slash form: single '\' become '/', a pair of '\' stays; then
+  /// every trailing '/' is removed.
+  void MakeFn();
+  /// Backslash form: '/' become '\', a pair of '\' stays; then trailing '/'
+  /// and then trailing '\' are removed.
+  void MakeFnDOS();
+  /// This path's drive and folder + name + '.' + extension (null: this
+  /// path's own extension), '/' inserted unless the folder ends in '/';
+  /// then MakeFn. Result: 0.
+  int MakeFileName(const char* name, const char* extension);
+  /// 1 when the extension already equals `extension` (no dot, any case);
+  /// else the extension is replaced (or added) and the result is 0.
+  int MakeFileExt(const char* extension);
+  /// drive, folder, text, ('-' when withDash), name, extension. Result: new length.
+  int InsertToFn(const char* text, int withDash);
+  /// drive, folder, name, ('-' when withDash), text, extension. Result: new length.
+  int AddToFn(const char* text, int withDash);
+  /// Appends format (null: "\r\n(File=%s, Line=%d)") filled with path and
+  /// line. Result: the new length.
+  int AppendFileLocation(const char* path, int line, const char* format);
+  /// out becomes the part (GetFileTxt modes) of this program's executable
+  /// path, in '/' form, with the first "/Release/" folder removed.
+  static void GetExeName(CTxt& out, int mode);
+  /// The object becomes the first free name for `templ`, whose "%%..." run
+  /// (2 or more '%') is replaced by 1, 2, ... with leading zeros to the run's
+  /// width. Result: the number used; -1 (and the message "Missing Sequence
+  /// Placeholder (%) in: <templ>" in the object) without "%%".
+  int GetNextFile(const char* templ);
+
+  // ---- Whole files -------------------------------------------------------
+
+  /// The object becomes the file's content, byte for byte. Result: its
+  /// length; -1 (and "Cannot open '<path>' (<reason>)" in the object).
+  int LoadFromFile(const char* path);
+  /// Writes the `length` characters to the file (append 1: at its end;
+  /// otherwise replacing its content). Result: the length written; -1 (and
+  /// the message "Cannot open '<path>' (<reason>)" replacing the object's
+  /// text: keep a copy when the text is still needed).
+  int SaveToFile(const char* path, int append);
+  /// As SaveToFile, then the file is committed to the storage device.
+  int SaveToFileCommit(const char* path, int append);
+  /// Writes one record (int32 little-endian N = length + 1, the characters,
+  /// NUL) to the stream's underlying file, bypassing its buffer.
+  /// Result: N + 4; -1 the count was not written in full; -2 the characters.
+  int BinarySave(std::FILE* stream) const;
+  /// Empties the object, then reads one record from the stream's underlying
+  /// file. Result: 0; -1 for a short record (the object stays empty).
+  int BinaryRead(std::FILE* stream);
+  /// The same from a record in memory. Result: bytes consumed (N + 4).
+  int BinaryRead(const void* record);
+
+ private:
+  int SetFromRange(const char* from, int count);
+  int ReplaceFolded(const char* find, const char* replacement);
+  int KeepIf(const char* list, bool keep);
+  bool Grow(int newLength, bool keepText);
+};
+
+#endif
