@@ -132,8 +132,9 @@ TEST_F(StatFileTimeTest, TheNulDeviceNameGivesZeroWhenReported) {
     const bool reported = quillet::plat::StatPath(path.c_str(), info);
     EXPECT_EQ(StatFileTime(path.c_str()), reported ? 0 : -1);
   }
-  // Only the whole last component counts.
-  const std::string notNul[] = {dir.Write("nul.txt", "x"), dir.Write("xnul", "x")};
+  // Only the whole last component counts ("nul.txt" would be the device on
+  // Windows, so it is not among these ordinary names).
+  const std::string notNul[] = {dir.Write("xnul", "x"), dir.Write("nulx", "x"), dir.Write("a.nul", "x")};
   for (const std::string& path : notNul) {
     SCOPED_TRACE(path);
     EXPECT_GT(StatFileTime(path.c_str()), 0);
