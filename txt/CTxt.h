@@ -181,70 +181,101 @@ class CTxt {
   static int FindStringArray(const std::vector<std::string>& strings, const char* text);
 
   // ---- File names (paths use '/'; parts as _splitpath splits them) -------
+  //
+  // A path splits into drive ('C:' when the second character is ':'),
+  // folder (up to and including the last '/' or '\'), name (before the last
+  // '.' after the folder) and extension (from that '.', dot included).
 
-  /// Longest drive part, in characters.
+  /// Longest drive part GetFileTxt delivers, in characters.
   static constexpr int kMaxDrive = 2;
-  /// Longest folder, name or extension part, in characters.
+  /// Longest folder, name or extension part (dot included) GetFileTxt
+  /// delivers, in characters; longer parts are cut.
   static constexpr int kMaxPathPart = 255;
 
-  /// out becomes the path part that `mode` selects: 0 drive, 1 folder,
-  /// 2 name, 3 extension without dot, 4 drive+folder, 5 name+extension,
-  /// 6 path without extension, 7 whole path, other ''. Result: out's length.
+  /// out (emptied first; it may be this object) becomes the path part that
+  /// `mode` selects, each part cut to its limit: 0 drive, 1 folder, 2 name,
+  /// 3 extension without dot, 4 drive+folder, 5 name+extension, 6 path
+  /// without extension, 7 whole path, other ''. Result: out's length.
   int GetFileTxt(int mode, CTxt& out) const;
   /// 1 when the parts `mode` selects of this path and `other` are equal
-  /// without regard to case, else 0. Mode 7 first normalises both with MakeFn
-  /// (this object itself, `other` only in a copy).
+  /// without regard to case (parts taken whole), else 0; 0 for a null other.
+  /// Mode 7 first normalises both with MakeFn (this object itself, `other`
+  /// only in a copy).
   int IsSameFileTxt(const char* other, int mode);
   /// Forward-slash form: single '\' become '/', a pair of '\' stays; then
-  /// every trailing '/' is removed.
+  /// every trailing '/' is removed ('C:/' becomes 'C:'). Nothing happens to
+  /// an empty object.
   void MakeFn();
   /// Backslash form: '/' become '\', a pair of '\' stays; then trailing '/'
-  /// and then trailing '\' are removed.
+  /// and then trailing '\' are removed. Nothing happens to an empty object.
   void MakeFnDOS();
   /// This path's drive and folder + name + '.' + extension (null: this
-  /// path's own extension), '/' inserted unless the folder ends in '/';
-  /// then MakeFn. Result: 0.
+  /// path's own extension; an empty extension adds no '.'), with '/'
+  /// inserted unless the folder ends in '/'; then MakeFn. Result: 0.
   int MakeFileName(const char* name, const char* extension);
-  /// 1 when the extension already equals `extension` (no dot, any case);
-  /// else the extension is replaced (or added) and the result is 0.
+  /// 1 when the extension already equals `extension` (no dot, any case;
+  /// null counts as ''); otherwise the extension is replaced or added (''
+  /// removes it) and the result is 0.
   int MakeFileExt(const char* extension);
-  /// drive, folder, text, ('-' when withDash), name, extension. Result: new length.
+  /// drive, folder, text, ('-' when withDash is not 0), name, extension.
+  /// Result: the new length.
   int InsertToFn(const char* text, int withDash);
-  /// drive, folder, name, ('-' when withDash), text, extension. Result: new length.
+  /// drive, folder, name, ('-' when withDash is not 0), text, extension.
+  /// Result: the new length.
   int AddToFn(const char* text, int withDash);
-  /// Appends format (null: "\r\n(File=%s, Line=%d)") filled with path and
-  /// line. Result: the new length.
+  /// Appends format (null: "\r\n(File=%s, Line=%d)") filled with path (null
+  /// counts as '') and line. Result: the new length.
   int AppendFileLocation(const char* path, int line, const char* format);
   /// out becomes the part (GetFileTxt modes) of this program's executable
-  /// path, in '/' form, with the first "/Release/" folder removed.
+  /// path, in '/' form, with the first "/Release/" folder (any case, not at
+  /// position 0) removed. '' when the system does not tell the path.
   static void GetExeName(CTxt& out, int mode);
-  /// The object becomes the first free name for `templ`, whose "%%..." run
-  /// (2 or more '%') is replaced by 1, 2, ... with leading zeros to the run's
-  /// width. Result: the number used; -1 (and the message "Missing Sequence
-  /// Placeholder (%) in: <templ>" in the object) without "%%".
+  /// The object becomes the first name for `templ` of which no file or
+  /// folder exists: its first "%%..." run (2 or more '%') is replaced by
+  /// 1, 2, ... with leading zeros to the run's width. Result: the number
+  /// used; -1 (and the message "Missing Sequence Placeholder (%) in: <templ>"
+  /// in the object) without "%%".
   int GetNextFile(const char* templ);
 
   // ---- Whole files -------------------------------------------------------
 
-  /// The object becomes the file's content, byte for byte. Result: its
-  /// length; -1 (and "Cannot open '<path>' (<reason>)" in the object).
+  /// Largest count N of a length-prefixed record (text length + 1), so
+  /// that N + 4 bytes still fit an int.
+  static constexpr int kMaxRecordCount = 0x7FFFFFFF - 4;
+
+  /// The object becomes the file's complete content, byte for byte (no
+  /// conversion; capacity = length + 2). Result: its length; -1 with the
+  /// message "Cannot open '<path>' (<reason>)" in the object, or "Cannot
+  /// read '<path>' (<reason>)" when reading fails after the open (a folder,
+  /// a device error, a file too large for a text).
   int LoadFromFile(const char* path);
-  /// Writes the `length` characters to the file (append 1: at its end;
-  /// otherwise replacing its content). Result: the length written; -1 (and
-  /// the message "Cannot open '<path>' (<reason>)" replacing the object's
-  /// text: keep a copy when the text is still needed).
+  /// Writes the `length` characters to the file (append not 0: at its end;
+  /// 0: replacing its content). Result: the length written; -1 with the
+  /// message "Cannot open '<path>' (<reason>)" or "Cannot write '<path>'
+  /// (<reason>)" replacing the object's text (keep a copy when the text is
+  /// still needed).
   int SaveToFile(const char* path, int append);
-  /// As SaveToFile, then the file is committed to the storage device.
+  /// As SaveToFile, and the data is committed to the storage device before
+  /// the file is closed; a failed commit is a failed write.
   int SaveToFileCommit(const char* path, int append);
   /// Writes one record (int32 little-endian N = length + 1, the characters,
-  /// NUL) to the stream's underlying file, bypassing its buffer.
-  /// Result: N + 4; -1 the count was not written in full; -2 the characters.
+  /// NUL) to the stream's underlying file, bypassing its buffer (what the
+  /// buffer holds is flushed first). A text without buffer gives N = 1.
+  /// Result: N + 4; -1 the count was not written in full (or a null
+  /// stream); -2 the characters were not.
   int BinarySave(std::FILE* stream) const;
   /// Empties the object, then reads one record from the stream's underlying
-  /// file. Result: 0; -1 for a short record (the object stays empty).
+  /// file: length = N - 1, capacity = N + 1. Result: 0; -1 (the object stays
+  /// empty) for a short record, a count outside 1..kMaxRecordCount, or a
+  /// record whose last byte is not NUL. Memory grows only as bytes arrive.
   int BinaryRead(std::FILE* stream);
-  /// The same from a record in memory. Result: bytes consumed (N + 4).
+  /// The same from a record in memory; the caller vouches that all N + 4
+  /// bytes are readable (use the sized form for untrusted data). Result:
+  /// bytes consumed (N + 4); -1 as above.
   int BinaryRead(const void* record);
+  /// The same from a block of `size` bytes: -1 also when the record does
+  /// not fit in the block.
+  int BinaryRead(const void* record, int size);
 
  private:
   int SetFromRange(const char* from, int count);

@@ -36,26 +36,41 @@ bool StatPath(const char* path, FileInfo& info) {
   return true;
 }
 
+// The name itself counts: a symbolic link whose target is gone still
+// takes its name, as it does for the Windows attribute query.
 bool PathExists(const char* path) {
   struct stat st;
-  return path != nullptr && stat(path, &st) == 0;
+  return path != nullptr && lstat(path, &st) == 0;
 }
 
+// A symbolic link has no permission of its own to clear; its target is
+// another file and stays as it is.
 int ClearReadOnly(const char* path) {
   struct stat st;
-  if (stat(path, &st) != 0) return errno;
-  if (st.st_mode & S_IWUSR) return 0;
+  if (path == nullptr) return EINVAL;
+  if (lstat(path, &st) != 0) return errno;
+  if (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR)) return 0;
   return chmod(path, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
 }
 
-int RemoveFile(const char* path) { return unlink(path) == 0 ? 0 : errno; }
+// A regular file without the owner's write permission is read-only and is
+// refused, as the Windows DeleteFile refuses a read-only file.
+int RemoveFile(const char* path) {
+  struct stat st;
+  if (path == nullptr) return errno = EINVAL;
+  if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+    return errno = EACCES;
+  return unlink(path) == 0 ? 0 : errno;
+}
 
 int CommitFile(std::FILE* stream) {
+  if (stream == nullptr) return EINVAL;
   if (std::fflush(stream) != 0) return errno;
   return fsync(fileno(stream)) == 0 ? 0 : errno;
 }
 
 long WriteUnbuffered(std::FILE* stream, const void* bytes, std::size_t count) {
+  if (stream == nullptr) return -1;
   const char* from = static_cast<const char*>(bytes);
   std::size_t done = 0;
   while (done < count) {
@@ -68,6 +83,7 @@ long WriteUnbuffered(std::FILE* stream, const void* bytes, std::size_t count) {
 }
 
 long ReadUnbuffered(std::FILE* stream, void* bytes, std::size_t count) {
+  if (stream == nullptr) return -1;
   char* to = static_cast<char*>(bytes);
   std::size_t done = 0;
   while (done < count) {

@@ -4,13 +4,13 @@
 
 namespace quillet::plat {
 
+// A path longer than the limit is not cut: a cut path would name another
+// file or folder, so the caller is told nothing instead.
 std::string ExecutablePath() {
   char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return std::string();
-  std::string path(buffer, static_cast<std::size_t>(n));
-  if (path.size() > static_cast<std::size_t>(kMaxExePath)) path.resize(kMaxExePath);
-  return path;
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (n <= 0 || n > kMaxExePath) return std::string();
+  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace quillet::plat
