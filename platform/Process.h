@@ -6,12 +6,12 @@
 
 namespace quillet::plat {
 
-/// Longest executable path the system hands out (MAX_PATH - 1).
+/// Longest executable path Windows hands out (MAX_PATH - 1).
 constexpr int kMaxExePath = 259;
 
 /// Full path of the running executable as the system reports it
-/// (GetModuleFileNameA / /proc/self/exe), at most kMaxExePath characters;
-/// "" when the system does not tell.
+/// (GetModuleFileNameA, at most kMaxExePath characters; /proc/self/exe,
+/// whole); "" when the system does not tell.
 std::string ExecutablePath();
 
 }  // namespace quillet::plat

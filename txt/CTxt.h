@@ -249,8 +249,8 @@ class CTxt {
   /// read '<path>' (<reason>)" when reading fails after the open (a folder,
   /// a device error, a file too large for a text).
   int LoadFromFile(const char* path);
-  /// Writes the `length` characters to the file (append not 0: at its end;
-  /// 0: replacing its content). Result: the length written; -1 with the
+  /// Writes the `length` characters to the file (append 1: at its end;
+  /// otherwise replacing its content). Result: the length written; -1 with the
   /// message "Cannot open '<path>' (<reason>)" or "Cannot write '<path>'
   /// (<reason>)" replacing the object's text (keep a copy when the text is
   /// still needed).

@@ -41,7 +41,7 @@ int StatFileTime(const char* path) {
 
 int DeleteFileIfPresent(const char* path, int clearReadOnly) {
   if (path == nullptr || *path == '\0' || !quillet::plat::PathExists(path)) return 1;
-  if (clearReadOnly != 0 && quillet::plat::ClearReadOnly(path) != 0) return -1;
+  if (clearReadOnly == 1 && quillet::plat::ClearReadOnly(path) != 0) return -1;
   const int code = quillet::plat::RemoveFile(path);
   return code == 0 ? 0 : -code;
 }

@@ -14,7 +14,7 @@ int StatFileSize(const char* path);
 int StatFileTime(const char* path);
 
 /// 1 when nothing of that path exists (null and '' too). Otherwise, with
-/// clearReadOnly not 0, the read-only attribute (on POSIX: the owner's lack
+/// clearReadOnly 1, the read-only attribute (on POSIX: the owner's lack
 /// of write permission) is cleared first, -1 when that fails; then the file
 /// is deleted: 0, or minus the system's error code. A read-only file is not
 /// deleted while its attribute stands; a folder is never deleted.

@@ -4,12 +4,12 @@
 
 namespace quillet::plat {
 
-// A path longer than the limit is not cut: a cut path would name another
-// file or folder, so the caller is told nothing instead.
+// Linux has no MAX_PATH: the path is given whole (a cut path would name
+// another file or folder).
 std::string ExecutablePath() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (n <= 0 || n > kMaxExePath) return std::string();
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return std::string();
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 

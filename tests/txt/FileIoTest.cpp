@@ -142,7 +142,7 @@ TEST_P(SaveTest, WritesTheCharactersAsTheyAre) {
       {"no buffer empties the file", true, true, "", 0, ""},
       {"no buffer appended changes nothing", true, true, "", 1, "xyz"},
       {"bytes stay bytes", false, false, AllBytes(), 0, AllBytes()},
-      {"any append flag but 0 appends", true, false, "abc", 2, "xyzabc"},
+      {"only append flag 1 appends", true, false, "abc", 2, "abc"},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);

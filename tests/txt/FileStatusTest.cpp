@@ -180,7 +180,7 @@ TEST_F(DeleteFileIfPresentTest, DeletesFilesAndTellsWhatHappened) {
       {"file", Kind::File, 0, true},
       {"file, clearing", Kind::File, 1, true},
       {"read-only file, clearing", Kind::ReadOnlyFile, 1, true},
-      {"read-only file, any flag but 0 clears", Kind::ReadOnlyFile, 2, true},
+      {"read-only file, only flag 1 clears", Kind::ReadOnlyFile, 2, false},
       {"read-only file, kept", Kind::ReadOnlyFile, 0, false},
       {"folder", Kind::Folder, 0, false},
       {"folder, clearing", Kind::Folder, 1, false},
