@@ -103,7 +103,8 @@ function(quillet_add_gtest name)
   target_link_libraries(${name} PRIVATE quillet_test_support ${T_LIBS}
                         GTest::gtest GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name} COMMAND ${name})
+    # One run per program under Wine; only failing cases print.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS};windows")
   else()
     include(GoogleTest)

@@ -57,6 +57,8 @@ run_logged() {
 build() {
   local dir=$1; shift
   local log=$scratch/$(basename "$dir")
+  local started
+  started=$(now)
   run_logged "$log.configure.log" cmake -S "${SOURCE:-$root}" -B "$dir" -G Ninja "$@" || return 1
   run_logged "$log.build.log" cmake --build "$dir" -j "$jobs" || return 1
   local warnings
@@ -65,7 +67,7 @@ build() {
     echo "Compiler warnings:"
     echo "$warnings" | sed 's/^/  /'
   fi
-  echo "built $(grep -c 'Building\|Linking' "$log.build.log") steps in $dir"
+  echo "built $dir: $(grep -c 'Building\|Linking' "$log.build.log") steps in $(($(now) - started)) s"
 }
 
 passed_total=0
@@ -96,11 +98,27 @@ wineserver_path() {
   else echo /usr/lib/wine/wineserver64; fi
 }
 
+# Operating-system headers belong to platform/ (and the win32 views);
+# everything else reaches the system through platform/*.h.
+check_os_headers() {
+  local found
+  found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|winbase|winuser|winreg|shlobj|objbase|io|direct|unistd|fcntl|dirent|fnmatch|spawn|pthread|sys/[a-z_]+)\.h>' \
+            --include='*.h' --include='*.cpp' --include='*.hpp' . |
+          grep -vE '^\./(platform|build|tests)/|^\./[^:]*/win32/')
+  [[ -z "$found" ]] && return 0
+  echo "FAILED: operating-system headers outside platform/:"
+  echo "$found" | sed 's/^/  /'
+  return 1
+}
+
 # ---- Stages -----------------------------------------------------------------
 
 stage_linux() {
+  local rc=0
+  check_os_headers || rc=1
   build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
-  run_tests build/linux
+  run_tests build/linux || rc=1
+  return $rc
 }
 
 stage_sanitize() {
