@@ -8,7 +8,8 @@
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
-#             Wine, in a fresh Wine prefix that is removed afterwards
+#             Wine, in a fresh Wine prefix that is removed afterwards; then the
+#             consumer against the installed Windows package
 #
 # Every stage runs even when an earlier one failed; the exit code is 1 when
 # any failed. QUILLET_JOBS sets the parallel jobs (default 2).
@@ -158,16 +159,36 @@ stage_windows() {
     -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
   wine_prefix=$scratch/wine
   export WINEPREFIX=$wine_prefix WINEDEBUG=-all
-  # No Mono or Gecko installers: the tests are console programs.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installers (the tests are console programs), and no menu
+  # entries or file associations written into the user's home folder.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   local started
   started=$(now)
   run_logged "$scratch/wineboot.log" /usr/lib/wine/wine64 wineboot --init || return 1
   echo "new Wine prefix ready in $(($(now) - started)) s"
-  run_tests build/windows -L windows
-  local rc=$?
+  local rc=0
+  run_tests build/windows -L windows || rc=1
+  windows_consumer || rc=1
   "$(wineserver_path)" -k 2>/dev/null || true
   return $rc
+}
+
+# The consumer against the installed Windows package: the import library,
+# the DLL and the runtime DLLs it needs, found through WINEPATH.
+windows_consumer() {
+  echo "-- the consumer against the installed Windows package"
+  local prefix=$scratch/prefix-windows consumer=$scratch/consumer-windows
+  run_logged "$scratch/install-windows.log" cmake --install build/windows --prefix "$prefix" || return 1
+  SOURCE=$root/tests/consumer build "$consumer" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DQuillet_DIR="$prefix/lib/cmake/Quillet" || return 1
+  local bin="Z:${prefix//\//\\}\\bin"
+  if WINEPATH=$bin /usr/lib/wine/wine64 "$consumer/quillet_consumer.exe"; then
+    passed_total=$((passed_total + 1))
+  else
+    failed_total=$((failed_total + 1))
+    return 1
+  fi
 }
 
 # ---- Main -------------------------------------------------------------------
