@@ -46,10 +46,52 @@ function(quillet_install_library)
   install(FILES ${PROJECT_BINARY_DIR}/QuilletConfig.cmake
                 ${PROJECT_BINARY_DIR}/QuilletConfigVersion.cmake
           DESTINATION ${cmakedir})
+  # quillet.pc finds the prefix from its own place (pkg-config's pcfiledir),
+  # so it stays right for `cmake --install --prefix <other>` and moved trees.
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(QUILLET_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+    set(QUILLET_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+  else()
+    set(QUILLET_PC_PREFIX "\${pcfiledir}/..")
+    string(REGEX REPLACE "[^/]+" ".." up "${CMAKE_INSTALL_LIBDIR}")
+    string(APPEND QUILLET_PC_PREFIX "/${up}")
+    set(QUILLET_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+    set(QUILLET_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+  else()
+    set(QUILLET_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+  endif()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/quillet.pc.in
                  ${PROJECT_BINARY_DIR}/quillet.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/quillet.pc
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# quillet_mingw_runtime()
+# The Windows build links the C++ runtime as DLLs (libstdc++, libgcc_s,
+# winpthread), as it does the library itself: one runtime for the library
+# and every program, since std::string values and exceptions cross the DLL
+# boundary. The DLLs are copied next to the programs (bin/), where Windows
+# looks first, and installed beside the library.
+function(quillet_mingw_runtime)
+  set(copies)
+  foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+      message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not ship ${dll}")
+    endif()
+    get_filename_component(found "${found}" REALPATH)
+    set(copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${found} ${copy}
+      DEPENDS ${found} COMMENT "Copying the runtime ${dll}" VERBATIM)
+    list(APPEND copies ${copy})
+    install(FILES ${found} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endforeach()
+  add_custom_target(quillet_mingw_runtime ALL DEPENDS ${copies})
+  add_dependencies(quillet_util quillet_mingw_runtime)
 endfunction()
 
 # quillet_add_gtest(<name> SOURCES <file>... [LIBS <target>...] [LABELS <label>...])
@@ -61,7 +103,8 @@ function(quillet_add_gtest name)
   target_link_libraries(${name} PRIVATE quillet_test_support ${T_LIBS}
                         GTest::gtest GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name} COMMAND ${name})
+    # One run per program under Wine; only failing cases print.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS};windows")
   else()
     include(GoogleTest)

@@ -3,7 +3,9 @@
 # Usage: scripts/install-deps.sh [--windows]   (--windows adds mingw-w64 and Wine)
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest)
+# Compiler and build tools, GoogleTest (with its sources for the Windows
+# build) and Qt 6 Widgets and Qt Test for the desktop window and its tests.
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

@@ -1,12 +1,228 @@
 #!/usr/bin/env bash
 # Sets everything up on a Debian 12 machine and runs the whole test suite.
-set -euo pipefail
+#
+# Usage: scripts/test.sh [STAGE...]      (default: every stage, in this order)
+#   linux     build (build/linux) and run every test
+#   sanitize  the same built with AddressSanitizer and UndefinedBehaviorSanitizer
+#             (build/sanitize); any finding fails the test
+#   package   install the library into a temporary prefix and build and run
+#             tests/consumer against it, through its CMake package and pkg-config
+#   windows   cross-build with mingw-w64 (build/windows) and run the tests under
+#             Wine, in a fresh Wine prefix that is removed afterwards; then the
+#             consumer against the installed Windows package
+#
+# Every stage runs even when an earlier one failed; the exit code is 1 when
+# any failed. QUILLET_JOBS sets the parallel jobs (default 2).
+set -uo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
-bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${QUILLET_JOBS:-2}
+all_stages=(linux sanitize package windows)
+stages=("$@")
+((${#stages[@]})) || stages=("${all_stages[@]}")
+for s in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $s "* ]] || { echo "unknown stage '$s' (stages: ${all_stages[*]})" >&2; exit 2; }
+done
 
-echo "== Linux build and tests"
-cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/linux -j "$jobs"
-ctest --test-dir build/linux -j "$jobs" --output-on-failure
+# Scratch space of this run (logs, install prefix, Wine prefix), removed at
+# the end; a Wine server still running for our prefix is stopped first.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quillet-test.XXXXXX")
+wine_prefix=""
+cleanup() {
+  if [[ -n "$wine_prefix" && -d "$wine_prefix" ]]; then
+    WINEPREFIX=$wine_prefix "$(wineserver_path)" -k 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---- Output helpers ---------------------------------------------------------
+
+header() { printf '\n==== %s\n' "$*"; }
+now() { date +%s; }
+
+# run_logged LOG CMD...: runs CMD with its output in LOG; on failure shows
+# the end of the log, where the compiler's or the tool's error is.
+run_logged() {
+  local log=$1; shift
+  if "$@" >"$log" 2>&1; then return 0; fi
+  echo "FAILED: $*"
+  tail -n 80 "$log" | sed 's/^/  | /'
+  return 1
+}
+
+# build DIR [cmake args...]: configures the project (SOURCE, default the
+# whole project) into DIR and builds it; shows the compiler's warnings.
+build() {
+  local dir=$1; shift
+  local log=$scratch/$(basename "$dir")
+  local started
+  started=$(now)
+  run_logged "$log.configure.log" cmake -S "${SOURCE:-$root}" -B "$dir" -G Ninja "$@" || return 1
+  run_logged "$log.build.log" cmake --build "$dir" -j "$jobs" || return 1
+  local warnings
+  warnings=$(grep -E '^/.*: warning:' "$log.build.log" | grep -v '/usr/src/googletest' | sort -u)
+  if [[ -n "$warnings" ]]; then
+    echo "Compiler warnings:"
+    echo "$warnings" | sed 's/^/  /'
+  fi
+  echo "built $dir: $(grep -c 'Building\|Linking' "$log.build.log") steps in $(($(now) - started)) s"
+}
+
+passed_total=0
+failed_total=0
+
+# run_tests DIR [ctest args...]: runs CTest; passing tests stay quiet, failing
+# ones show their whole output; counts go into the totals.
+run_tests() {
+  local dir=$1; shift
+  local log=$scratch/$(basename "$dir").ctest.log
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1
+  local rc=$?
+  grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ *Start +[0-9]+: |^Internal ctest changing' "$log" |
+    sed '/^$/N;/^\n$/D'
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed_total=$((failed_total + BASH_REMATCH[1]))
+    passed_total=$((passed_total + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  elif ((rc != 0)); then
+    failed_total=$((failed_total + 1))
+  fi
+  return $rc
+}
+
+wineserver_path() {
+  if command -v wineserver >/dev/null 2>&1; then command -v wineserver
+  else echo /usr/lib/wine/wineserver64; fi
+}
+
+# Operating-system headers belong to platform/ (and the win32 views);
+# everything else reaches the system through platform/*.h.
+check_os_headers() {
+  local found
+  found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|winbase|winuser|winreg|shlobj|objbase|io|direct|unistd|fcntl|dirent|fnmatch|spawn|pthread|sys/[a-z_]+)\.h>' \
+            --include='*.h' --include='*.cpp' --include='*.hpp' . |
+          grep -vE '^\./(platform|build|tests)/|^\./[^:]*/win32/')
+  [[ -z "$found" ]] && return 0
+  echo "FAILED: operating-system headers outside platform/:"
+  echo "$found" | sed 's/^/  /'
+  return 1
+}
+
+# ---- Stages -----------------------------------------------------------------
+
+stage_linux() {
+  local rc=0
+  check_os_headers || rc=1
+  build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  run_tests build/linux || rc=1
+  return $rc
+}
+
+stage_sanitize() {
+  build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON || return 1
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+    run_tests build/sanitize
+}
+
+stage_package() {
+  build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  local prefix=$scratch/prefix consumer=$scratch/consumer
+  run_logged "$scratch/install.log" cmake --install build/linux --prefix "$prefix" || return 1
+  echo "installed: $(cd "$prefix" && find . -type f ! -name '*.h' | sort | tr '\n' ' ')" \
+       "and $(find "$prefix" -name '*.h' | wc -l) headers"
+
+  echo "-- the consumer through find_package(Quillet)"
+  SOURCE=$root/tests/consumer build "$consumer" -DCMAKE_PREFIX_PATH="$prefix" || return 1
+  "$consumer/quillet_consumer" || { failed_total=$((failed_total + 1)); return 1; }
+  passed_total=$((passed_total + 1))
+
+  echo "-- the consumer through pkg-config"
+  local pc flags
+  pc=$(dirname "$(find "$prefix" -name quillet.pc | head -1)")
+  flags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs quillet) || return 1
+  local libdir
+  libdir=$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir quillet)
+  run_logged "$scratch/pkgconfig.log" g++ -std=c++17 -Wall -Wextra \
+    "$root/tests/consumer/ConsumerMain.cpp" $flags -Wl,-rpath,"$libdir" \
+    -o "$scratch/consumer-pc" || { failed_total=$((failed_total + 1)); return 1; }
+  "$scratch/consumer-pc" || { failed_total=$((failed_total + 1)); return 1; }
+  passed_total=$((passed_total + 1))
+}
+
+stage_windows() {
+  build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  wine_prefix=$scratch/wine
+  export WINEPREFIX=$wine_prefix WINEDEBUG=-all
+  # No Mono or Gecko installers (the tests are console programs), and no menu
+  # entries or file associations written into the user's home folder.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  local started
+  started=$(now)
+  run_logged "$scratch/wineboot.log" /usr/lib/wine/wine64 wineboot --init || return 1
+  echo "new Wine prefix ready in $(($(now) - started)) s"
+  local rc=0
+  run_tests build/windows -L windows || rc=1
+  windows_consumer || rc=1
+  "$(wineserver_path)" -k 2>/dev/null || true
+  return $rc
+}
+
+# The consumer against the installed Windows package: the import library,
+# the DLL and the runtime DLLs it needs, found through WINEPATH.
+windows_consumer() {
+  echo "-- the consumer against the installed Windows package"
+  local prefix=$scratch/prefix-windows consumer=$scratch/consumer-windows
+  run_logged "$scratch/install-windows.log" cmake --install build/windows --prefix "$prefix" || return 1
+  SOURCE=$root/tests/consumer build "$consumer" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DQuillet_DIR="$prefix/lib/cmake/Quillet" || return 1
+  local bin="Z:${prefix//\//\\}\\bin"
+  if WINEPATH=$bin /usr/lib/wine/wine64 "$consumer/quillet_consumer.exe"; then
+    passed_total=$((passed_total + 1))
+  else
+    failed_total=$((failed_total + 1))
+    return 1
+  fi
+}
+
+# ---- Main -------------------------------------------------------------------
+
+header "setup: Debian packages"
+started=$(now)
+if [[ " ${stages[*]} " == *" windows "* ]]; then
+  bash scripts/install-deps.sh --windows || exit 1
+else
+  bash scripts/install-deps.sh || exit 1
+fi
+# GUI tests draw off screen.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+timings=("setup $(($(now) - started))")
+failed_stages=()
+
+for s in "${stages[@]}"; do
+  header "$s"
+  started=$(now)
+  "stage_$s"
+  rc=$?
+  timings+=("$s $(($(now) - started))")
+  ((rc == 0)) || failed_stages+=("$s")
+done
+
+header "summary"
+total=0
+for t in "${timings[@]}"; do
+  printf '  %-10s %4d s\n' ${t}
+  total=$((total + ${t##* }))
+done
+printf '  %-10s %4d s\n' total "$total"
+if ((${#failed_stages[@]})); then
+  echo "FAILED stages: ${failed_stages[*]}"
+fi
+echo "tests: $passed_total passed, $failed_total failed"
+((${#failed_stages[@]} == 0))

@@ -1,0 +1,116 @@
+#include "platform/FileSystem.h"
+
+#include <windows.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+namespace quillet::plat {
+
+namespace {
+
+// 100-ns intervals from 1601-01-01 to 1970-01-01.
+constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000LL;
+
+std::int64_t UnixSeconds(const FILETIME& time) {
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = time.dwLowDateTime;
+  ticks.HighPart = time.dwHighDateTime;
+  return (static_cast<std::int64_t>(ticks.QuadPart) - kUnixEpochAsFileTime) / 10000000LL;
+}
+
+void FillFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data, FileInfo& info) {
+  info.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.isReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.size = info.isDirectory ? 0
+                               : static_cast<std::int64_t>(
+                                     (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                     data.nFileSizeLow);
+  info.modified = UnixSeconds(data.ftLastWriteTime);
+  info.created = UnixSeconds(data.ftCreationTime);
+  info.accessed = UnixSeconds(data.ftLastAccessTime);
+}
+
+// Devices such as "NUL" have no file attributes but the runtime's _stat
+// reports them; the attribute query's error stays the last error when that
+// fails too.
+bool StatDevice(const char* path, FileInfo& info) {
+  DWORD reason = GetLastError();
+  struct _stat64 st;
+  if (_stat64(path, &st) != 0) {
+    SetLastError(reason);
+    return false;
+  }
+  info.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+  info.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
+  info.size = info.isDirectory ? 0 : static_cast<std::int64_t>(st.st_size);
+  info.modified = st.st_mtime;
+  info.created = st.st_ctime;  // the creation time on Windows
+  info.accessed = st.st_atime;
+  return true;
+}
+
+// Win32 calls take at most a DWORD count; the CRT's _read/_write an unsigned.
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+}  // namespace
+
+bool StatPath(const char* path, FileInfo& info) {
+  if (path == nullptr) return false;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return StatDevice(path, info);
+  FillFromAttributes(data, info);
+  return true;
+}
+
+bool PathExists(const char* path) {
+  FileInfo ignored;
+  return StatPath(path, ignored);
+}
+
+int ClearReadOnly(const char* path) {
+  return SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? 0 : static_cast<int>(GetLastError());
+}
+
+int RemoveFile(const char* path) {
+  return DeleteFileA(path) ? 0 : static_cast<int>(GetLastError());
+}
+
+int CommitFile(std::FILE* stream) {
+  SetLastError(ERROR_SUCCESS);
+  if (std::fflush(stream) != 0) {
+    DWORD code = GetLastError();
+    return code != ERROR_SUCCESS ? static_cast<int>(code) : ERROR_WRITE_FAULT;
+  }
+  HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  return FlushFileBuffers(file) ? 0 : static_cast<int>(GetLastError());
+}
+
+long WriteUnbuffered(std::FILE* stream, const void* bytes, std::size_t count) {
+  const char* from = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    std::size_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
+    int n = _write(_fileno(stream), from + done, static_cast<unsigned>(chunk));
+    if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+long ReadUnbuffered(std::FILE* stream, void* bytes, std::size_t count) {
+  char* to = static_cast<char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    std::size_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
+    int n = _read(_fileno(stream), to + done, static_cast<unsigned>(chunk));
+    if (n < 0) return done > 0 ? static_cast<long>(done) : -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace quillet::plat

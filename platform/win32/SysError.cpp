@@ -1,0 +1,39 @@
+#include "platform/SysError.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quillet::plat {
+
+int LastSystemError() { return static_cast<int>(GetLastError()); }
+
+void SetLastSystemError(int code) { SetLastError(static_cast<DWORD>(code)); }
+
+std::string SystemErrorText(int code) {
+  // The system's own messages may hold inserts (%1) that we have no
+  // arguments for: they are left as they stand.
+  char* buffer = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                               FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                           nullptr, static_cast<DWORD>(code), 0,
+                           reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+  std::string text;
+  if (n > 0 && buffer != nullptr) text.assign(buffer, n);
+  if (buffer != nullptr) LocalFree(buffer);
+  if (text.size() > static_cast<std::size_t>(kMaxSystemMessage)) text.resize(kMaxSystemMessage);
+  return text;
+}
+
+int LastRuntimeError() { return errno; }
+
+std::string RuntimeErrorText(int errnoValue) {
+  // The runtime keeps strerror's text per thread; it is copied at once.
+  const char* text = std::strerror(errnoValue);
+  std::string copy = text != nullptr ? text : "";
+  if (copy.size() > static_cast<std::size_t>(kMaxSystemMessage)) copy.resize(kMaxSystemMessage);
+  return copy;
+}
+
+}  // namespace quillet::plat

@@ -1,0 +1,41 @@
+// Uses the installed library through its umbrella header only: text
+// editing, fields, formatting, a string resource of the library's own table
+// and the version. Exit code 0 when every answer is right.
+#include <quillet/util.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int failures = 0;
+
+void Expect(const char* what, const char* got, const char* expected) {
+  if (std::strcmp(got, expected) == 0) return;
+  std::printf("FAILED %s: '%s', expected '%s'\n", what, got, expected);
+  ++failures;
+}
+
+}  // namespace
+
+int main() {
+  CTxt text("  Len = Optimize(\"Len\", 10, 5, 50, 5);");
+  text.Trim(' ');
+  text.ReplaceInText("optimize", "Optimize");
+  Expect("CTxt editing", text, "Len = Optimize(\"Len\", 10, 5, 50, 5);");
+
+  char field[100];
+  strfld(text, '=', 2, 99, field, sizeof field);
+  Expect("strfld", field, " Optimize(\"Len\", 10, 5, 50, 5);");
+
+  CTxt message;
+  message.Format(IDS_CANNOT_OPEN, "prices.csv", "No such file or directory");
+  Expect("Format by resource", message, "Cannot open prices.csv (No such file or directory)");
+
+  message.FormatMessageA("%1 has %2!d! inputs", "RSICross.afl", 3);
+  Expect("FormatMessageA", message, "RSICross.afl has 3 inputs");
+
+  if (failures != 0) return 1;
+  std::printf("Quillet %s: the installed library works\n", QuilletVersion());
+  return 0;
+}

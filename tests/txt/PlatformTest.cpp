@@ -1,0 +1,311 @@
+// The operating-system layer where its backends differ: system error codes
+// and texts, the executable's path, string resources, the system's message
+// formatter and the file-system calls. The same tables run natively and, in
+// the Windows build, under Wine, so both backends answer them alike.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+#include "platform/Resources.h"
+#include "platform/SysError.h"
+#include "tests/common/TestDir.h"
+#include "txt/CObject.h"
+#include "txt/CTxt.h"
+#include "txt/ResourceIds.h"
+#include "txt/TextHelpers.h"
+
+namespace plat = quillet::plat;
+namespace fs = std::filesystem;
+using quillet::test::ReadBytes;
+using quillet::test::TempDirTest;
+
+namespace {
+
+std::string Text(const CTxt& t) { return t.GetData() ? std::string(t.GetData(), t.GetLength()) : "<null>"; }
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+// ---- System error codes and texts ------------------------------------------
+
+class SystemError : public TempDirTest {};
+
+TEST_F(SystemError, LastErrorRoundTripsAndFollowsFailedCalls) {
+  for (int code : {0, 2, 5, 87}) {
+    plat::SetLastSystemError(code);
+    EXPECT_EQ(plat::LastSystemError(), code);
+  }
+  plat::SetLastSystemError(0);
+  int code = plat::RemoveFile(dir.File("missing.txt").c_str());
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(plat::LastSystemError(), code);
+}
+
+struct SysErrCase {
+  const char* name;
+  int code;           // -1: the code of a missing file
+  const char* has;    // a word the text contains (any case); null: the text is empty
+};
+
+// Windows words its messages with a closing CR LF and has none for codes it
+// does not know; the POSIX runtime words every errno but has nothing for 0.
+const SysErrCase kSysErrCases[] = {
+    {"MissingFile", -1, "file"},
+#ifdef _WIN32
+    {"Success", 0, ""},
+    {"UnknownCode", 0x2000FFFF, nullptr},
+#else
+    {"NoError", 0, nullptr},
+#endif
+};
+
+class SystemErrorText : public TempDirTest, public ::testing::WithParamInterface<SysErrCase> {};
+
+TEST_P(SystemErrorText, GetSysErrMsgWordsTheLastErrorAsTheSystemDoes) {
+  const SysErrCase& c = GetParam();
+  int code = c.code < 0 ? plat::RemoveFile(dir.File("missing").c_str()) : c.code;
+  CTxt message("previous text");
+  plat::SetLastSystemError(code);
+  int length = message.GetSysErrMsg();
+  EXPECT_EQ(length, message.GetLength());
+  EXPECT_EQ(plat::SystemErrorText(code), c.has ? Text(message) : "");
+  if (c.has == nullptr) {
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(message.GetData(), nullptr);  // the previous text is released
+    return;
+  }
+  EXPECT_GT(length, 0);
+  EXPECT_LE(length, CTxt::kMaxSysErrMsg);
+  EXPECT_GE(StrFindNoCase(message, c.has), 0) << Text(message);
+  EXPECT_EQ(EndsWith(Text(message), "\r\n"), kWindows) << Text(message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SystemErrorText, ::testing::ValuesIn(kSysErrCases),
+                         [](const ::testing::TestParamInfo<SysErrCase>& info) { return info.param.name; });
+
+TEST_F(SystemError, RuntimeTextOfAFailedOpenIsTheSameOnEveryBackend) {
+  errno = 0;
+  std::FILE* file = std::fopen(dir.File("missing/none.txt").c_str(), "rb");
+  ASSERT_EQ(file, nullptr);
+  EXPECT_EQ(plat::LastRuntimeError(), ENOENT);
+  EXPECT_EQ(plat::RuntimeErrorText(plat::LastRuntimeError()), "No such file or directory");
+  EXPECT_EQ(plat::RuntimeErrorText(EACCES), "Permission denied");
+}
+
+// ---- The executable's path -------------------------------------------------
+
+TEST(ExecutablePath, IsThisTestProgramsFullPath) {
+  std::string path = plat::ExecutablePath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_LE(path.size(), static_cast<std::size_t>(plat::kMaxExePath));
+  fs::path exe(path);
+  EXPECT_TRUE(exe.is_absolute()) << path;
+  EXPECT_TRUE(fs::is_regular_file(exe)) << path;
+  EXPECT_EQ(exe.stem().string(), "quillet_txt_tests");
+  EXPECT_EQ(StrCompareNoCase(exe.extension().string().c_str(), kWindows ? ".exe" : "", 1), 0);
+}
+
+// ---- String resources ------------------------------------------------------
+
+struct ResourceCase {
+  const char* symbol;
+  unsigned int id;
+  const char* text;
+};
+
+const ResourceCase kResources[] = {
+#define QUILLET_STRING(symbol, id, text) {#symbol, id, text},
+#include "txt/StringTable.def"
+#undef QUILLET_STRING
+};
+
+class StringResource : public ::testing::TestWithParam<ResourceCase> {};
+
+TEST_P(StringResource, LoadsTheTableText) {
+  std::string text = "stale";
+  EXPECT_TRUE(plat::LoadStringResource(GetParam().id, text));
+  EXPECT_EQ(text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StringResource, ::testing::ValuesIn(kResources),
+                         [](const ::testing::TestParamInfo<ResourceCase>& info) { return info.param.symbol; });
+
+TEST(StringResourceMissing, GivesFalseAndEmptyText) {
+  std::string text = "stale";
+  EXPECT_FALSE(plat::LoadStringResource(65000, text));
+  EXPECT_EQ(text, "");
+}
+
+TEST(FormatByResource, UsesTheResourceAsPrintfFormat) {
+  CTxt t;
+  EXPECT_EQ(t.Format(IDS_CANNOT_OPEN, "a.afl", "No such file or directory"), 45);
+  EXPECT_EQ(Text(t), "Cannot open a.afl (No such file or directory)");
+  t.Format(IDS_SAVED_LINES, 3, "x.csv");
+  EXPECT_EQ(Text(t), "Saved 3 lines to x.csv");
+  t.Format(IDS_APP_TITLE);
+  EXPECT_EQ(Text(t), "AmiBroker Module Preparation");
+  EXPECT_EQ(t.Format(65000u, 1, 2), 0);  // no such resource: ''
+  EXPECT_EQ(Text(t), "");
+}
+
+// ---- The system's message formatter ----------------------------------------
+
+struct MessageCase {
+  const char* name;
+  std::function<void(CTxt&)> format;
+  const char* expected;  // null: the formatter fails
+};
+
+const MessageCase kMessages[] = {
+    {"PlainInsert", [](CTxt& t) { t.FormatMessageA("Open %1 now", "a.afl"); }, "Open a.afl now"},
+    {"IntegerInsert", [](CTxt& t) { t.FormatMessageA("%1!d! inputs", 42); }, "42 inputs"},
+    {"NegativeInteger", [](CTxt& t) { t.FormatMessageA("%1!d!", -7); }, "-7"},
+    {"PercentSign", [](CTxt& t) { t.FormatMessageA("100%% of %1", "x"); }, "100% of x"},
+    {"InsertsOutOfOrder", [](CTxt& t) { t.FormatMessageA("%2 before %1", "a", "b"); }, "b before a"},
+    {"SameInsertTwice", [](CTxt& t) { t.FormatMessageA("%1=%1", "v"); }, "v=v"},
+    {"MixedKinds", [](CTxt& t) { t.FormatMessageA("%1!s!:%2!d!:%3", "f", 9, "z"); }, "f:9:z"},
+    {"Width", [](CTxt& t) { t.FormatMessageA("[%1!5d!][%2!-4s!]", 42, "ab"); }, "[   42][ab  ]"},
+    {"Hex", [](CTxt& t) { t.FormatMessageA("%1!x!/%1!X!", 255); }, "ff/FF"},
+    {"Character", [](CTxt& t) { t.FormatMessageA("%1!c!", 'Q'); }, "Q"},
+    {"LongLong", [](CTxt& t) { t.FormatMessageA("%1!lld!", 1234567890123LL); }, "1234567890123"},
+    {"I64Prefix", [](CTxt& t) { t.FormatMessageA("%1!I64d!", -1234567890123LL); }, "-1234567890123"},
+    {"LineBreakAndTab", [](CTxt& t) { t.FormatMessageA("a%nb%tc"); }, "a\r\nb\tc"},
+    {"EscapedPunctuation", [](CTxt& t) { t.FormatMessageA("%. %! x"); }, ". ! x"},
+    {"StopsAtPercentZero", [](CTxt& t) { t.FormatMessageA("kept%0dropped"); }, "kept"},
+    {"TextWithoutInserts", [](CTxt& t) { t.FormatMessageA("plain text"); }, "plain text"},
+    // A printf resource through the message formatter: '%s' is not an insert.
+    {"ByResourceId", [](CTxt& t) { t.FormatMessageA(IDS_CANNOT_OPEN, "a", "b"); }, "Cannot open s (s)"},
+    {"EmptyFormat", [](CTxt& t) { t.FormatMessageA(""); }, nullptr},
+    {"EmptyResult", [](CTxt& t) { t.FormatMessageA("%0"); }, nullptr},
+    {"TrailingPercent", [](CTxt& t) { t.FormatMessageA("abc%"); }, nullptr},
+    {"UnclosedConversion", [](CTxt& t) { t.FormatMessageA("%1!d", 5); }, nullptr},
+    {"MissingResource", [](CTxt& t) { t.FormatMessageA(65000u); }, nullptr},
+};
+
+class MessageFormatter : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageFormatter, FormatsLikeTheWindowsFormatter) {
+  const MessageCase& c = GetParam();
+  CTxt t("before");
+  if (c.expected != nullptr) {
+    c.format(t);
+    EXPECT_EQ(Text(t), c.expected);
+    EXPECT_EQ(t.GetLength(), static_cast<int>(std::string(c.expected).size()));
+    return;
+  }
+  try {
+    c.format(t);
+    ADD_FAILURE() << "no exception; result '" << Text(t) << "'";
+  } catch (CMemoryException* e) {
+    EXPECT_TRUE(e->IsKindOf(&CMemoryException::classCMemoryException));
+    e->Delete();
+  }
+  EXPECT_EQ(Text(t), "before");  // unchanged on failure
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageFormatter, ::testing::ValuesIn(kMessages),
+                         [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+
+// ---- Files -----------------------------------------------------------------
+
+class FileLayer : public TempDirTest {};
+
+TEST_F(FileLayer, StatReportsFilesAndFolders) {
+  std::time_t before = std::time(nullptr);
+  std::string file = dir.Write("five.txt", "12345");
+  plat::FileInfo info;
+  ASSERT_TRUE(plat::StatPath(file.c_str(), info));
+  EXPECT_FALSE(info.isDirectory);
+  EXPECT_FALSE(info.isReadOnly);
+  EXPECT_EQ(info.size, 5);
+  // Seconds since 1970 on every backend (not 1601, not local time): the file
+  // was written just now.
+  EXPECT_LE(std::llabs(info.modified - before), 120);
+  EXPECT_LE(std::llabs(info.created - before), 120);
+  EXPECT_LE(std::llabs(info.accessed - before), 120);
+
+  for (const std::string& folder : {dir.Path(), dir.Path() + "/"}) {
+    plat::FileInfo folderInfo;
+    ASSERT_TRUE(plat::StatPath(folder.c_str(), folderInfo)) << folder;
+    EXPECT_TRUE(folderInfo.isDirectory);
+    EXPECT_EQ(folderInfo.size, 0);
+    EXPECT_TRUE(plat::PathExists(folder.c_str()));
+  }
+}
+
+TEST_F(FileLayer, MissingPathGivesFalseAndLeavesTheReason) {
+  plat::FileInfo info;
+  plat::SetLastSystemError(0);
+  EXPECT_FALSE(plat::StatPath(dir.File("absent.txt").c_str(), info));
+  EXPECT_NE(plat::LastSystemError(), 0);
+  EXPECT_FALSE(plat::PathExists(dir.File("absent.txt").c_str()));
+  EXPECT_FALSE(plat::StatPath(nullptr, info));
+  EXPECT_FALSE(plat::PathExists(nullptr));
+}
+
+TEST_F(FileLayer, ReadOnlyFileIsClearedThenRemoved) {
+  std::string file = dir.Write("locked.txt", "x");
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  plat::FileInfo info;
+  ASSERT_TRUE(plat::StatPath(file.c_str(), info));
+  EXPECT_TRUE(info.isReadOnly);
+  if (kWindows) {
+    // Windows refuses to delete a read-only file; that is why callers clear it first.
+    EXPECT_NE(plat::RemoveFile(file.c_str()), 0);
+    EXPECT_TRUE(plat::PathExists(file.c_str()));
+  }
+  EXPECT_EQ(plat::ClearReadOnly(file.c_str()), 0);
+  ASSERT_TRUE(plat::StatPath(file.c_str(), info));
+  EXPECT_FALSE(info.isReadOnly);
+  EXPECT_EQ(plat::RemoveFile(file.c_str()), 0);
+  EXPECT_FALSE(plat::PathExists(file.c_str()));
+  EXPECT_NE(plat::ClearReadOnly(file.c_str()), 0);  // gone now
+}
+
+TEST_F(FileLayer, CommitWritesThroughTheStreamBuffer) {
+  std::string path = dir.File("commit.txt");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("line\r\n", file);
+  EXPECT_EQ(plat::CommitFile(file), 0);
+  EXPECT_EQ(ReadBytes(path), "line\r\n");  // on disk while the stream is open
+  std::fclose(file);
+}
+
+TEST_F(FileLayer, UnbufferedReadAndWriteKeepEveryByte) {
+  // LF, CR LF, Ctrl-Z and NUL: a text-mode descriptor would change them.
+  const std::string bytes("a\nb\r\nc\x1a" "d\0e", 10);
+  std::string path = dir.File("raw.bin");
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(plat::WriteUnbuffered(out, bytes.data(), bytes.size()), 10);
+  std::fclose(out);
+  EXPECT_EQ(ReadBytes(path), bytes);
+
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  char buffer[16] = {};
+  EXPECT_EQ(plat::ReadUnbuffered(in, buffer, 4), 4);
+  EXPECT_EQ(plat::ReadUnbuffered(in, buffer + 4, sizeof buffer - 4), 6);  // short at the end
+  EXPECT_EQ(std::string(buffer, 10), bytes);
+  EXPECT_EQ(plat::ReadUnbuffered(in, buffer, 4), 0);
+  std::fclose(in);
+}
+
+}  // namespace
