@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace quillet::plat {
@@ -25,7 +24,7 @@ const StringEntry kStringTable[] = {
 constexpr int kMaxInsert = 99;
 
 // What an insert takes from the argument list.
-enum class ArgKind { Unused, Int, Long, LongLong, Double, Pointer };
+enum class ArgKind { Unused, Int, Long, LongLong, Pointer };
 
 struct Insert {
   int number;        // 1..99
@@ -41,7 +40,6 @@ struct Piece {
 
 ArgKind KindOfSpec(const std::string& spec) {
   char conv = spec.back();
-  if (std::strchr("eEfFgGaA", conv)) return ArgKind::Double;
   if (conv == 's' || conv == 'p' || conv == 'S') return ArgKind::Pointer;
   if (spec.find("ll") != std::string::npos || spec.find("I64") != std::string::npos ||
       spec.find('j') != std::string::npos || spec.find('z') != std::string::npos ||
@@ -51,9 +49,11 @@ ArgKind KindOfSpec(const std::string& spec) {
   return ArgKind::Int;
 }
 
+// The system formatter takes integers, characters, texts and pointers;
+// it has no floating-point conversions.
 bool ValidSpec(const std::string& spec) {
   if (spec.empty() || spec.find('*') != std::string::npos) return false;
-  return std::strchr("diouxXcseEfFgGaAp", spec.back()) != nullptr;
+  return std::strchr("diouxXcsSp", spec.back()) != nullptr;
 }
 
 // Splits the format into pieces. false for a malformed insert.
@@ -95,7 +95,6 @@ bool ParseMessage(const char* format, std::vector<Piece>& pieces) {
 struct ArgValue {
   ArgKind kind = ArgKind::Unused;
   long long integer = 0;
-  double real = 0;
   const void* pointer = nullptr;
 };
 
@@ -122,7 +121,6 @@ bool FetchArguments(const std::vector<Piece>& pieces, std::va_list args,
       case ArgKind::Int: v.integer = va_arg(list, int); break;
       case ArgKind::Long: v.integer = va_arg(list, long); break;
       case ArgKind::LongLong: v.integer = va_arg(list, long long); break;
-      case ArgKind::Double: v.real = va_arg(list, double); break;
       case ArgKind::Pointer: v.pointer = va_arg(list, const void*); break;
       case ArgKind::Unused: (void)va_arg(list, long); break;
     }
@@ -140,7 +138,6 @@ std::string FormatOne(const std::string& spec, const ArgValue& v) {
   std::vector<char> out(64);
   for (int round = 0; round < 2; ++round) {
     switch (v.kind) {
-      case ArgKind::Double: n = std::snprintf(out.data(), out.size(), fmt.c_str(), v.real); break;
       case ArgKind::Pointer:
         if (spec.back() == 's' && v.pointer == nullptr)
           n = std::snprintf(out.data(), out.size(), "%s", "(null)");

@@ -30,9 +30,11 @@ int LastSystemError() { return errno; }
 void SetLastSystemError(int code) { errno = code; }
 
 std::string SystemErrorText(int code) {
-  // Every errno has a text ("Unknown error N" for the ones without a name);
-  // code 0 has no error to describe.
-  return code == 0 ? std::string() : ErrnoText(code);
+  // The C library names codes it does not know "Unknown error N": for those,
+  // as for code 0, the system has no message.
+  if (code == 0) return std::string();
+  std::string text = ErrnoText(code);
+  return text.rfind("Unknown error", 0) == 0 ? std::string() : text;
 }
 
 int LastRuntimeError() { return errno; }

@@ -62,13 +62,13 @@ struct SysErrCase {
   const char* has;    // a word the text contains (any case); null: the text is empty
 };
 
-// Windows words its messages with a closing CR LF and has none for codes it
-// does not know; the POSIX runtime words every errno but has nothing for 0.
+// Windows words its messages with a closing CR LF; neither system has a
+// message for a code it does not know, and POSIX has none for 0.
 const SysErrCase kSysErrCases[] = {
     {"MissingFile", -1, "file"},
+    {"UnknownCode", 0x2000FFFF, nullptr},
 #ifdef _WIN32
     {"Success", 0, ""},
-    {"UnknownCode", 0x2000FFFF, nullptr},
 #else
     {"NoError", 0, nullptr},
 #endif
@@ -195,6 +195,10 @@ const MessageCase kMessages[] = {
     {"TrailingPercent", [](CTxt& t) { t.FormatMessageA("abc%"); }, nullptr},
     {"UnclosedConversion", [](CTxt& t) { t.FormatMessageA("%1!d", 5); }, nullptr},
     {"MissingResource", [](CTxt& t) { t.FormatMessageA(65000u); }, nullptr},
+#ifndef _WIN32
+    // The system formatter has no floating-point conversions; ours refuses them.
+    {"FloatingInsert", [](CTxt& t) { t.FormatMessageA("%1!f!", 1.5); }, nullptr},
+#endif
 };
 
 class MessageFormatter : public ::testing::TestWithParam<MessageCase> {};
