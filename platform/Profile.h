@@ -12,14 +12,14 @@ namespace quillet::plat {
 /// regard to case; the value loses the blanks around it and one pair of
 /// enclosing quotes. section and key must not be null.
 /// Result: characters copied; 0 (out untouched) when outSize < 1.
-int ReadProfileString(const char* section, const char* key, const char* deflt, char* out,
+int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
                       int outSize, const char* path);
 
 /// Writes key=value into section of the settings file at path, creating the
 /// file, section and key as needed, or replacing the value in place.
 /// None of the four may be null. false when the write was refused (the file
 /// or folder cannot be written); the file is then unchanged.
-bool WriteProfileString(const char* section, const char* key, const char* value,
+bool WriteProfileValue(const char* section, const char* key, const char* value,
                         const char* path);
 
 }  // namespace quillet::plat

@@ -149,14 +149,14 @@ void ResetSettingsPaths() { Paths() = ProgramPaths(); }
 void WriteSetting(const char* section, const char* key, const char* value, const char* file) {
   if (!Named(section) || !Named(key) || value == nullptr) return;
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return;
-  quillet::plat::WriteProfileString(section, key, value, FileOrOwn(file));
+  quillet::plat::WriteProfileValue(section, key, value, FileOrOwn(file));
 }
 
 int ReadSettingBuf(const char* section, const char* key, const char* deflt, char* buffer, int size,
                    const char* file) {
   if (size < 1) return 0;
   if (!Named(section) || !Named(key)) return CopyDefault(deflt, buffer, size);
-  return quillet::plat::ReadProfileString(section, key, deflt, buffer, size, FileOrOwn(file));
+  return quillet::plat::ReadProfileValue(section, key, deflt, buffer, size, FileOrOwn(file));
 }
 
 int ReadSetting(const char* section, const char* key, const char* deflt, CTxt& result, const char* file) {

@@ -6,12 +6,12 @@
 
 namespace quillet::plat {
 
-int ReadProfileString(const char* section, const char* key, const char* deflt, char* out,
+int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
                       int outSize, const char* path) {
   return IniReadString(section, key, deflt, out, outSize, path);
 }
 
-bool WriteProfileString(const char* section, const char* key, const char* value,
+bool WriteProfileValue(const char* section, const char* key, const char* value,
                         const char* path) {
   return IniWriteString(section, key, value, path);
 }

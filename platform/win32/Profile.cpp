@@ -19,7 +19,7 @@ std::string SystemPath(const char* path) {
 
 }  // namespace
 
-int ReadProfileString(const char* section, const char* key, const char* deflt, char* out,
+int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
                       int outSize, const char* path) {
   if (outSize < 1) return 0;
   return static_cast<int>(GetPrivateProfileStringA(section, key, deflt ? deflt : "", out,
@@ -27,7 +27,7 @@ int ReadProfileString(const char* section, const char* key, const char* deflt, c
                                                    SystemPath(path).c_str()));
 }
 
-bool WriteProfileString(const char* section, const char* key, const char* value,
+bool WriteProfileValue(const char* section, const char* key, const char* value,
                         const char* path) {
   return WritePrivateProfileStringA(section, key, value, SystemPath(path).c_str()) != 0;
 }

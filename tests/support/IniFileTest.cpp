@@ -35,9 +35,9 @@ const IniBackend kBackends[] = {
     {"Portable", IniReadString, IniWriteString, true},
 #ifdef _WIN32
     // Wine's profile functions rewrite the whole file in their own layout.
-    {"System", quillet::plat::ReadProfileString, quillet::plat::WriteProfileString, false},
+    {"System", quillet::plat::ReadProfileValue, quillet::plat::WriteProfileValue, false},
 #else
-    {"ProfileStore", quillet::plat::ReadProfileString, quillet::plat::WriteProfileString, true},
+    {"ProfileStore", quillet::plat::ReadProfileValue, quillet::plat::WriteProfileValue, true},
 #endif
 };
 

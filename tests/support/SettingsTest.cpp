@@ -291,9 +291,12 @@ TEST_F(SettingsTest, BadSettingsFilesReadAsDefaults) {
     ReadSetting(kSectionSys, kKeyEditor, kDefaultEditor, value);
     EXPECT_STREQ(value, "NOTEPAD");
     EXPECT_EQ(ReadSettingFlag(kSectionQuillet, kKeyShowFile, kDefaultShowFile), 1);
-    // The default was added; what was there before is still there.
+#ifndef _WIN32
+    // The default was added; what was there before is still there. (The
+    // Windows profile functions may lay the whole file out anew.)
     std::string after = ReadBytes(IniPath());
-    EXPECT_EQ(after.substr(0, c.bytes.size()), c.bytes);
+    EXPECT_TRUE(after.compare(0, c.bytes.size(), c.bytes) == 0);
+#endif
     EXPECT_EQ(ReadSettingFlag(kSectionQuillet, kKeyShowFile, 0), 1);
   }
 }
