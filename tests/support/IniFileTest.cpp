@@ -128,6 +128,7 @@ std::vector<ReadCase> ReadCases() {
       {"ValueKeepsLaterEquals", kSample, "QUILLET", "eq", "d", 100, "a=b"},
       {"BlanksInsideBracketsDoNotCount", kSample, "Other", "k", "d", 100, "other"},
       {"OnlyFirstSectionOfANameIsSearched", kSample, "QUILLET", "second", "d", 100, "d"},
+      {"NextSectionOfTheSameNameIsNotSearched", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", "A", "y", "d", 100, "d"},
       {"MissingKeyGivesDefault", kSample, "QUILLET", "nokey", "fallback", 100, "fallback"},
       {"DefaultLosesTrailingBlanks", kSample, "QUILLET", "nokey", "fallback  ", 100, "fallback"},
       {"NullDefaultGivesEmpty", kSample, "QUILLET", "nokey", nullptr, 100, ""},

@@ -348,7 +348,7 @@ TEST_F(SettingsTest, StayOnTopWrittenUnderOtherSpellingIsTheSameKey) {
   EXPECT_EQ(ReadBytes(IniPath()), "[QUILLET]\r\nStayOntop=YES\r\n");
 }
 
-TEST_F(SettingsTest, FlagTextIsCutTo99Characters) {
+TEST_F(SettingsTest, OverlongFlagTextReadsAsNoAndIsRewritten) {
   WriteSetting("S", "flag", ("YES" + std::string(100, '!')).c_str());
   EXPECT_EQ(ReadSettingFlag("S", "flag", 1), 0);
   CTxt value;
