@@ -1,0 +1,27 @@
+// The profile (ini) store: one value of one section of a settings file.
+// On Windows the system's profile functions; elsewhere the library's own
+// reader and writer, which keeps the same rules.
+#ifndef QUILLET_PLATFORM_PROFILE_H
+#define QUILLET_PLATFORM_PROFILE_H
+
+namespace quillet::plat {
+
+/// Copies the value of `key` in `section` of the settings file at `path`
+/// into out (at most outSize-1 characters and a NUL), or `deflt` (null: '')
+/// when the file, section or key is missing. Names are compared without
+/// regard to case; the value loses the blanks around it and one pair of
+/// enclosing quotes. section and key must not be null.
+/// Result: characters copied; 0 (out untouched) when outSize < 1.
+int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
+                      int outSize, const char* path);
+
+/// Writes key=value into section of the settings file at path, creating the
+/// file, section and key as needed, or replacing the value in place.
+/// None of the four may be null. false when the write was refused (the file
+/// or folder cannot be written); the file is then unchanged.
+bool WriteProfileValue(const char* section, const char* key, const char* value,
+                        const char* path);
+
+}  // namespace quillet::plat
+
+#endif

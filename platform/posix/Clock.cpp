@@ -1,0 +1,24 @@
+#include "platform/Clock.h"
+
+#include <time.h>
+
+namespace quillet::plat {
+
+LocalTime LocalTimeNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm parts;
+  localtime_r(&now.tv_sec, &parts);
+  LocalTime t;
+  t.year = parts.tm_year + 1900;
+  t.month = parts.tm_mon + 1;
+  t.dayOfWeek = parts.tm_wday;
+  t.day = parts.tm_mday;
+  t.hour = parts.tm_hour;
+  t.minute = parts.tm_min;
+  t.second = parts.tm_sec;
+  t.milliseconds = static_cast<int>(now.tv_nsec / 1000000);
+  return t;
+}
+
+}  // namespace quillet::plat

@@ -1,0 +1,304 @@
+#include "support/IniFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char kNewFileLineEnd[] = "\r\n";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name as the profile rules compare it: without the blanks around it.
+std::string TrimmedName(const char* name) {
+  std::size_t begin = 0, end = std::strlen(name);
+  while (begin < end && IsBlank(name[begin])) ++begin;
+  while (end > begin && IsBlank(name[end - 1])) --end;
+  return std::string(name + begin, end - begin);
+}
+
+// ---- The file as lines --------------------------------------------------
+
+// One line: its content [begin, contentEnd), then its line end up to next.
+struct Line {
+  std::size_t begin = 0;
+  std::size_t contentEnd = 0;
+  std::size_t next = 0;
+};
+
+enum class LineKind { Blank, Section, Key, Other };
+
+// What a line holds. For a section: its name; for a key: its name and its
+// value (blanks around both removed; value may be empty).
+struct Entry {
+  LineKind kind = LineKind::Other;
+  std::size_t nameBegin = 0, nameEnd = 0;
+  std::size_t valueBegin = 0, valueEnd = 0;
+};
+
+struct Document {
+  const std::string& text;
+  std::vector<Line> lines;
+  std::vector<Entry> entries;
+};
+
+// Lines end at LF (a CR before it belongs to the line end); where no LF is
+// left in the file, at CR.
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
+  std::size_t pos = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+  while (pos < text.size()) {
+    Line line;
+    line.begin = pos;
+    std::size_t lf = text.find('\n', pos);
+    std::size_t cr = lf == std::string::npos ? text.find('\r', pos) : std::string::npos;
+    if (lf != std::string::npos) {
+      line.contentEnd = (lf > pos && text[lf - 1] == '\r') ? lf - 1 : lf;
+      line.next = lf + 1;
+    } else if (cr != std::string::npos) {
+      line.contentEnd = cr;
+      line.next = cr + 1;
+    } else {
+      line.contentEnd = line.next = text.size();
+    }
+    lines.push_back(line);
+    pos = line.next;
+  }
+  return lines;
+}
+
+void TrimSpan(const std::string& text, std::size_t& begin, std::size_t& end) {
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+}
+
+Entry ParseLine(const std::string& text, const Line& line) {
+  Entry e;
+  std::size_t begin = line.begin, end = line.contentEnd;
+  TrimSpan(text, begin, end);
+  if (begin == end) {
+    e.kind = LineKind::Blank;
+    return e;
+  }
+  if (text[begin] == '[') {
+    std::size_t close = text.rfind(']', end - 1);
+    if (close != std::string::npos && close > begin) {
+      e.kind = LineKind::Section;
+      e.nameBegin = begin + 1;
+      e.nameEnd = close;
+      TrimSpan(text, e.nameBegin, e.nameEnd);
+      return e;
+    }
+  }
+  const void* eq = std::memchr(text.data() + begin, '=', end - begin);
+  if (eq == nullptr) return e;  // Other: a line without '=' holds no value
+  std::size_t at = static_cast<const char*>(eq) - text.data();
+  e.kind = LineKind::Key;
+  e.nameBegin = begin;
+  e.nameEnd = at;
+  TrimSpan(text, e.nameBegin, e.nameEnd);
+  e.valueBegin = at + 1;
+  e.valueEnd = end;
+  TrimSpan(text, e.valueBegin, e.valueEnd);
+  return e;
+}
+
+Document Parse(const std::string& text) {
+  Document doc{text, SplitLines(text), {}};
+  doc.entries.reserve(doc.lines.size());
+  for (const Line& line : doc.lines) doc.entries.push_back(ParseLine(text, line));
+  return doc;
+}
+
+bool NameIs(const Document& doc, const Entry& e, const std::string& name) {
+  if (e.nameEnd - e.nameBegin != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (FoldUpper(doc.text[e.nameBegin + i]) != FoldUpper(name[i])) return false;
+  return true;
+}
+
+// ---- Sections and keys --------------------------------------------------
+
+// The lines [first, end) of the first section of a name; header is the
+// index of its "[name]" line, -1 for the lines before the first section.
+struct SectionPlace {
+  bool found = false;
+  int header = -1;
+  int first = 0;
+  int end = 0;
+};
+
+SectionPlace FindSection(const Document& doc, const std::string& name) {
+  SectionPlace place;
+  const int count = static_cast<int>(doc.entries.size());
+  int i = 0;
+  if (name.empty()) {
+    place.found = true;  // the lines before the first section
+  } else {
+    for (; i < count; ++i)
+      if (doc.entries[i].kind == LineKind::Section && NameIs(doc, doc.entries[i], name)) break;
+    if (i == count) return place;
+    place.found = true;
+    place.header = i++;
+  }
+  place.first = i;
+  while (i < count && doc.entries[i].kind != LineKind::Section) ++i;
+  place.end = i;
+  return place;
+}
+
+// Index of the first key line of that name in the section, or -1.
+int FindKey(const Document& doc, const SectionPlace& place, const std::string& key) {
+  for (int i = place.first; i < place.end; ++i)
+    if (doc.entries[i].kind == LineKind::Key && NameIs(doc, doc.entries[i], key)) return i;
+  return -1;
+}
+
+// The value of a key as the caller receives it: one pair of enclosing
+// quotes removed.
+std::string Unquoted(const std::string& text, const Entry& e) {
+  std::size_t begin = e.valueBegin, end = e.valueEnd;
+  if (end - begin >= 2 && (text[begin] == '"' || text[begin] == '\'') && text[end - 1] == text[begin]) {
+    ++begin;
+    --end;
+  }
+  return text.substr(begin, end - begin);
+}
+
+// The default as the profile functions hand it out: trailing blanks
+// removed, but never its first character.
+std::string DefaultValue(const char* deflt) {
+  std::string value = deflt ? deflt : "";
+  while (value.size() > 1 && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+// ---- Changing the text --------------------------------------------------
+
+// The line end new lines get: that of the file's first line.
+std::string LineEndOf(const std::string& text, const std::vector<Line>& lines) {
+  for (const Line& line : lines)
+    if (line.next > line.contentEnd) return text.substr(line.contentEnd, line.next - line.contentEnd);
+  return kNewFileLineEnd;
+}
+
+bool EndsWithLineEnd(const std::string& text) {
+  return text.empty() || text.back() == '\n' || text.back() == '\r';
+}
+
+// The text with key=value in section: the value replaced in place, or the
+// key added after the last line of its section, or the section appended.
+std::string WithValue(const std::string& text, const std::string& section, const std::string& key,
+                      const std::string& value) {
+  Document doc = Parse(text);
+  const std::string eol = LineEndOf(text, doc.lines);
+  std::string keyLine = key + "=" + value;
+  SectionPlace place = FindSection(doc, section);
+  if (!place.found) {
+    std::string tail = EndsWithLineEnd(text) ? "" : eol;
+    return text + tail + "[" + section + "]" + eol + keyLine + eol;
+  }
+  int k = FindKey(doc, place, key);
+  std::string updated = text;
+  if (k >= 0) {
+    std::size_t from = doc.entries[k].valueBegin, to = doc.lines[k].contentEnd;
+    return updated.replace(from, to - from, value);
+  }
+  int last = place.header;
+  for (int i = place.first; i < place.end; ++i)
+    if (doc.entries[i].kind != LineKind::Blank) last = i;
+  const Line& after = doc.lines[last];
+  std::string head = after.next == after.contentEnd ? eol : "";
+  return updated.insert(after.next, head + keyLine + eol);
+}
+
+// ---- Files --------------------------------------------------------------
+
+bool LoadFile(const char* path, std::string& text) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  text.clear();
+  char block[65536];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+  bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+bool CreateWithText(const char* path, const std::string& text) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return (std::fclose(f) == 0) && ok;
+}
+
+// Writes the changed part of the file in place: from the first byte that
+// differs, then cuts the file to its new length. A read-only file refuses
+// the open, and nothing is changed.
+bool RewriteInPlace(const char* path, const std::string& before, const std::string& after) {
+  std::FILE* f = std::fopen(path, "r+b");
+  if (f == nullptr) return false;
+  std::size_t same = 0;
+  while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
+  std::size_t count = after.size() - same;
+  bool ok = std::fseek(f, static_cast<long>(same), SEEK_SET) == 0 &&
+            std::fwrite(after.data() + same, 1, count, f) == count && std::fflush(f) == 0;
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok && after.size() < before.size()) {
+    std::error_code error;
+    fs::resize_file(fs::path(path), after.size(), error);
+    ok = !error;
+  }
+  return ok;
+}
+
+bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+bool WritableArguments(const char* section, const char* key, const char* value, const char* path) {
+  if (!section || !key || !value || !path) return false;
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  std::string name = TrimmedName(key);
+  return !TrimmedName(section).empty() && !name.empty() && name[0] != '[' &&
+         name.find('=') == std::string::npos;
+}
+
+}  // namespace
+
+int IniReadString(const char* section, const char* key, const char* deflt, char* out,
+                  int outSize, const char* path) {
+  if (outSize < 1) return 0;
+  std::string text;
+  std::string value = DefaultValue(deflt);
+  if (section && key && path && LoadFile(path, text)) {
+    Document doc = Parse(text);
+    SectionPlace place = FindSection(doc, TrimmedName(section));
+    int k = place.found ? FindKey(doc, place, TrimmedName(key)) : -1;
+    if (k >= 0) value = Unquoted(text, doc.entries[k]);
+  }
+  std::size_t n = value.size() < static_cast<std::size_t>(outSize - 1) ? value.size() : outSize - 1;
+  std::memcpy(out, value.data(), n);
+  out[n] = '\0';
+  return static_cast<int>(n);
+}
+
+bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
+  if (!WritableArguments(section, key, value, path)) return false;
+  std::error_code error;
+  bool exists = fs::exists(fs::path(path), error);
+  if (error) return false;
+  std::string before;
+  if (exists && !LoadFile(path, before)) return false;
+  std::string after = WithValue(before, TrimmedName(section), TrimmedName(key), value);
+  if (!exists) return CreateWithText(path, after);
+  return after == before || RewriteInPlace(path, before, after);
+}

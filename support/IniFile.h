@@ -1,0 +1,45 @@
+// A reader and writer of settings files of the Windows profile (ini) kind,
+// in plain C++, keeping the rules of the system's profile functions:
+//
+//  - a line "[name]" opens a section (blanks inside the brackets do not
+//    count); a line "key=value" below it belongs to it; lines before the
+//    first section belong to the section named '';
+//  - section and key names are compared without regard to case (ASCII),
+//    and the blanks around them do not count;
+//  - only the first section of a name is searched, and in it the first key
+//    of a name;
+//  - a value read loses the blanks around it, and then a pair of single or
+//    double quotes that encloses the whole value;
+//  - a write creates the file, the section (at the end of the file) and the
+//    key (after the last line of its section) as needed, or replaces the
+//    value in place; every other line stays byte for byte as it was, and
+//    new lines end like the file's first line (CR LF in a new file).
+//
+// Texts are bytes. A UTF-8 byte-order mark at the start of the file is
+// passed over. Every call reads the file afresh; a write reaches the file
+// before the call returns.
+#ifndef QUILLET_SUPPORT_INIFILE_H
+#define QUILLET_SUPPORT_INIFILE_H
+
+/// Copies the value of key in section of the file at path into out (at most
+/// outSize-1 characters and a NUL), or deflt without its trailing blanks
+/// (null: '') when the file, the section or the key is missing or the key
+/// line has no '='. A null section, key or path counts as missing.
+/// Result: characters copied; 0, and out untouched, when outSize < 1.
+int IniReadString(const char* section, const char* key, const char* deflt, char* out,
+                  int outSize, const char* path);
+
+/// Writes key=value into section of the file at path (see above). Result:
+/// true when the file holds the value afterwards (also when it held it
+/// before and nothing was written); false, and the file unchanged, when the
+/// write is refused:
+///  - an argument is null, section or key is '' (blanks do not count);
+///  - section, key or value holds a line break, key holds '=' or begins
+///    with '[' (the line would read back as something else);
+///  - the file exists but cannot be read, or cannot be written (read-only
+///    file, missing folder).
+/// Only a failure of the system half-way through the write itself (a full
+/// disk) can leave the file changed; the result is false then too.
+bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
+
+#endif

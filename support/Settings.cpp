@@ -1,0 +1,182 @@
+#include "support/Settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "platform/Profile.h"
+#include "support/FileOps.h"
+#include "txt/CTxt.h"
+#include "txt/TextHelpers.h"
+
+namespace {
+
+constexpr char kHomeVariable[] = "QUILLET_HOME";
+// Used when the system does not tell the executable's name.
+constexpr char kFallbackExeName[] = "quillet";
+
+// ---- Path rules ------------------------------------------------------------
+
+bool EndsWithNoCase(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() &&
+         StrCompareNoCase(text.c_str() + text.size() - ending.size(), ending.c_str(), 1) == 0;
+}
+
+void CutEnding(std::string& text, const std::string& ending) {
+  if (EndsWithNoCase(text, ending)) text.resize(text.size() - ending.size());
+}
+
+bool IsSeparator(char c, char separator) { return c == separator || c == '/'; }
+
+// Index just after the folder part (drive and folders with their last
+// separator); 0 when the path has none.
+std::size_t NameStart(const std::string& path, char separator) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i)
+    if (IsSeparator(path[i], separator)) start = i + 1;
+  if (start == 0 && separator == '\\' && path.size() >= 2 && path[1] == ':') start = 2;
+  return start;
+}
+
+std::string WithForwardSlashes(std::string path, char separator) {
+  for (char& c : path)
+    if (c == separator) c = '/';
+  return path;
+}
+
+std::string LimitedPath(std::string path) {
+  if (path.size() > static_cast<std::size_t>(kSettingsPathBuffer - 1)) path.resize(kSettingsPathBuffer - 1);
+  return path;
+}
+
+// ---- The paths of this process ---------------------------------------------
+
+struct ProgramPaths {
+  bool known = false;
+  std::string home;
+  std::string ini;
+};
+
+ProgramPaths& Paths() {
+  static ProgramPaths paths;
+  return paths;
+}
+
+// QUILLET_HOME as a home: '/' separators, no trailing separator.
+std::string HomeFromVariable(const char* value) {
+  std::string home = WithForwardSlashes(value, quillet::plat::kDirSeparator);
+  if (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home;
+}
+
+// The executable's home, or the user's configuration folder when the
+// executable's folder cannot be written and that one can be made.
+std::string HomeBesideExecutable(const std::string& exePath) {
+  std::string home = HomeDirOfExe(exePath, quillet::plat::kDirSeparator);
+  if (!exePath.empty() && quillet::plat::IsFolderWritable(home.empty() ? "/" : home.c_str()))
+    return home;
+  std::string own = quillet::plat::UserConfigHome();
+  if (own.empty() || own.size() >= static_cast<std::size_t>(kSettingsPathBuffer)) return home;
+  return MakeDirPath(own.c_str(), 0) == 0 ? own : home;
+}
+
+const ProgramPaths& KnownPaths() {
+  ProgramPaths& paths = Paths();
+  if (paths.known) return paths;
+  std::string exe = quillet::plat::ExecutablePath();
+  const char* variable = std::getenv(kHomeVariable);
+  paths.home = LimitedPath(variable && *variable ? HomeFromVariable(variable) : HomeBesideExecutable(exe));
+  std::string name = exe.empty() ? kFallbackExeName : IniBaseNameOfExe(exe, quillet::plat::kDirSeparator);
+  paths.ini = LimitedPath(WithForwardSlashes(paths.home + "/" + name + ".ini", quillet::plat::kDirSeparator));
+  paths.known = true;
+  return paths;
+}
+
+int CopyOut(const std::string& text, char* buffer) {
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<int>(text.size());
+}
+
+// ---- The store ------------------------------------------------------------
+
+const char* FileOrOwn(const char* file) { return file ? file : KnownPaths().ini.c_str(); }
+
+bool Named(const char* name) { return name != nullptr && name[0] != '\0'; }
+
+bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+// What the store gives for a missing key: the default without its trailing
+// blanks (but never without its first character), cut to the buffer.
+int CopyDefault(const char* deflt, char* buffer, int size) {
+  std::string value = deflt ? deflt : "";
+  while (value.size() > 1 && value.back() == ' ') value.pop_back();
+  if (value.size() > static_cast<std::size_t>(size - 1)) value.resize(size - 1);
+  return CopyOut(value, buffer);
+}
+
+}  // namespace
+
+std::string HomeDirOfExe(const std::string& exePath, char separator) {
+  std::string folder = exePath.substr(0, NameStart(exePath, separator));
+  const std::string sep(1, separator);
+  CutEnding(folder, sep + "Debug" + sep);
+  CutEnding(folder, sep + "Release" + sep);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return WithForwardSlashes(folder, separator);
+}
+
+std::string ExeBaseName(const std::string& exePath, char separator) {
+  std::string name = exePath.substr(NameStart(exePath, separator));
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+std::string IniBaseNameOfExe(const std::string& exePath, char separator) {
+  std::string name = ExeBaseName(exePath, separator);
+  CutEnding(name, "Debug");
+  CutEnding(name, "Release");
+  return name;
+}
+
+int GetHomeDir(char* buffer) { return CopyOut(KnownPaths().home, buffer); }
+
+int GetIniPath(char* buffer) { return CopyOut(KnownPaths().ini, buffer); }
+
+void ResetSettingsPaths() { Paths() = ProgramPaths(); }
+
+void WriteSetting(const char* section, const char* key, const char* value, const char* file) {
+  if (!Named(section) || !Named(key) || value == nullptr) return;
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return;
+  quillet::plat::WriteProfileValue(section, key, value, FileOrOwn(file));
+}
+
+int ReadSettingBuf(const char* section, const char* key, const char* deflt, char* buffer, int size,
+                   const char* file) {
+  if (size < 1) return 0;
+  if (!Named(section) || !Named(key)) return CopyDefault(deflt, buffer, size);
+  return quillet::plat::ReadProfileValue(section, key, deflt, buffer, size, FileOrOwn(file));
+}
+
+int ReadSetting(const char* section, const char* key, const char* deflt, CTxt& result, const char* file) {
+  char buffer[kSettingValueBuffer];
+  int n = ReadSettingBuf(section, key, deflt, buffer, sizeof buffer, file);
+  result = buffer;
+  return n;
+}
+
+int ReadSettingFlag(const char* section, const char* key, int deflt, const char* file) {
+  char stored[kSettingFlagBuffer];
+  char text[kSettingFlagBuffer];
+  int found = ReadSettingBuf(section, key, "", stored, sizeof stored, file);
+  ReadSettingBuf(section, key, deflt ? kFlagYes : kFlagNo, text, sizeof text, file);
+  int flag = (StrCompareNoCase(text, kFlagYes, 1) == 0 || StrCompareNoCase(text, "TRUE", 1) == 0) ? 1 : 0;
+  const char* normal = flag ? kFlagYes : kFlagNo;
+  if (found == 0 || StrCompareNoCase(text, normal, 1) != 0) WriteSetting(section, key, normal, file);
+  return flag;
+}
+
+void WriteSettingFlag(const char* section, const char* key, int flag, const char* file) {
+  WriteSetting(section, key, flag ? kFlagYes : kFlagNo, file);
+}

@@ -1,0 +1,347 @@
+// The profile rules, as one table of cases run against every backend: the
+// library's own reader and writer, and the profile store of the platform
+// (on Windows the system's functions, which are the reference).
+#include "support/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Profile.h"
+#include "tests/common/TestDir.h"
+#include "tests/support/FreshState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using quillet::test::ReadBytes;
+
+struct IniBackend {
+  const char* name;
+  int (*read)(const char*, const char*, const char*, char*, int, const char*);
+  bool (*write)(const char*, const char*, const char*, const char*);
+  bool keepsLayout;  // false: a write may re-lay other lines (blank lines, blanks, line ends)
+};
+
+void PrintTo(const IniBackend& backend, std::ostream* os) { *os << backend.name; }
+
+const IniBackend kBackends[] = {
+    {"Portable", IniReadString, IniWriteString, true},
+#ifdef _WIN32
+    // Wine's profile functions rewrite the whole file in their own layout.
+    {"System", quillet::plat::ReadProfileValue, quillet::plat::WriteProfileValue, false},
+#else
+    {"ProfileStore", quillet::plat::ReadProfileValue, quillet::plat::WriteProfileValue, true},
+#endif
+};
+
+std::string Trimmed(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// The file's meaning without its layout: no blank lines, no blanks around
+// names and values, one kind of line end.
+std::string Layoutless(std::string text) {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  std::string out, line;
+  auto flush = [&]() {
+    std::string t = Trimmed(line);
+    line.clear();
+    if (t.empty()) return;
+    std::size_t close = t.rfind(']'), eq = t.find('=');
+    if (t[0] == '[' && close != std::string::npos)
+      t = "[" + Trimmed(t.substr(1, close - 1)) + "]";
+    else if (eq != std::string::npos)
+      t = Trimmed(t.substr(0, eq)) + "=" + Trimmed(t.substr(eq + 1));
+    out += t + "\n";
+  };
+  for (char c : text) {
+    if (c == '\r' || c == '\n')
+      flush();
+    else
+      line += c;
+  }
+  flush();
+  return out;
+}
+
+std::string LongValue() { return std::string(100000, 'x'); }
+
+// ---- Reading --------------------------------------------------------------
+
+const std::string kSample =
+    "; settings of the program\r\n"
+    "[QUILLET]\r\n"
+    "StayOntop=NO\r\n"
+    "  Spaced Key  =   spaced value   \r\n"
+    "dq=\"  quoted  \"\r\n"
+    "sq='single'\r\n"
+    "mixed=\"x'\r\n"
+    "lonequote=\"\r\n"
+    "emptyquotes=\"\"\r\n"
+    "inner=\"a\"b\"\r\n"
+    "empty=\r\n"
+    "novalue\r\n"
+    "eq=a=b\r\n"
+    "\r\n"
+    "[ Other ]\r\n"
+    "k=other\r\n"
+    "[QUILLET]\r\n"
+    "second=hidden\r\n";
+
+struct ReadCase {
+  const char* name;
+  std::string file;  // its bytes; kNoFile: there is none
+  const char* section;
+  const char* key;
+  const char* deflt;
+  int size;
+  std::string expected;
+};
+
+const std::string kNoFile = "<no file>";
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ReadCase> ReadCases() {
+  const std::string longLine = "[S]\r\nlong=" + LongValue() + "\r\nk=after\r\n";
+  return {
+      {"KeyNameIgnoresCase", kSample, "QUILLET", "StayOnTop", "d", 100, "NO"},
+      {"SectionNameIgnoresCase", kSample, "quillet", "STAYONTOP", "d", 100, "NO"},
+      {"BlanksAroundNameAndValueDoNotCount", kSample, "QUILLET", "spaced key", "d", 100, "spaced value"},
+      {"EnclosingDoubleQuotesGoInnerBlanksStay", kSample, "QUILLET", "dq", "d", 100, "  quoted  "},
+      {"EnclosingSingleQuotesGo", kSample, "QUILLET", "sq", "d", 100, "single"},
+      {"UnmatchedQuotesStay", kSample, "QUILLET", "mixed", "d", 100, "\"x'"},
+      {"LoneQuoteStays", kSample, "QUILLET", "lonequote", "d", 100, "\""},
+      {"PairOfQuotesIsEmpty", kSample, "QUILLET", "emptyquotes", "d", 100, ""},
+      {"OnlyTheEnclosingPairGoes", kSample, "QUILLET", "inner", "d", 100, "a\"b"},
+      {"EmptyValueIsNotTheDefault", kSample, "QUILLET", "empty", "d", 100, ""},
+      {"LineWithoutEqualsHoldsNoValue", kSample, "QUILLET", "novalue", "d", 100, "d"},
+      {"CommentLineHoldsNoValue", kSample, "", "; settings of the program", "d", 100, "d"},
+      {"ValueKeepsLaterEquals", kSample, "QUILLET", "eq", "d", 100, "a=b"},
+      {"BlanksInsideBracketsDoNotCount", kSample, "Other", "k", "d", 100, "other"},
+      {"OnlyFirstSectionOfANameIsSearched", kSample, "QUILLET", "second", "d", 100, "d"},
+      {"NextSectionOfTheSameNameIsNotSearched", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", "A", "y", "d", 100, "d"},
+      {"MissingKeyGivesDefault", kSample, "QUILLET", "nokey", "fallback", 100, "fallback"},
+      {"DefaultLosesTrailingBlanks", kSample, "QUILLET", "nokey", "fallback  ", 100, "fallback"},
+      {"NullDefaultGivesEmpty", kSample, "QUILLET", "nokey", nullptr, 100, ""},
+      {"MissingSectionGivesDefault", kSample, "NOSUCH", "StayOnTop", "d", 100, "d"},
+      {"MissingFileGivesDefault", kNoFile, "QUILLET", "StayOnTop", "d", 100, "d"},
+      {"ValueCutToBuffer", kSample, "QUILLET", "Spaced Key", "d", 8, "spaced "},
+      {"QuotedValueCutToBuffer", kSample, "QUILLET", "dq", "d", 4, "  q"},
+      {"DefaultCutToBuffer", kSample, "QUILLET", "nokey", "fallback", 5, "fall"},
+      {"BufferOfOneByte", kSample, "QUILLET", "StayOnTop", "d", 1, ""},
+      {"FileWithoutSections", "just a text file\r\nk=v\r\n", "S", "k", "d", 100, "d"},
+      {"LinesBeforeFirstSectionHaveEmptyName", "just a text file\r\nk=v\r\n[S]\r\n", "", "k", "d", 100, "v"},
+      {"BinaryBytes", "\x01\x02\xff\xfe\x80 junk\r\n\0\0\0 more\r\n[S]\r\nk=v\x80w\xff\r\n"s, "S", "k", "d",
+       100, "v\x80w\xff"},
+      {"LineOf100000Characters", longLine, "S", "k", "d", 100, "after"},
+      {"ValueOf100000CharactersCut", longLine, "S", "long", "d", 1000, std::string(999, 'x')},
+      {"LineFeedsOnly", "[S]\nk=v\n", "S", "k", "d", 100, "v"},
+      {"CarriageReturnsOnly", "[S]\rk=mac\r", "S", "k", "d", 100, "mac"},
+      {"ByteOrderMarkPassedOver", "\xEF\xBB\xBF[S]\r\nk=bom\r\n", "S", "k", "d", 100, "bom"},
+      {"TabsAreBlanks", "[S]\r\n\tk\t=\tv\t\r\n", "S", "k", "d", 100, "v"},
+      {"LastLineWithoutLineEnd", "[S]\r\nk=last", "S", "k", "d", 100, "last"},
+      {"EmptyFile", "", "S", "k", "d", 100, "d"},
+  };
+}
+
+class IniReadTest : public quillet::test::TempDirTest,
+                    public ::testing::WithParamInterface<std::tuple<IniBackend, ReadCase>> {};
+
+TEST_P(IniReadTest, ReadsAsTheProfileFunctionsDo) {
+  const IniBackend& backend = std::get<0>(GetParam());
+  const ReadCase& c = std::get<1>(GetParam());
+  std::string path = c.file == kNoFile ? dir.File("missing.ini") : dir.Write("t.ini", c.file);
+  std::vector<char> out(2000, '#');
+  int n = backend.read(c.section, c.key, c.deflt, out.data(), c.size, path.c_str());
+  EXPECT_EQ(n, static_cast<int>(c.expected.size()));
+  EXPECT_EQ(std::string(out.data(), c.expected.size()), c.expected);
+  EXPECT_EQ(out[c.expected.size()], '\0');
+}
+
+TEST_P(IniReadTest, ReadingLeavesTheFileAsItWas) {
+  const IniBackend& backend = std::get<0>(GetParam());
+  const ReadCase& c = std::get<1>(GetParam());
+  if (c.file == kNoFile) {
+    char out[10];
+    backend.read(c.section, c.key, c.deflt, out, sizeof out, dir.File("missing.ini").c_str());
+    EXPECT_FALSE(fs::exists(dir.File("missing.ini")));
+    return;
+  }
+  std::string path = dir.Write("t.ini", c.file);
+  char out[10];
+  backend.read(c.section, c.key, c.deflt, out, sizeof out, path.c_str());
+  EXPECT_EQ(ReadBytes(path), c.file);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<IniBackend, ReadCase>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IniReadTest,
+                         ::testing::Combine(::testing::ValuesIn(kBackends), ::testing::ValuesIn(ReadCases())),
+                         CaseName);
+
+TEST(IniReadTest, BufferOfNoBytesIsLeftAlone) {
+  quillet::test::TestDir dir;
+  std::string path = dir.Write("t.ini", kSample);
+  for (const IniBackend& backend : kBackends) {
+    SCOPED_TRACE(backend.name);
+    char out[4] = "##";
+    EXPECT_EQ(backend.read("QUILLET", "StayOnTop", "d", out, 0, path.c_str()), 0);
+    EXPECT_STREQ(out, "##");
+  }
+}
+
+// ---- Writing --------------------------------------------------------------
+
+const std::string kLaidOut = "; c\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n";
+
+struct WriteCase {
+  const char* name;
+  std::string before;  // kNoFile: there is none
+  const char* section;
+  const char* key;
+  const char* value;
+  std::string after;     // the whole file afterwards
+  std::string readBack;  // the value read afterwards
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<WriteCase> WriteCases() {
+  const std::string longLine = "[S]\r\nlong=" + LongValue() + "\r\n";
+  return {
+      {"CreatesFileSectionAndKey", kNoFile, "S", "k", "v", "[S]\r\nk=v\r\n", "v"},
+      {"ReplacesValueInPlace", kLaidOut, "A", "X", "new", "; c\r\n[A]\r\nx=new\r\n\r\n[B]\r\ny=2\r\n", "new"},
+      {"NewKeyFollowsLastLineOfItsSection", kLaidOut, "a", "z", "3",
+       "; c\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n", "3"},
+      {"NewKeyInLastSection", kLaidOut, "B", "w", "4", kLaidOut + "w=4\r\n", "4"},
+      {"NewSectionAtTheEnd", kLaidOut, "C", "k", "v", kLaidOut + "[C]\r\nk=v\r\n", "v"},
+      {"NewSectionAfterLastLineWithoutEnd", "[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "2"},
+      {"NewKeyAfterHeaderWithoutEnd", "[A]", "A", "x", "1", "[A]\r\nx=1\r\n", "1"},
+      {"NewLinesEndLikeTheFile", "[A]\nx=1\n", "A", "y", "2", "[A]\nx=1\ny=2\n", "2"},
+      {"KeyKeepsItsSpellingInTheFile", "[QUILLET]\r\nStayOntop=NO\r\n", "quillet", "StayOnTop", "YES",
+       "[QUILLET]\r\nStayOntop=YES\r\n", "YES"},
+      {"OnlyTheValueIsReplaced", "[A]\r\n  k =  old  \r\n", "A", "k", "new", "[A]\r\n  k =  new\r\n", "new"},
+      {"ShorterValueShortensTheFile", "[A]\r\nx=a long value\r\ny=2\r\n", "A", "x", "s", "[A]\r\nx=s\r\ny=2\r\n",
+       "s"},
+      {"EmptyValue", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n", ""},
+      {"QuotesWrittenAsGiven", "[A]\r\n", "A", "q", "\"a b\"", "[A]\r\nq=\"a b\"\r\n", "a b"},
+      {"FileWithoutSections", "just text\r\n", "S", "k", "v", "just text\r\n[S]\r\nk=v\r\n", "v"},
+      {"FirstOfTwoSectionsOfAName", "[A]\r\nx=1\r\n[B]\r\nb=1\r\n[A]\r\ny=2\r\n", "A", "y", "3",
+       "[A]\r\nx=1\r\ny=3\r\n[B]\r\nb=1\r\n[A]\r\ny=2\r\n", "3"},
+      {"BinaryLinesKept", "\x01\xff junk\r\n[S]\r\nk=1\r\n", "S", "k", "2", "\x01\xff junk\r\n[S]\r\nk=2\r\n", "2"},
+      {"LineOf100000CharactersKept", longLine + "k=1\r\n", "S", "k", "2", longLine + "k=2\r\n", "2"},
+      {"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n", "2"},
+      {"SameValueAgain", kLaidOut, "A", "x", "1", kLaidOut, "1"},
+  };
+}
+
+class IniWriteTest : public quillet::test::TempDirTest,
+                     public ::testing::WithParamInterface<std::tuple<IniBackend, WriteCase>> {};
+
+TEST_P(IniWriteTest, WritesAsTheProfileFunctionsDo) {
+  const IniBackend& backend = std::get<0>(GetParam());
+  const WriteCase& c = std::get<1>(GetParam());
+  std::string path = c.before == kNoFile ? dir.File("t.ini") : dir.Write("t.ini", c.before);
+  EXPECT_TRUE(backend.write(c.section, c.key, c.value, path.c_str()));
+  if (backend.keepsLayout)
+    EXPECT_EQ(ReadBytes(path), c.after);
+  else
+    EXPECT_EQ(Layoutless(ReadBytes(path)), Layoutless(c.after));
+  char out[200];
+  backend.read(c.section, c.key, "<default>", out, sizeof out, path.c_str());
+  EXPECT_EQ(std::string(out), c.readBack);
+}
+
+std::string WriteCaseName(const ::testing::TestParamInfo<std::tuple<IniBackend, WriteCase>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IniWriteTest,
+                         ::testing::Combine(::testing::ValuesIn(kBackends), ::testing::ValuesIn(WriteCases())),
+                         WriteCaseName);
+
+// ---- Writes the system refuses ---------------------------------------------
+
+class IniRefusedWriteTest : public quillet::test::TempDirTest,
+                            public ::testing::WithParamInterface<IniBackend> {};
+
+TEST_P(IniRefusedWriteTest, MissingFolderMakesNothing) {
+  std::string path = dir.File("no/such/t.ini");
+  EXPECT_FALSE(GetParam().write("S", "k", "v", path.c_str()));
+  EXPECT_FALSE(fs::exists(dir.File("no")));
+}
+
+TEST_P(IniRefusedWriteTest, ReadOnlyFileStaysAsItWas) {
+  const std::string before = "[A]\r\nx=1\r\n";
+  std::string path = dir.Write("t.ini", before);
+  if (!quillet::test::MakeReadOnly(path)) GTEST_SKIP() << "this process may write read-only files";
+  EXPECT_FALSE(GetParam().write("A", "x", "2", path.c_str()));
+  EXPECT_FALSE(GetParam().write("B", "y", "2", path.c_str()));
+  EXPECT_EQ(ReadBytes(path), before);
+  char out[10];
+  GetParam().read("A", "x", "d", out, sizeof out, path.c_str());
+  EXPECT_STREQ(out, "1");
+}
+
+#ifndef _WIN32
+TEST_P(IniRefusedWriteTest, UnreadableFileIsNotOverwritten) {
+  std::string path = dir.Write("t.ini", "[A]\r\nx=1\r\n");
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::replace);
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    GTEST_SKIP() << "this process may read unreadable files";
+  }
+  EXPECT_FALSE(GetParam().write("A", "y", "2", path.c_str()));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  EXPECT_EQ(ReadBytes(path), "[A]\r\nx=1\r\n");
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Backends, IniRefusedWriteTest, ::testing::ValuesIn(kBackends),
+                         [](const ::testing::TestParamInfo<IniBackend>& info) { return info.param.name; });
+
+// ---- Arguments the library's own writer refuses --------------------------------
+
+TEST(IniWriteStringTest, RefusesWhatWouldReadBackAsSomethingElse) {
+  struct Case {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"line feed in value", "A", "x", "2\n[B]\ny=1"},
+      {"carriage return in value", "A", "x", "2\r"},
+      {"line break in key", "A", "x\ny", "2"},
+      {"line break in section", "A]\r\n[B", "x", "2"},
+      {"equals sign in key", "A", "x=y", "2"},
+      {"key opening a section", "A", "[B]", "2"},
+      {"empty section", " ", "x", "2"},
+      {"empty key", "A", "", "2"},
+      {"null section", nullptr, "x", "2"},
+      {"null key", "A", nullptr, "2"},
+      {"null value", "A", "x", nullptr},
+  };
+  quillet::test::TestDir dir;
+  const std::string before = "[A]\r\nx=1\r\n";
+  std::string path = dir.Write("t.ini", before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(IniWriteString(c.section, c.key, c.value, path.c_str()));
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+  EXPECT_FALSE(IniWriteString("A", "x", "2", nullptr));
+}
+
+}  // namespace
