@@ -1,5 +1,7 @@
 #include "controls/qt/QtGridListCtrl.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
