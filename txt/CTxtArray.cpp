@@ -262,10 +262,11 @@ int CTxtArray::Compare(const CTxtArray* other) const {
 // ---- Loading from texts ------------------------------------------------------------
 
 int CTxtArray::LoadFromTxt(const char* text) {
+  // A copy first: the text may be one of the items about to go.
+  const std::string source = text != nullptr ? text : "";
   RemoveAll();
-  if (text == nullptr) return 0;
   std::string line;
-  for (const char* p = text; *p != '\0'; ++p) {
+  for (const char* p = source.c_str(); *p != '\0'; ++p) {
     if (*p == '\r') continue;
     if (*p == '\n') {
       Add(line.c_str());
@@ -296,12 +297,13 @@ int CTxtArray::LoadFromStrArray(const std::vector<std::string>& strings) {
 }
 
 int CTxtArray::LoadFromFields(const char* text, char delimiter, int clear) {
+  // A copy first: the text may be one of the items about to go.
+  const std::string source = text != nullptr ? text : "";
   if (clear == 1) RemoveAll();
-  if (text == nullptr) return GetSize();
-  const int fields = CountDelim(text, delimiter);
+  const int fields = CountDelim(source.c_str(), delimiter);
   CTxt field;
   for (int i = 1; i <= fields; ++i) {
-    GetFieldTxt(text, delimiter, i, i, field);
+    GetFieldTxt(source.c_str(), delimiter, i, i, field);
     field.Trim(' ');
     if (field.IsFilled()) Add(field.GetData());
   }

@@ -384,6 +384,16 @@ TEST(CTxtArrayLoad, LoadFromFieldsTrimsAndSkipsEmptyFields) {
   EXPECT_EQ(list.LoadFromFields(nullptr, ',', 0), 3);
 }
 
+TEST(CTxtArrayLoad, TextMayBeAnItemOfTheListItReplaces) {
+  CTxtArray list;
+  list.Add("x\ny");
+  EXPECT_EQ(list.LoadFromTxt(list.GetAtTxt(0)), 2);
+  EXPECT_EQ(Items(list), (Lines{"x", "y"}));
+  list.Add("p, q");
+  EXPECT_EQ(list.LoadFromFields(list.GetAtTxt(2), ',', 1), 2);
+  EXPECT_EQ(Items(list), (Lines{"p", "q"}));
+}
+
 TEST(CTxtArrayLoad, LoadFromTxtArrayAndStrArray) {
   CTxtArray source;
   source.Add("a");
