@@ -9,6 +9,7 @@
 #ifndef QUILLET_TXT_CTXTARRAY_H
 #define QUILLET_TXT_CTXTARRAY_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@
 
 class CTxtArray {
  public:
-  /// Buffer the file loaders read a line into: at most 99,999 characters.
+  /// Size the file loaders read a line with (into kLineBuffer + 1 bytes):
+  /// at most kLineBuffer - 1 = 99,999 characters; the rest of a longer line
+  /// is skipped.
   static constexpr int kLineBuffer = 100000;
   /// Longest key FindValue compares (strfld into 100 bytes).
   static constexpr int kMaxKey = 99;
 
-  /// Comparison for SortCust: receives the two items' characters.
+  /// Comparison for SortCust: receives the two items' characters (each
+  /// argument is a `const char*` to a NUL-terminated text).
   using CompareFn = int (*)(const void*, const void*);
 
   // Members, in this order.
@@ -37,17 +41,19 @@ class CTxtArray {
 
   /// Items, holes included.
   int GetSize() const { return items.GetSize(); }
-  /// Appends a new item (null text: an item without buffer). Result: its index.
+  /// Appends a new item (null text: an item without buffer). Result: its
+  /// index; -1 when no memory.
   int Add(const char* text);
   /// Adds text unless FindString finds it. Result: 1 added, 0 already there.
   int AddIfNew(const char* text);
   /// The index FindString finds, or else the index of the newly added item.
   int AddIfNewIdx(const char* text);
-  /// A new item before index; at or beyond the end it lands at index with
-  /// holes in between.
+  /// A new item (null text: without buffer) before index; at or beyond the
+  /// end it lands at index with holes in between. Nothing for index < 0.
   void Insert(int index, const char* text);
   /// Sets the item's text (null: no buffer); at a hole or beyond the end a
-  /// new item is stored there. Result: 0, or -1 for a negative index.
+  /// new item is stored there, the slots in between become holes.
+  /// Result: 0, or -1 for a negative index (or no memory).
   int SetAt(int index, const char* text);
   /// Destroys the item and closes the gap. Result: 0, or -1 outside the list.
   int RemoveAt(int index);
@@ -58,63 +64,99 @@ class CTxtArray {
   /// The item's characters (GetData), or null outside the list, for a hole
   /// or for an item without buffer.
   const char* GetAtTxt(int index) const;
-  /// out becomes every item followed by delimiter. Result: number of items.
+  /// out becomes every item text followed by delimiter (the last one too;
+  /// holes and items without text give the delimiter alone; no items: '').
+  /// Result: number of items.
   int GetDelimTxt(CTxt& out, char delimiter) const;
 
-  /// Sorts without regard to case: bytes compared with A-Z folded to a-z.
-  /// Every item becomes a new object; holes become ''.
+  /// Sorts without regard to case: unsigned bytes compared with A-Z folded
+  /// to a-z (so '_' sorts before the letters); a text sorts before the
+  /// longer texts it begins. Every item becomes a new object; holes and
+  /// items without text become ''. Equal texts end in no defined order.
   void Sort();
-  /// Sorts with cmp, which receives the two items' characters.
+  /// Sorts with cmp (qsort-style, receiving the two items' texts; '' for
+  /// holes); then as Sort. Nothing for a null cmp.
   void SortCust(CompareFn cmp);
+
+  // The searches: holes, items without text and a null text never match.
 
   /// First item equal to text without regard to case; -1 when none.
   int FindString(const char* text) const;
-  /// First item beginning with text (case folded), from the first item
-  /// (fromEnd 0) or backwards from the last. -1 when none.
+  /// First item beginning with text (case folded, over the text's length),
+  /// searched from the first item (fromEnd 0) or backwards from the last
+  /// (any other value). -1 when none.
   int FindStringStart(const char* text, int fromEnd) const;
   /// First item containing text anywhere (case folded). -1 when none.
   int FindStringSegment(const char* text) const;
-  /// First 'key|value' line whose key equals key (case folded): value becomes
-  /// everything after its first '|'. -1 when none; then value becomes
-  /// "<key> to found" when reportMissing is 1, else stays as it was.
+  /// First 'key|value' line whose key (its first field of at most kMaxKey
+  /// characters) equals key, case folded: value becomes everything after its
+  /// first '|' (at most 9,999 characters; '' for a line without '|') and the
+  /// result is its index. -1 when none (so always for keys longer than
+  /// kMaxKey); then value becomes "<key> to found" when reportMissing is 1,
+  /// else stays as it was.
   int FindValue(const char* key, CTxt& value, int reportMissing) const;
-  /// Empties value, then FindValue.
+  /// Empties value (no buffer), then FindValue.
   int FindValueReset(const char* key, CTxt& value, int reportMissing) const;
-  /// Sets the line "key|value" in place or adds it; a null value removes the
-  /// line. Result: the index set, added or removed; -1 when a null value
-  /// found nothing.
+  /// Sets the line "key|value" in place of the line FindValue finds, or adds
+  /// it; a null value removes that line. Result: the index set, added or
+  /// removed; -1 when a null value found nothing, and for a null key (then
+  /// nothing changes).
   int SetValue(const char* key, const char* value);
-  /// 0 equal; -1 the counts differ; -2 some pair differs (case folded).
+  /// 0 equal; -1 the counts differ (or other is null); -2 some pair at the
+  /// same index differs (case folded; a hole or item without text never
+  /// equals).
   int Compare(const CTxtArray* other) const;
 
-  /// Replaces the list by the lines of text (CR dropped, LF ends a line, a
-  /// last line only when it has characters). Result: number of items.
+  // Loading: the Load operations that replace the list do so only once
+  // their source could be opened.
+
+  /// Replaces the list by the lines of text: CR dropped wherever it stands,
+  /// LF ends a line ('' for an empty one), a last line without LF only when
+  /// it has characters. A null text empties the list. Result: number of items.
   int LoadFromTxt(const char* text);
-  /// append 0 clears first; then every item text of other is added.
+  /// append 0 clears first; then every item text of other is added in order
+  /// (holes and items without text give items without buffer). other may be
+  /// this list. Result: number of items.
   int LoadFromTxtArray(const CTxtArray* other, int append);
-  /// Replaces the list by the strings, in order.
+  /// Replaces the list by the strings, in order (each up to its first NUL).
   int LoadFromStrArray(const std::vector<std::string>& strings);
-  /// clear 1 empties first; then every field of text, blanks trimmed at both
-  /// ends, is added unless empty. Result: number of items.
+  /// clear 1 empties first; then every field 1..CountDelim of text (as
+  /// GetFieldTxt takes it), blanks trimmed at both ends, is added unless
+  /// empty. Result: number of items.
   int LoadFromFields(const char* text, char delimiter, int clear);
-  /// Replaces the list by the file's lines, read one byte at a time (a last
-  /// line without line end is not delivered). Result: items, or -1 with
-  /// "Cannot open <path> (<reason>)" in message and the list unchanged.
+  /// Replaces the list by the file's lines, read one byte at a time with
+  /// ReadFileLine (so a last line without line end is not delivered).
+  /// Result: items, or -1 with "Cannot open <path> (<reason>)" in message
+  /// and the list unchanged (a folder cannot be opened either).
   int LoadFromFile(const char* path, CTxt& message);
-  /// Replaces the list by the file's lines through the LineReader; maxLines
-  /// > 0 stops after that many. Result: items, or -1 as LoadFromFile.
+  /// Replaces the list by the file's lines read through the LineReader
+  /// (a last line without line end is delivered); maxLines > 0 stops after
+  /// that many. Result: items; -1 as LoadFromFile; 0 with an empty list when
+  /// the reader gets no buffer. The reader is idle afterwards.
   int LoadFromFileBuf(const char* path, CTxt& message, int maxLines);
-  /// LoadFromFileBuf, then quotes toggle a quoted state and are dropped, and
-  /// commas outside quotes become TABs. Result as LoadFromFileBuf.
+  /// LoadFromFileBuf without limit, then in every line a '"' toggles a
+  /// quoted state and is dropped, and a ',' outside quotes becomes TAB.
+  /// Result as LoadFromFileBuf.
   int LoadFromCSV(const char* path, CTxt& message);
-  /// Writes the items (at most maxLines when > 0) each followed by CR LF,
-  /// appending when append is 1. Result: 0 with "Saved %d line(s) to %s" in
-  /// message; -1 with "Cannot open <path> (<reason>)".
+  /// Writes the items (at most maxLines when > 0) each as its text and
+  /// CR LF, appending when append is 1, else replacing the file. Result: 0
+  /// with "Saved %d lines to %s" (or "Saved %d line to %s" for 0 or 1
+  /// lines) in message; -1 with "Cannot open <path> (<reason>)", or with
+  /// "Cannot write <path> (<reason>)" when writing or closing failed.
   int SaveToFile(const char* path, CTxt& message, int maxLines, int append);
 
  private:
-  void AddOwned(CTxt* item);
-  void SortSlots(CompareFn cmp);
+  int AddOwned(CTxt* item);
+  void ReadAllLines(int maxLines);
+  void ReplaceItems(const std::vector<const char*>& texts);
 };
+
+/// Reads one line of an open file a byte at a time into buffer (at most
+/// size-1 bytes, NUL terminated; the rest of a longer line is dropped). LF
+/// ends a line; so does CR, together with an LF right after it. Result: the
+/// bytes stored; -1 at the end of the file, also when the last line has
+/// characters but no line end (that line is not delivered), and for a null
+/// buffer or file or a size below 1.
+int ReadFileLine(char* buffer, int size, std::FILE* file);
 
 #endif

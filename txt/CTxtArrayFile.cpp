@@ -1,0 +1,167 @@
+// CTxtArray: loading from files and CSV files, saving to a file.
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/Memory.h"
+#include "platform/SysError.h"
+#include "txt/CTxtArray.h"
+#include "txt/LineReader.h"
+
+namespace {
+
+// A new item holding exactly the n characters at chars (as SetTxt would
+// make it: a buffer of n + 2 bytes). Without memory the item has no buffer.
+CTxt* NewItem(const char* chars, int n) {
+  CTxt* item = new CTxt;
+  char* buffer = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(n) + 2));
+  if (buffer == nullptr) return item;
+  std::memcpy(buffer, chars, static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  item->data = buffer;
+  item->length = n;
+  item->capacity = n + 2;
+  return item;
+}
+
+void ReportFileError(CTxt& message, const char* format, const char* path, int error) {
+  message.Format(format, path != nullptr ? path : "", quillet::plat::RuntimeErrorText(error).c_str());
+}
+
+// Opens path in byte mode; a folder is refused (as Windows refuses it) with
+// EISDIR. null with errno set when it cannot be opened.
+std::FILE* OpenFile(const char* path, const char* mode) {
+  if (path == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, mode);
+  if (file == nullptr) return nullptr;
+  quillet::plat::FileInfo info;
+  if (quillet::plat::StatPath(path, info) && info.isDirectory) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
+// Quotes toggle a quoted state and are dropped; commas outside quotes become
+// TABs. Done in place: the result is never longer.
+void ConvertCsvLine(CTxt& line) {
+  if (line.data == nullptr) return;
+  bool quoted = false;
+  int out = 0;
+  for (int i = 0; i < line.length; ++i) {
+    const char c = line.data[i];
+    if (c == '"')
+      quoted = !quoted;
+    else
+      line.data[out++] = (c == ',' && !quoted) ? '\t' : c;
+  }
+  line.data[out] = '\0';
+  line.length = out;
+}
+
+}  // namespace
+
+int ReadFileLine(char* buffer, int size, std::FILE* file) {
+  if (buffer == nullptr || file == nullptr || size < 1) return -1;
+  int stored = 0;
+  for (;;) {
+    const int c = std::getc(file);
+    if (c == EOF) return -1;
+    if (c == '\n') break;
+    if (c == '\r') {
+      // The LF of a CR LF pair goes with the CR; any other byte starts the
+      // next line.
+      const int next = std::getc(file);
+      if (next != '\n' && next != EOF) std::ungetc(next, file);
+      break;
+    }
+    if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+  }
+  buffer[stored] = '\0';
+  return stored;
+}
+
+int CTxtArray::LoadFromFile(const char* path, CTxt& message) {
+  std::FILE* file = OpenFile(path, "rb");
+  if (file == nullptr) {
+    ReportFileError(message, "Cannot open %s (%s)", path, errno);
+    return -1;
+  }
+  RemoveAll();
+  std::unique_ptr<char[]> line(new char[kLineBuffer + 1]);
+  while (ReadFileLine(line.get(), kLineBuffer, file) >= 0)
+    AddOwned(NewItem(line.get(), static_cast<int>(std::strlen(line.get()))));
+  std::fclose(file);
+  return GetSize();
+}
+
+// Adds the reader's lines until its source ends or maxLines (> 0) items are
+// held. Lines lying wholly in the reader's buffer are copied once, straight
+// into their item; the others go through ReadLine.
+void CTxtArray::ReadAllLines(int maxLines) {
+  std::unique_ptr<char[]> line;
+  for (;;) {
+    if (maxLines > 0 && GetSize() >= maxLines) return;
+    const char* chars = nullptr;
+    int n = ReadLineInPlace(kLineBuffer - 1, &chars);
+    if (n == kLineNotInPlace) {
+      if (!line) line.reset(new char[kLineBuffer + 1]);
+      n = ReadLine(line.get(), kLineBuffer);
+      if (n < 0) return;
+      chars = line.get();
+    }
+    AddOwned(NewItem(chars, n));
+  }
+}
+
+int CTxtArray::LoadFromFileBuf(const char* path, CTxt& message, int maxLines) {
+  const int opened = OpenLineReader(path);
+  if (opened == 0) {
+    ReportFileError(message, "Cannot open %s (%s)", path, errno);
+    return -1;
+  }
+  RemoveAll();
+  if (opened == 1) ReadAllLines(maxLines);
+  CloseLineReader();
+  return GetSize();
+}
+
+int CTxtArray::LoadFromCSV(const char* path, CTxt& message) {
+  const int n = LoadFromFileBuf(path, message, 0);
+  for (int i = 0; i < n; ++i)
+    if (CTxt* line = GetAt(i)) ConvertCsvLine(*line);
+  return n;
+}
+
+int CTxtArray::SaveToFile(const char* path, CTxt& message, int maxLines, int append) {
+  std::FILE* file = OpenFile(path, append == 1 ? "ab" : "wb");
+  if (file == nullptr) {
+    ReportFileError(message, "Cannot open %s (%s)", path, errno);
+    return -1;
+  }
+  const int lines = (maxLines > 0 && maxLines < GetSize()) ? maxLines : GetSize();
+  bool failed = false;
+  int error = 0;
+  for (int i = 0; i < lines && !failed; ++i) {
+    const CTxt* item = GetAt(i);
+    const char* text = item != nullptr && item->data != nullptr ? item->data : "";
+    const std::size_t n = std::strlen(text);
+    failed = std::fwrite(text, 1, n, file) != n || std::fwrite("\r\n", 1, 2, file) != 2;
+    if (failed) error = errno;
+  }
+  if (std::fclose(file) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (failed) {
+    ReportFileError(message, "Cannot write %s (%s)", path, error != 0 ? error : EIO);
+    return -1;
+  }
+  message.Format(lines > 1 ? "Saved %d lines to %s" : "Saved %d line to %s", lines, path);
+  return 0;
+}
