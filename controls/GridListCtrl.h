@@ -19,7 +19,8 @@
 #include <array>
 #include <cstdint>
 
-#include "controls/GridContainers.h"
+#include "txt/CTxtArray.h"
+#include "txt/SPtrArray.h"
 #include "controls/GridListView.h"
 #include "controls/GridTypes.h"
 #include "txt/CObject.h"
@@ -54,14 +55,14 @@ class GridListCtrl {
   ValidateFn validateCallback;       ///< called by GridCellEdit for a changed text
   std::intptr_t callbackValue;       ///< first argument of validateCallback
   int options;                       ///< kGridOpt* bits
-  GridOwnedList ownedObjects;        ///< CObject*; each deleted with the control
+  SPtrArray ownedObjects;            ///< CObject*; each deleted with the control
   RightClickHandler* rightClickHandler;  ///< not owned
   int defaultBackColor;              ///< background of cells without a row background
   int defaultTextColor;              ///< text colour of cells without a row or cell colour
   std::array<int, kGridColorRows> rowTextColors;  ///< by row; -1 none
   std::array<int, kGridColorRows> rowBackColors;  ///< by row; -1 none
   int cellColorsOn;                  ///< 1: consult cellColors first
-  GridCellColorList cellColors;      ///< "row+column|colour" lines, decimal
+  CTxtArray cellColors;              ///< "row+column|colour" lines, decimal
 
   /// Members as above, all colours reset; the view is used, not owned, and
   /// must outlive the control.
