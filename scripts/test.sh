@@ -73,13 +73,36 @@ build() {
 
 passed_total=0
 failed_total=0
+test_runner=()
+
+# As root no permission check fails, so the tests of read-only files and
+# folders could only skip themselves. When this script runs as root, the
+# native tests therefore run as the unprivileged user nobody, provided that
+# user can reach the sources and the build folder (which CTest writes to).
+use_unprivileged_runner() {
+  local dir=$1
+  test_runner=()
+  [[ $(id -u) -eq 0 ]] || return 0
+  command -v setpriv >/dev/null 2>&1 && id nobody >/dev/null 2>&1 || return 0
+  local tmp=$scratch/tmp-nobody
+  mkdir -p "$tmp" && chown nobody "$tmp" "$scratch" || return 0
+  local runner=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
+                env HOME="$tmp" TMPDIR="$tmp")
+  chown -R nobody "$dir" || return 0
+  if "${runner[@]}" test -r "$root/tests/CMakeLists.txt" -a -w "$dir" -a -x "$dir/bin"; then
+    test_runner=("${runner[@]}")
+    echo "tests run as the unprivileged user nobody"
+  else
+    echo "tests run as root: the user nobody cannot reach $root"
+  fi
+}
 
 # run_tests DIR [ctest args...]: runs CTest; passing tests stay quiet, failing
 # ones show their whole output; counts go into the totals.
 run_tests() {
   local dir=$1; shift
   local log=$scratch/$(basename "$dir").ctest.log
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1
+  "${test_runner[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1
   local rc=$?
   grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ *Start +[0-9]+: |^Internal ctest changing' "$log" |
     sed '/^$/N;/^\n$/D'
@@ -100,12 +123,13 @@ wineserver_path() {
 }
 
 # Operating-system headers belong to platform/ (and the win32 views);
+# tests and benchmarks, which drive the system from outside, may use them;
 # everything else reaches the system through platform/*.h.
 check_os_headers() {
   local found
   found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|winbase|winuser|winreg|shlobj|objbase|io|direct|unistd|fcntl|dirent|fnmatch|spawn|pthread|sys/[a-z_]+)\.h>' \
             --include='*.h' --include='*.cpp' --include='*.hpp' . |
-          grep -vE '^\./(platform|build|tests)/|^\./[^:]*/win32/')
+          grep -vE '^\./(platform|build|tests|bench)/|^\./[^:]*/win32/')
   [[ -z "$found" ]] && return 0
   echo "FAILED: operating-system headers outside platform/:"
   echo "$found" | sed 's/^/  /'
@@ -118,7 +142,9 @@ stage_linux() {
   local rc=0
   check_os_headers || rc=1
   build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  use_unprivileged_runner build/linux
   run_tests build/linux || rc=1
+  test_runner=()
   return $rc
 }
 
