@@ -85,7 +85,9 @@ use_unprivileged_runner() {
   [[ $(id -u) -eq 0 ]] || return 0
   command -v setpriv >/dev/null 2>&1 && id nobody >/dev/null 2>&1 || return 0
   local tmp=$scratch/tmp-nobody
-  mkdir -p "$tmp" && chown nobody "$tmp" "$scratch" || return 0
+  # The scratch folder stays root's (Wine insists on owning its prefix's
+  # parent); nobody only passes through it to a folder of its own.
+  mkdir -p "$tmp" && chown nobody "$tmp" && chmod 711 "$scratch" || return 0
   local runner=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
                 env HOME="$tmp" TMPDIR="$tmp")
   chown -R nobody "$dir" || return 0
