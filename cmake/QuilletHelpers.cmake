@@ -108,7 +108,7 @@ function(quillet_add_gtest name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS};windows")
   else()
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
