@@ -152,10 +152,10 @@ struct Walk {
   CTxt normal;  // scratch for a normalised path
 };
 
-// The kind of an entry: the search's answer, else the file system's;
-// kUnknown when there is no status.
-plat::EntryType KindOf(const plat::DirSearch& search, const CTxt& full) {
-  const plat::EntryType type = search.Type();
+// The kind of the entry at `full`: the search's answer when it describes
+// that path, else the file system's; kUnknown when there is no status.
+plat::EntryType KindOf(const plat::DirSearch& search, bool searchTypesHold, const CTxt& full) {
+  const plat::EntryType type = searchTypesHold ? search.Type() : plat::EntryType::kUnknown;
   return type != plat::EntryType::kUnknown ? type : plat::PathType(full.data);
 }
 
@@ -210,6 +210,10 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
   if (!found) return;
   EnteredFolder folder(walk.descent, search);
   if (!folder.entered()) return TraceLoop(walk, dir, nLev);
+  // A pattern with a folder in it searches that folder, while the entries
+  // are still taken to be in Dir: only the file system can tell what they are.
+  const bool searchTypesHold = filter != nullptr || args.path == nullptr ||
+                               std::strpbrk(args.path, "/\\") == nullptr;
 
   CTxt full;
   for (; found; found = search.Next()) {
@@ -217,7 +221,7 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
     if (IsDotEntry(name)) continue;
     JoinPath(full, dir, name);
     if (walk.logLevel > 1) LogTrace(kDirSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
-    const plat::EntryType kind = KindOf(search, full);
+    const plat::EntryType kind = KindOf(search, searchTypesHold, full);
     if (kind == plat::EntryType::kUnknown) continue;
     if (kind == plat::EntryType::kFile) {
       AddFile(walk, dir, nLev, full, name, filter);
@@ -252,7 +256,7 @@ void ListTree(Walk& walk, const char* dir, const char* ext, int nLev, int recurs
     if (IsDotEntry(name)) continue;
     JoinPath(full, dir, name);
     if (walk.logLevel > 1) LogTrace(kTreeSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
-    const plat::EntryType kind = KindOf(search, full);
+    const plat::EntryType kind = KindOf(search, true, full);
     if (kind == plat::EntryType::kFile)
       AddFile(walk, dir, nLev, full, name, filter);
     else if (kind == plat::EntryType::kFolder && recurse == 1)

@@ -118,6 +118,9 @@ TEST_F(DirListTest, ArgumentsSelectTheEntriesInSortedOrder) {
       {"wildcard matching the folder enters it with the same pattern", 1, 0, "S", {"S"}},
       {"every name", 1, 0, "*", {"a.AFL", "S", "S/b.afl", "x.txt"}},
       {"a pattern matching nothing", 1, 0, "*.none", {}},
+      // The search looks into S, but its names are taken as names in B,
+      // where there is no b.afl.
+      {"a pattern reaching into a subfolder", 1, 0, "S/*.afl", {}},
       {"a filter matching nothing", 1, 0, "!none", {}},
       {"Desc other than 1 does not descend", 2, 0, nullptr, {"a.AFL", "S", "x.txt"}},
       {"File other than 1 lists folders", 1, 2, nullptr, {"a.AFL", "S", "S/b.afl", "x.txt"}},
