@@ -145,6 +145,61 @@ class CTxtArray {
   /// "Cannot write <path> (<reason>)" when writing or closing failed.
   int SaveToFile(const char* path, CTxt& message, int maxLines, int append);
 
+  // ---- Folder listings -------------------------------------------------
+  //
+  // The listings append to the list (they never empty it first) and give
+  // the number of items it then holds; they never fail: a folder that does
+  // not exist or cannot be read (and a null or empty Dir) adds nothing, and
+  // entries without status, or whose times cannot be read, are left out.
+  //
+  // A file's entry depends on listStyle: 0 (and any value but 1..3) the
+  // path; 1 "YYYYMMDD|HHMMSS.mmm|path" of its creation time, 2 the same of
+  // its last write, both in local time with the UTC offset in force now
+  // (so the text sort is oldest first); 3 "%09u|path" of StatFileTime. The
+  // path is Dir, '/' (none after a Dir ending in '/' or '\') and the name,
+  // normalised with MakeFn for files and left as built for folders.
+  //
+  // Arguments of the LoadFromDir family: Dir the folder; Desc 1 descends
+  // into subfolders; File 1 lists files only (subfolders neither listed nor
+  // entered); Path null or '' lists every entry, "!EXT" every entry but only
+  // files of extension EXT (any case; folders are then not listed), any
+  // other pattern is matched by the system's search against the names in
+  // Dir ('*', '?', any case; subfolders are entered only when they match);
+  // nLev the level, 0 for the caller's own call; logLevel 1 traces each
+  // call and each file found (source "LoadFromDir", level 1), 2 also every
+  // entry looked at. A folder is listed after its own contents. A folder
+  // already being listed further up (reached again through a link) is
+  // listed but not entered again.
+
+  /// Result of SaveToNextFile for a template without "%%".
+  static constexpr int kNoSequencePlaceholder = -10;
+
+  /// Appends the entries in the order the system's search delivers them.
+  /// Result: number of items.
+  int LoadFromDirNoSort(const char* Dir, int Desc, int File, const char* Path, int nLev,
+                        int logLevel);
+  /// LoadFromDirNoSort; then, for nLev 0, the whole list (earlier items
+  /// too) is sorted as Sort does. Result: number of items.
+  int LoadFromDir(const char* Dir, int Desc, int File, const char* Path, int nLev, int logLevel);
+  /// listStyle becomes 1 (and stays); then LoadFromDir, except that only
+  /// the two sort lines are traced. Result: number of items.
+  int LoadFromDirSortTime(const char* Dir, int Desc, int File, const char* Path, int nLev,
+                          int logLevel);
+  /// listStyle becomes style (and stays); otherwise as LoadFromDirSortTime.
+  int LoadFromDirSortTimeStyle(int style, const char* Dir, int Desc, int File, const char* Path,
+                               int nLev, int logLevel);
+  /// Appends every file of Dir whose extension equals Ext (any case; every
+  /// file for a null or empty Ext); recurse 1 also searches all subfolders.
+  /// Folders are never listed; nothing is sorted. Traces as LoadFromDir
+  /// does, with the source "LoadFromTree". Result: number of items.
+  int LoadFromFilesFromTree(const char* Dir, const char* Ext, int nLev, int logLevel, int recurse);
+  /// Saves the list (SaveToFile, whole, replacing) under the first free name
+  /// CTxt::GetNextFile makes from templ. Result: 0 with "Saved %d lines to
+  /// <name>" in message; -1 with SaveToFile's message; kNoSequencePlaceholder
+  /// with "Missing Sequence Placeholder (%) in: <templ>" when templ has no
+  /// "%%" (nothing is written then).
+  int SaveToNextFile(const char* templ, CTxt& message);
+
  private:
   int AddOwned(CTxt* item);
   void ReadAllLines(int maxLines);

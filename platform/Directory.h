@@ -1,0 +1,77 @@
+// Directory search: the entries of one folder whose names match a wildcard
+// pattern, the kind of each entry as far as the search knows it, and the
+// identity of the folder being searched (to notice a folder reached again
+// through a link).
+#ifndef QUILLET_PLATFORM_DIRECTORY_H
+#define QUILLET_PLATFORM_DIRECTORY_H
+
+#include <cstdint>
+#include <memory>
+
+namespace quillet::plat {
+
+/// What an entry is. kUnknown: the search cannot tell without asking for the
+/// entry's status (a symbolic link, or a file system that reports no types).
+enum class EntryType { kUnknown, kFile, kFolder };
+
+/// Identifies a folder on this machine: the same folder, reached by any
+/// path or link, has the same identity (device and inode / volume serial
+/// number and file index).
+struct FolderId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+};
+
+inline bool operator==(const FolderId& a, const FolderId& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
+inline bool operator!=(const FolderId& a, const FolderId& b) { return !(a == b); }
+
+/// One search over the entries of one folder, as FindFirstFileA and
+/// FindNextFileA do it. Entries come in the order the file system keeps
+/// them, "." and ".." included where the system reports them.
+class DirSearch {
+ public:
+  DirSearch();
+  ~DirSearch();  ///< ends the search
+  DirSearch(const DirSearch&) = delete;
+  DirSearch& operator=(const DirSearch&) = delete;
+
+  /// Starts a search (ending any earlier one). `spec` is a folder, a
+  /// separator and a pattern of names, such as "C:/F/*.afl": '*' stands for
+  /// any characters, '?' for one, letters match in either case; further
+  /// wildcard syntax is the platform's. true when a matching entry was
+  /// found: Name() and Type() describe it. false when the folder cannot be
+  /// read or nothing in it matches; the search is then ended.
+  bool Open(const char* spec);
+  /// Moves on to the next matching entry. false when there is none more
+  /// (the search stays open until Close or the destructor).
+  bool Next();
+  /// Ends the search; nothing when none is open.
+  void Close();
+
+  /// Name of the current entry, without folder; "" when there is none.
+  const char* Name() const;
+  /// Kind of the current entry as the search reports it.
+  EntryType Type() const;
+  /// The system's handle of the search (for diagnostics only): the open
+  /// directory stream / find handle; null or the invalid handle when no
+  /// search is open.
+  const void* Handle() const;
+  /// Identity of the folder being searched. false when no search is open
+  /// or the system does not tell.
+  bool GetFolderId(FolderId& id) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+/// The kind of whatever path names, following symbolic links; kUnknown when
+/// the file system gives no status for it (missing, a dangling link, a link
+/// loop, no right to look).
+EntryType PathType(const char* path);
+
+}  // namespace quillet::plat
+
+#endif

@@ -1,0 +1,74 @@
+#include "platform/FileTimes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace quillet::plat {
+
+namespace {
+
+#if defined(STATX_BTIME)
+FileStamp Stamp(const struct statx_timestamp& t) {
+  FileStamp s;
+  s.seconds = t.tv_sec;
+  s.milliseconds = static_cast<int>(t.tv_nsec / 1000000);
+  return s;
+}
+#endif
+
+FileStamp Stamp(const struct timespec& t) {
+  FileStamp s;
+  s.seconds = t.tv_sec;
+  s.milliseconds = static_cast<int>(t.tv_nsec / 1000000);
+  return s;
+}
+
+}  // namespace
+
+// Reading access is checked instead of opening the file: the answer is the
+// same, and a FIFO or device is neither blocked on nor disturbed.
+bool ReadFileTimes(const char* path, FileTimes& times) {
+  if (path == nullptr || faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) != 0) return false;
+#if defined(STATX_BTIME)
+  struct statx sx;
+  if (statx(AT_FDCWD, path, 0, STATX_MTIME | STATX_BTIME, &sx) == 0 &&
+      (sx.stx_mask & STATX_MTIME)) {
+    times.written = Stamp(sx.stx_mtime);
+    times.created = (sx.stx_mask & STATX_BTIME) ? Stamp(sx.stx_btime) : times.written;
+    return true;
+  }
+#endif
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  times.written = Stamp(st.st_mtim);
+  times.created = times.written;
+  return true;
+}
+
+bool ToLocalWithCurrentOffset(const FileStamp& utc, LocalTime& local) {
+  const time_t now = time(nullptr);
+  struct tm nowParts;
+  if (localtime_r(&now, &nowParts) == nullptr) return false;
+  // An offset is less than a day; moments that close to the ends of the
+  // range could not be shown anyway.
+  constexpr std::int64_t kDay = 86400;
+  if (utc.seconds < INT64_MIN + kDay || utc.seconds > INT64_MAX - kDay) return false;
+  const time_t at = static_cast<time_t>(utc.seconds + nowParts.tm_gmtoff);
+  struct tm parts;
+  if (gmtime_r(&at, &parts) == nullptr) return false;
+  local.year = parts.tm_year + 1900;
+  local.month = parts.tm_mon + 1;
+  local.dayOfWeek = parts.tm_wday;
+  local.day = parts.tm_mday;
+  local.hour = parts.tm_hour;
+  local.minute = parts.tm_min;
+  local.second = parts.tm_sec;
+  local.milliseconds = utc.milliseconds;
+  return true;
+}
+
+}  // namespace quillet::plat

@@ -1,0 +1,78 @@
+#include "platform/Directory.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace quillet::plat {
+
+struct DirSearch::State {
+  HANDLE find = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA data;
+  bool hasEntry = false;
+  std::string folder;  // the spec up to and including its last separator
+};
+
+DirSearch::DirSearch() : state_(new State) {}
+
+DirSearch::~DirSearch() { Close(); }
+
+bool DirSearch::Open(const char* spec) {
+  Close();
+  if (spec == nullptr) return false;
+  state_->find = FindFirstFileA(spec, &state_->data);
+  if (state_->find == INVALID_HANDLE_VALUE) return false;
+  state_->hasEntry = true;
+  const std::string whole(spec);
+  const std::size_t separator = whole.find_last_of("/\\");
+  state_->folder = separator == std::string::npos ? "." : whole.substr(0, separator + 1);
+  return true;
+}
+
+bool DirSearch::Next() {
+  state_->hasEntry =
+      state_->find != INVALID_HANDLE_VALUE && FindNextFileA(state_->find, &state_->data) != 0;
+  return state_->hasEntry;
+}
+
+void DirSearch::Close() {
+  if (state_->find != INVALID_HANDLE_VALUE) FindClose(state_->find);
+  state_->find = INVALID_HANDLE_VALUE;
+  state_->hasEntry = false;
+}
+
+const char* DirSearch::Name() const { return state_->hasEntry ? state_->data.cFileName : ""; }
+
+EntryType DirSearch::Type() const {
+  if (!state_->hasEntry) return EntryType::kUnknown;
+  return (state_->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::kFolder
+                                                                     : EntryType::kFile;
+}
+
+const void* DirSearch::Handle() const { return state_->find; }
+
+// The folder is opened (through any junction or link on the way) and its
+// volume and file index read.
+bool DirSearch::GetFolderId(FolderId& id) const {
+  if (state_->find == INVALID_HANDLE_VALUE) return false;
+  HANDLE folder = CreateFileA(state_->folder.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL ok = GetFileInformationByHandle(folder, &info);
+  CloseHandle(folder);
+  if (!ok) return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+EntryType PathType(const char* path) {
+  if (path == nullptr) return EntryType::kUnknown;
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryType::kUnknown;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::kFolder : EntryType::kFile;
+}
+
+}  // namespace quillet::plat

@@ -1,0 +1,323 @@
+// CTxtArray: listing a folder or a folder tree, and saving a list under the
+// next free numbered name.
+//
+// A listing is a depth-first walk with one open search per level. It asks
+// the file system only what it must: the search's own entry types where
+// the system gives them (a status query only for links and untyped
+// entries), one identity query per folder entered, and a file's times only
+// for the time-stamped styles.
+#include <cstring>
+#include <vector>
+
+#include "platform/Directory.h"
+#include "platform/FileTimes.h"
+#include "support/Log.h"
+#include "txt/CTxtArray.h"
+#include "txt/FileStatus.h"
+#include "txt/TextHelpers.h"
+
+namespace plat = quillet::plat;
+
+namespace {
+
+constexpr char kDirSource[] = "LoadFromDir";
+constexpr char kTreeSource[] = "LoadFromTree";
+
+// Entry forms of the time-stamped styles.
+constexpr char kLocalTimeEntry[] = "%04d%02d%02d|%02d%02d%02d.%03d|%s";
+constexpr char kSecondsEntry[] = "%09u|%s";
+
+constexpr int kStyleCreated = 1;
+constexpr int kStyleWritten = 2;
+constexpr int kStyleSeconds = 3;
+
+// A null text as the trace shows it.
+const char* Shown(const char* text) { return text != nullptr ? text : "(null)"; }
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// out = dir, '/', name; no second separator after a dir that ends in one
+// (so "B/" lists as "B" does, and "/" gives "/name", not a network path).
+void JoinPath(CTxt& out, const char* dir, const char* name) {
+  out.SetTxt(dir);
+  if (out.length == 0 || !IsSeparator(out.data[out.length - 1])) out.AddTxt("/");
+  out.AddTxt(name);
+}
+
+bool IsDotEntry(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Extension of a name as GetFileTxt mode 3 gives it: after the last '.'
+// that follows the last separator; '' when there is none.
+const char* ExtensionOf(const char* name) {
+  const char* dot = nullptr;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p == '.')
+      dot = p;
+    else if (IsSeparator(*p))
+      dot = nullptr;
+  }
+  return dot != nullptr ? dot + 1 : "";
+}
+
+// ---- Entries -------------------------------------------------------------
+
+// The "YYYYMMDD|HHMMSS.mmm|path" entry of one of the file's times. false
+// when its times cannot be read.
+bool FormatLocalTimeEntry(int style, const char* reached, const char* path, CTxt& entry) {
+  plat::FileTimes times;
+  plat::LocalTime local;
+  if (!plat::ReadFileTimes(reached, times) ||
+      !plat::ToLocalWithCurrentOffset(style == kStyleCreated ? times.created : times.written,
+                                      local))
+    return false;
+  entry.Format(kLocalTimeEntry, local.year, local.month, local.day, local.hour, local.minute,
+               local.second, local.milliseconds, path);
+  return true;
+}
+
+// The entry of a file in the list's style. `reached` is the path the walk
+// used (the times are read there), `path` its normalised form that the
+// entry shows. false when the file is left out.
+bool FormatFileEntry(int style, const char* reached, const char* path, CTxt& entry) {
+  switch (style) {
+    case kStyleCreated:
+    case kStyleWritten:
+      return FormatLocalTimeEntry(style, reached, path, entry);
+    case kStyleSeconds: {
+      const int seconds = StatFileTime(reached);
+      if (seconds < 0) return false;  // gone since the search saw it
+      entry.Format(kSecondsEntry, static_cast<unsigned>(seconds), path);
+      return true;
+    }
+    default:
+      entry.SetTxt(path);
+      return true;
+  }
+}
+
+// ---- The walk --------------------------------------------------------------
+
+// The folders entered from the top of the walk down to the current one. A
+// folder already on it was reached again through a link; entering it would
+// never end.
+class DescentPath {
+ public:
+  // true, and the searched folder joins the path, unless it is on it
+  // already. A folder whose identity is unknown is entered.
+  bool Enter(const plat::DirSearch& search) {
+    Step step;
+    step.known = search.GetFolderId(step.id);
+    if (step.known)
+      for (const Step& s : steps_)
+        if (s.known && s.id == step.id) return false;
+    steps_.push_back(step);
+    return true;
+  }
+  void Leave() { steps_.pop_back(); }
+
+ private:
+  struct Step {
+    bool known = false;
+    plat::FolderId id;
+  };
+  std::vector<Step> steps_;
+};
+
+// Keeps a folder on the descent path while its entries are handled.
+class EnteredFolder {
+ public:
+  EnteredFolder(DescentPath& path, const plat::DirSearch& search)
+      : path_(path), entered_(path.Enter(search)) {}
+  ~EnteredFolder() {
+    if (entered_) path_.Leave();
+  }
+  EnteredFolder(const EnteredFolder&) = delete;
+  EnteredFolder& operator=(const EnteredFolder&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  DescentPath& path_;
+  bool entered_;
+};
+
+// What every level of one walk shares.
+struct Walk {
+  CTxtArray& list;
+  const char* source;  // trace source
+  int logLevel;
+  DescentPath descent;
+  CTxt entry;  // scratch for building one entry
+  CTxt normal;  // scratch for a normalised path
+};
+
+// The kind of the entry at `full`: the search's answer when it describes
+// that path, else the file system's; kUnknown when there is no status.
+plat::EntryType KindOf(const plat::DirSearch& search, bool searchTypesHold, const CTxt& full) {
+  const plat::EntryType type = searchTypesHold ? search.Type() : plat::EntryType::kUnknown;
+  return type != plat::EntryType::kUnknown ? type : plat::PathType(full.data);
+}
+
+// A file found in dir (at path `full`): appended in the list's style unless
+// the extension filter (null: none) or an unreadable time leaves it out.
+void AddFile(Walk& walk, const char* dir, int nLev, const CTxt& full, const char* name,
+             const char* filter) {
+  if (filter != nullptr && StrCompareNoCase(ExtensionOf(name), filter, 1) != 0) return;
+  walk.normal.SetTxt(full.data);
+  walk.normal.MakeFn();
+  if (!FormatFileEntry(walk.list.listStyle, full.data, walk.normal.data, walk.entry)) return;
+  if (walk.logLevel > 0)
+    LogTrace(walk.source, 1, "Dir=%s, nLev=%d, Found File=%s", dir, nLev, walk.normal.data);
+  walk.list.Add(walk.entry.data);
+}
+
+// A folder that was reached again: listed by the caller, not entered.
+void TraceLoop(const Walk& walk, const char* dir, int nLev) {
+  if (walk.logLevel > 0)
+    LogTrace(walk.source, 1, "Dir=%s, nLev=%d, folder already being listed, not entered again",
+             dir, nLev);
+}
+
+struct DirArgs {
+  int desc;
+  int file;
+  const char* path;
+};
+
+void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
+  if (walk.logLevel > 0)
+    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d", Shown(dir), args.desc,
+             args.file, Shown(args.path), nLev);
+  if (dir == nullptr || *dir == '\0') return;
+
+  CTxt spec;
+  const char* filter = nullptr;
+  if (args.path == nullptr || *args.path == '\0') {
+    JoinPath(spec, dir, "*");
+  } else if (args.path[0] == '!') {
+    JoinPath(spec, dir, "*");
+    filter = args.path + 1;
+  } else {
+    JoinPath(spec, dir, args.path);
+  }
+
+  plat::DirSearch search;
+  bool found = search.Open(spec.data);
+  if (walk.logLevel > 0)
+    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, hFindFn=%p, File=%s",
+             dir, args.desc, args.file, spec.data, nLev, search.Handle(), search.Name());
+  if (!found) return;
+  EnteredFolder folder(walk.descent, search);
+  if (!folder.entered()) return TraceLoop(walk, dir, nLev);
+  // A pattern with a folder in it searches that folder, while the entries
+  // are still taken to be in Dir: only the file system can tell what they are.
+  const bool searchTypesHold = filter != nullptr || args.path == nullptr ||
+                               std::strpbrk(args.path, "/\\") == nullptr;
+
+  CTxt full;
+  for (; found; found = search.Next()) {
+    const char* name = search.Name();
+    if (IsDotEntry(name)) continue;
+    JoinPath(full, dir, name);
+    if (walk.logLevel > 1) LogTrace(kDirSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
+    const plat::EntryType kind = KindOf(search, searchTypesHold, full);
+    if (kind == plat::EntryType::kUnknown) continue;
+    if (kind == plat::EntryType::kFile) {
+      AddFile(walk, dir, nLev, full, name, filter);
+      continue;
+    }
+    if (args.file == 1) continue;
+    if (args.desc == 1) ListFolder(walk, args, full.data, nLev + 1);
+    if (filter == nullptr) walk.list.Add(full.data);
+  }
+}
+
+void ListTree(Walk& walk, const char* dir, const char* ext, int nLev, int recurse) {
+  if (walk.logLevel > 0)
+    LogTrace(kTreeSource, 1, "Dir=%s, Ext=%s, nLev=%d", Shown(dir), Shown(ext), nLev);
+  if (dir == nullptr || *dir == '\0') return;
+
+  const char* filter = (ext != nullptr && *ext != '\0') ? ext : nullptr;
+  CTxt spec;
+  JoinPath(spec, dir, "*");
+  plat::DirSearch search;
+  bool found = search.Open(spec.data);
+  if (walk.logLevel > 0)
+    LogTrace(kTreeSource, 1, "Dir=%s, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir, spec.data,
+             nLev, search.Handle(), search.Name());
+  if (!found) return;
+  EnteredFolder folder(walk.descent, search);
+  if (!folder.entered()) return TraceLoop(walk, dir, nLev);
+
+  CTxt full;
+  for (; found; found = search.Next()) {
+    const char* name = search.Name();
+    if (IsDotEntry(name)) continue;
+    JoinPath(full, dir, name);
+    if (walk.logLevel > 1) LogTrace(kTreeSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
+    const plat::EntryType kind = KindOf(search, true, full);
+    if (kind == plat::EntryType::kFile)
+      AddFile(walk, dir, nLev, full, name, filter);
+    else if (kind == plat::EntryType::kFolder && recurse == 1)
+      ListTree(walk, full.data, ext, nLev + 1, recurse);
+  }
+}
+
+// Sorts a listing of the caller's own level, between two trace lines.
+void SortListing(CTxtArray& list, const char* Dir, int Desc, int File, const char* Path, int nLev,
+                 int logLevel) {
+  if (nLev != 0) return;
+  if (logLevel > 0)
+    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files",
+             Shown(Dir), Desc, File, Shown(Path), 0, list.GetSize());
+  list.Sort();
+  if (logLevel > 0)
+    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files - Completed",
+             Shown(Dir), Desc, File, Shown(Path), 0, list.GetSize());
+}
+
+}  // namespace
+
+int CTxtArray::LoadFromDirNoSort(const char* Dir, int Desc, int File, const char* Path, int nLev,
+                                 int logLevel) {
+  Walk walk{*this, kDirSource, logLevel, {}, {}, {}};
+  ListFolder(walk, DirArgs{Desc, File, Path}, Dir, nLev);
+  return GetSize();
+}
+
+int CTxtArray::LoadFromDir(const char* Dir, int Desc, int File, const char* Path, int nLev,
+                           int logLevel) {
+  LoadFromDirNoSort(Dir, Desc, File, Path, nLev, logLevel);
+  SortListing(*this, Dir, Desc, File, Path, nLev, logLevel);
+  return GetSize();
+}
+
+int CTxtArray::LoadFromDirSortTime(const char* Dir, int Desc, int File, const char* Path, int nLev,
+                                   int logLevel) {
+  return LoadFromDirSortTimeStyle(kStyleCreated, Dir, Desc, File, Path, nLev, logLevel);
+}
+
+int CTxtArray::LoadFromDirSortTimeStyle(int style, const char* Dir, int Desc, int File,
+                                        const char* Path, int nLev, int logLevel) {
+  listStyle = style;
+  LoadFromDirNoSort(Dir, Desc, File, Path, nLev, 0);
+  SortListing(*this, Dir, Desc, File, Path, nLev, logLevel);
+  return GetSize();
+}
+
+int CTxtArray::LoadFromFilesFromTree(const char* Dir, const char* Ext, int nLev, int logLevel,
+                                     int recurse) {
+  Walk walk{*this, kTreeSource, logLevel, {}, {}, {}};
+  ListTree(walk, Dir, Ext, nLev, recurse);
+  return GetSize();
+}
+
+int CTxtArray::SaveToNextFile(const char* templ, CTxt& message) {
+  CTxt name;
+  if (name.GetNextFile(templ) < 0) {
+    message.Format("Missing Sequence Placeholder (%%) in: %s", templ != nullptr ? templ : "");
+    return kNoSequencePlaceholder;
+  }
+  return SaveToFile(name.data, message, 0, 0);
+}
