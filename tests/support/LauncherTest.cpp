@@ -94,7 +94,8 @@ class ScopedEnv {
 
 // Every start is recorded and answered with `answer` (waits get exit code
 // 7 unless a test says otherwise); the system has no web-link command; the
-// version is the system's own unless a test sets one.
+// version is the system's own unless a test sets one; message boxes are
+// answered OK.
 class LauncherTest : public quillet::test::FreshStateTest {
  protected:
   void SetUp() override {
@@ -110,6 +111,9 @@ class LauncherTest : public quillet::test::FreshStateTest {
       return result;
     });
     SetWebLinkCommandSource([](std::string&) { return false; });
+    // Boxes are recorded by the seam; this one only keeps them off the
+    // test's output.
+    ui::InstallUiPresenters(ui::UiPresenters([](const ui::MessageBoxCall&) { return ui::kIdOk; }));
   }
   void TearDown() override {
     ResetLauncherServices();
