@@ -11,6 +11,8 @@ struct SeamState {
   UiPresenters presenters;
   std::deque<int> nextAnswers;
   std::deque<MessageBoxCall> shown;
+  std::deque<FolderPickerAnswer> nextFolders;
+  std::deque<FolderPickerCall> shownPickers;
 };
 
 SeamState& Seam() {
@@ -18,10 +20,10 @@ SeamState& Seam() {
   return state;
 }
 
-void Record(const MessageBoxCall& box) {
-  std::deque<MessageBoxCall>& shown = Seam().shown;
+template <typename Call>
+void Record(std::deque<Call>& shown, const Call& call) {
   if (static_cast<int>(shown.size()) >= kMaxRecordedBoxes) shown.pop_front();
-  shown.push_back(box);
+  shown.push_back(call);
 }
 
 // Line ends of a text meant for a box become the terminal's.
@@ -67,7 +69,7 @@ int DefaultAnswer(unsigned flags) {
 int ShowMessageBox(const char* text, const char* caption, unsigned flags) {
   MessageBoxCall box{caption ? caption : "", text ? text : "", flags};
   SeamState& seam = Seam();
-  Record(box);
+  Record(seam.shown, box);
   if (!seam.nextAnswers.empty()) {
     int answer = seam.nextAnswers.front();
     seam.nextAnswers.pop_front();
@@ -82,6 +84,21 @@ int ShowMessageBox(const char* text, const char* caption, unsigned flags) {
   return DefaultAnswer(flags);
 }
 
+FolderPickerAnswer ShowFolderPicker(const FolderPickerCall& picker) {
+  SeamState& seam = Seam();
+  Record(seam.shownPickers, picker);
+  if (!seam.nextFolders.empty()) {
+    FolderPickerAnswer answer = seam.nextFolders.front();
+    seam.nextFolders.pop_front();
+    return answer;
+  }
+  if (seam.presenters.folderPicker) {
+    FolderPickerPresenter present = seam.presenters.folderPicker;
+    return present(picker);
+  }
+  return FolderPickerAnswer();
+}
+
 void SetNextAnswer(int answer) { Seam().nextAnswers.push_back(answer); }
 
 int PendingAnswerCount() { return static_cast<int>(Seam().nextAnswers.size()); }
@@ -93,11 +110,26 @@ std::vector<MessageBoxCall> ShownMessageBoxes() {
 
 void ClearShownMessageBoxes() { Seam().shown.clear(); }
 
+void SetNextFolder(const std::string& path) {
+  SetNextFolderAnswer(FolderPickerAnswer{FolderPickerOutcome::kChosen, path});
+}
+
+void SetNextFolderAnswer(const FolderPickerAnswer& answer) { Seam().nextFolders.push_back(answer); }
+
+int PendingFolderAnswerCount() { return static_cast<int>(Seam().nextFolders.size()); }
+
+std::vector<FolderPickerCall> ShownFolderPickers() {
+  const std::deque<FolderPickerCall>& shown = Seam().shownPickers;
+  return std::vector<FolderPickerCall>(shown.begin(), shown.end());
+}
+
 void ResetUiServices() {
   SeamState& seam = Seam();
   seam.presenters = UiPresenters();
   seam.nextAnswers.clear();
   seam.shown.clear();
+  seam.nextFolders.clear();
+  seam.shownPickers.clear();
 }
 
 }  // namespace quillet::ui

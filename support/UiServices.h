@@ -1,12 +1,14 @@
 // The seam through which library code asks the user something. Library code
-// never calls a toolkit: it calls ShowMessageBox, and the program's window
-// installs its toolkit's presenter at start. Without a presenter the text
-// goes to standard error and the box gives its default answer, so the
+// never calls a toolkit: it calls ShowMessageBox or ShowFolderPicker, and
+// the program's window installs its toolkit's presenters at start. Without
+// a presenter a message box's text goes to standard error and the box gives
+// its default answer, and a folder picker ends as if cancelled, so the
 // library works the same in a command-line program.
 //
-// Tests (and GUI tests) answer boxes in advance with SetNextAnswer: a queued
-// answer is taken by the next box instead of showing anything. Every box
-// that passes through the seam is recorded and can be read back.
+// Tests (and GUI tests) answer in advance with SetNextAnswer and
+// SetNextFolder: a queued answer is taken by the next box or picker instead
+// of showing anything. Every box and picker that passes through the seam is
+// recorded and can be read back.
 //
 // The flags and answers have the values of the Windows message box, so a
 // Windows presenter hands them on unchanged. They carry names of their own
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillet::ui {
@@ -76,11 +79,42 @@ struct MessageBoxCall {
 /// Shows a box and returns the button the user chose (a kId* value).
 using MessageBoxPresenter = std::function<int(const MessageBoxCall& box)>;
 
+/// One folder picker: the system's folder-browsing dialog, modal.
+struct FolderPickerCall {
+  std::string title;        ///< the text shown above the folder tree
+  /// The folder selected when the dialog opens, as the caller spells it;
+  /// '' leaves the dialog at its own default selection.
+  std::string startFolder;
+  void* owner = nullptr;    ///< the owner window (the toolkit's handle), or null
+  int flags = 0;            ///< browse flags (the BIF_* values of the system)
+};
+
+/// How a folder picker ended.
+enum class FolderPickerOutcome {
+  kChosen,            ///< a folder was chosen: its path is in the answer
+  kCancelled,         ///< the user cancelled or closed the dialog
+  kNoFileSystemPath,  ///< the chosen item is virtual (no folder on disk)
+  kNoMemory,          ///< the dialog could not be shown for want of memory
+};
+
+struct FolderPickerAnswer {
+  FolderPickerOutcome outcome = FolderPickerOutcome::kCancelled;
+  std::string path;  ///< with kChosen: the folder, as the system spells it
+};
+
+/// Shows a folder picker and returns how it ended.
+using FolderPickerPresenter = std::function<FolderPickerAnswer(const FolderPickerCall& picker)>;
+
 /// What a window installs at start. An empty member leaves that service with
-/// its fallback. (Further dialogs of library code, such as a folder picker,
-/// join this record with a presenter and a queued answer of their own.)
+/// its fallback.
 struct UiPresenters {
+  UiPresenters(MessageBoxPresenter messageBoxPresenter = nullptr,
+               FolderPickerPresenter folderPickerPresenter = nullptr)
+      : messageBox(std::move(messageBoxPresenter)),
+        folderPicker(std::move(folderPickerPresenter)) {}
+
   MessageBoxPresenter messageBox;
+  FolderPickerPresenter folderPicker;
 };
 
 /// Installs the window's presenters, replacing any installed before.
@@ -103,6 +137,13 @@ int ShowMessageBox(const char* text, const char* caption, unsigned flags);
 /// otherwise the first. kIdOk for kMbOk, kIdYes for kMbYesNo, and so on.
 int DefaultAnswer(unsigned flags);
 
+// ---- Folder picker ------------------------------------------------------------
+
+/// Lets the user choose a folder. The picker is recorded; then a queued
+/// answer is taken when there is one (nothing is shown); else the installed
+/// presenter shows the dialog; else the answer is kCancelled.
+FolderPickerAnswer ShowFolderPicker(const FolderPickerCall& picker);
+
 // ---- For tests ------------------------------------------------------------
 
 /// Most boxes kept by the record; beyond it the oldest are dropped.
@@ -121,8 +162,23 @@ std::vector<MessageBoxCall> ShownMessageBoxes();
 /// Forgets the recorded boxes.
 void ClearShownMessageBoxes();
 
+/// Queues the answer that the next folder picker gives: the folder `path`
+/// chosen. Answers queued earlier are taken first.
+void SetNextFolder(const std::string& path);
+
+/// Queues any answer for the next folder picker (cancelled, a virtual item,
+/// no memory, or a chosen folder).
+void SetNextFolderAnswer(const FolderPickerAnswer& answer);
+
+/// Number of queued folder answers that no picker has taken yet.
+int PendingFolderAnswerCount();
+
+/// The folder pickers shown so far (oldest first; at most
+/// kMaxRecordedBoxes), with or without presenter.
+std::vector<FolderPickerCall> ShownFolderPickers();
+
 /// Back to the state of a fresh process: no presenters, no queued answers,
-/// no recorded boxes.
+/// no recorded boxes or pickers.
 void ResetUiServices();
 
 }  // namespace quillet::ui

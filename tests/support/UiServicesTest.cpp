@@ -105,4 +105,44 @@ TEST_F(UiServicesTest, RecordKeepsTheNewestBoxes) {
   EXPECT_TRUE(ui::ShownMessageBoxes().empty());
 }
 
+TEST_F(UiServicesTest, FolderPickerTakesQueuedAnswersThenPresenterElseCancels) {
+  ui::FolderPickerCall picker;
+  picker.title = "Select:";
+  picker.startFolder = "C:/AB";
+  picker.flags = 1;
+  // Without presenter or queued answer: cancelled, nothing shown.
+  EXPECT_EQ(ui::ShowFolderPicker(picker).outcome, ui::FolderPickerOutcome::kCancelled);
+
+  int presented = 0;
+  ui::InstallUiPresenters(ui::UiPresenters(nullptr, [&](const ui::FolderPickerCall& call) {
+    ++presented;
+    return ui::FolderPickerAnswer{ui::FolderPickerOutcome::kChosen, call.startFolder + "/Chosen"};
+  }));
+  ui::SetNextFolder("first");
+  ui::SetNextFolderAnswer({ui::FolderPickerOutcome::kNoFileSystemPath, ""});
+  EXPECT_EQ(ui::PendingFolderAnswerCount(), 2);
+  ui::FolderPickerAnswer first = ui::ShowFolderPicker(picker);
+  EXPECT_EQ(first.outcome, ui::FolderPickerOutcome::kChosen);
+  EXPECT_EQ(first.path, "first");
+  EXPECT_EQ(ui::ShowFolderPicker(picker).outcome, ui::FolderPickerOutcome::kNoFileSystemPath);
+  EXPECT_EQ(presented, 0);
+  EXPECT_EQ(ui::ShowFolderPicker(picker).path, "C:/AB/Chosen");
+  EXPECT_EQ(presented, 1);
+
+  // Message boxes keep their own queue and presenter: none was installed.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ui::ShowMessageBox("text", "caption", ui::kMbOk), ui::kIdOk);
+  ::testing::internal::GetCapturedStderr();
+
+  std::vector<ui::FolderPickerCall> shown = ui::ShownFolderPickers();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[3].title, "Select:");
+  EXPECT_EQ(shown[3].startFolder, "C:/AB");
+  EXPECT_EQ(shown[3].flags, 1);
+  EXPECT_EQ(ui::ShownMessageBoxes().size(), 1u);
+  ui::ResetUiServices();
+  EXPECT_TRUE(ui::ShownFolderPickers().empty());
+  EXPECT_EQ(ui::PendingFolderAnswerCount(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,49 @@
+#include "platform/ProcessStart.h"
+
+#include <windows.h>
+
+namespace quillet::plat {
+
+namespace {
+
+// The exit code once the process has ended; false when it cannot be read.
+// Waiting for the process object itself (rather than asking again while the
+// code reads STILL_ACTIVE) also ends for a program whose exit code is 259.
+bool WaitForExit(HANDLE process, int& exitCode) {
+  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return false;
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process, &code)) return false;
+  exitCode = static_cast<int>(code);
+  return true;
+}
+
+}  // namespace
+
+ProcessOutcome StartProcess(const ProcessRequest& request) {
+  ProcessOutcome outcome;
+  if (request.commandLine.empty() || request.commandLine[0] == ' ' ||
+      request.commandLine[0] == '\t') {
+    // The program's name is empty: the C runtime reads a line that begins
+    // with a blank so, and the other systems' starter refuses it alike.
+    outcome.error = ERROR_FILE_NOT_FOUND;
+    return outcome;
+  }
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = request.startupFlags;
+  startup.wShowWindow = static_cast<WORD>(request.showState);
+  PROCESS_INFORMATION process = {};
+  // CreateProcessA may write into the line it is given.
+  std::string line = request.commandLine;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, request.creationFlags, nullptr,
+                      nullptr, &startup, &process)) {
+    outcome.error = static_cast<int>(GetLastError());
+    return outcome;
+  }
+  if (request.wait) outcome.exitCodeKnown = WaitForExit(process.hProcess, outcome.exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return outcome;
+}
+
+}  // namespace quillet::plat
