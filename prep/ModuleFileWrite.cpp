@@ -10,9 +10,12 @@ namespace {
 
 const char* FormatFor(quillet::plat::FileReplaceStep step) {
   switch (step) {
-    case quillet::plat::FileReplaceStep::kCreate: return "Cannot create a file beside '%s' (%s)";
-    case quillet::plat::FileReplaceStep::kMove: return "Cannot replace '%s' (%s)";
-    default: return "Cannot write '%s' (%s)";
+    case quillet::plat::FileReplaceStep::kCreate:
+      return "Cannot create a file beside '%s' (%s)";
+    case quillet::plat::FileReplaceStep::kMove:
+      return "Cannot replace '%s' (%s)";
+    default:
+      return "Cannot write '%s' (%s)";
   }
 }
 

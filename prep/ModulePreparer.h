@@ -38,15 +38,15 @@ constexpr int kOwnLinesAltered = -3;
 class ModulePreparer {
  public:
   // Fields, in this order.
-  CTxt baseFolder;     ///< base folder of all formula files ('/' separators)
-  CTxt modulePath;     ///< full path of the current module
-  CTxt preparedText;   ///< the prepared module text of the last successful build
-  CTxtArray lines;     ///< the lines of the module last read
-  CTxtArray catalogue; ///< paths of the modules offered to the user
-  SPtrArray inputs;    ///< StrategyInput* found by the last scan, in line order; owned
-  int btSectionLine;   ///< 0-based line of the first section marker; -1 none
-  int startLine;       ///< 0-based line of the first start marker; -1 none
-  int endLine;         ///< 0-based line of the first end marker; -1 none
+  CTxt baseFolder;      ///< base folder of all formula files ('/' separators)
+  CTxt modulePath;      ///< full path of the current module
+  CTxt preparedText;    ///< the prepared module text of the last successful build
+  CTxtArray lines;      ///< the lines of the module last read
+  CTxtArray catalogue;  ///< paths of the modules offered to the user
+  SPtrArray inputs;     ///< StrategyInput* found by the last scan, in line order; owned
+  int btSectionLine;    ///< 0-based line of the first section marker; -1 none
+  int startLine;        ///< 0-based line of the first start marker; -1 none
+  int endLine;          ///< 0-based line of the first end marker; -1 none
 
   /// Texts and lists empty, the three line indexes -1.
   ModulePreparer();
@@ -113,7 +113,7 @@ class ModulePreparer {
   bool scanLog_ = true;
   int lastRead_ = 0;
   CTxt lastReadMessage_;
-  CTxt builtFrom_;      ///< the path the last successful build read
+  CTxt builtFrom_;         ///< the path the last successful build read
   int ownLinesBuilt_ = 0;  ///< lines of the module the last build copied
 };
 

@@ -55,7 +55,8 @@ int MatchInputLine(const char* line, CTxt& name, CTxt& optimization, std::string
   if (call < 0) return 0;
   // The text up to and including the call's opening parenthesis must hold
   // an assignment; its left side is the input's name.
-  const std::string beforeCall = scratch.substr(0, static_cast<std::size_t>(call) + kOptimizeCallLength);
+  const std::string beforeCall =
+      scratch.substr(0, static_cast<std::size_t>(call) + kOptimizeCallLength);
   if (CountDelim(beforeCall.c_str(), '=') < 2) return 0;
   CTxt left;
   GetFieldTxt(beforeCall.c_str(), '=', 1, 1, left);

@@ -21,10 +21,14 @@ LineAlteration ReasonInLine(char byte) {
 // Why a line's characters are followed by a byte that is not a line end.
 LineAlteration ReasonAfterLine(char byte, int length) {
   switch (byte) {
-    case '\0': return LineAlteration::kNul;
-    case kCtrlZ: return LineAlteration::kCtrlZ;
-    case '\r': return LineAlteration::kLoneCr;
-    default: return length >= kLongestLine ? LineAlteration::kTooLong : LineAlteration::kChanged;
+    case '\0':
+      return LineAlteration::kNul;
+    case kCtrlZ:
+      return LineAlteration::kCtrlZ;
+    case '\r':
+      return LineAlteration::kLoneCr;
+    default:
+      return length >= kLongestLine ? LineAlteration::kTooLong : LineAlteration::kChanged;
   }
 }
 
@@ -88,10 +92,17 @@ void DescribeAlteredLine(const AlteredLine& altered, CTxt& message) {
   }
   const char* why = "changed while the module was read";
   switch (altered.reason) {
-    case LineAlteration::kNul: why = "holds a NUL byte"; break;
-    case LineAlteration::kCtrlZ: why = "holds a Ctrl-Z byte"; break;
-    case LineAlteration::kLoneCr: why = "holds a carriage return that does not end the line"; break;
-    default: break;
+    case LineAlteration::kNul:
+      why = "holds a NUL byte";
+      break;
+    case LineAlteration::kCtrlZ:
+      why = "holds a Ctrl-Z byte";
+      break;
+    case LineAlteration::kLoneCr:
+      why = "holds a carriage return that does not end the line";
+      break;
+    default:
+      break;
   }
   message.Format((std::string(kPrefix) + "%s").c_str(), altered.line, why);
 }

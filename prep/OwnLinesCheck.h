@@ -14,11 +14,11 @@ class CTxtArray;
 /// Why a line does not reproduce its bytes.
 enum class LineAlteration {
   kNone = 0,
-  kTooLong,   ///< longer than the reader keeps
-  kNul,       ///< holds a NUL byte
-  kCtrlZ,     ///< holds a Ctrl-Z byte
-  kLoneCr,    ///< holds a CR that does not end the line
-  kChanged,   ///< the bytes differ otherwise (the file changed after it was read)
+  kTooLong,  ///< longer than the reader keeps
+  kNul,      ///< holds a NUL byte
+  kCtrlZ,    ///< holds a Ctrl-Z byte
+  kLoneCr,   ///< holds a CR that does not end the line
+  kChanged,  ///< the bytes differ otherwise (the file changed after it was read)
 };
 
 struct AlteredLine {

@@ -65,7 +65,8 @@ int BuildCheckedText(ModulePreparer& preparer, CTxt& message) {
 PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, PrepareHost& host) {
   host.RefreshInputs();
   CTxt message;
-  if (BuildCheckedText(preparer, message) < 0 || !WriteScratchCopy(preparer.preparedText, message)) {
+  if (BuildCheckedText(preparer, message) < 0 ||
+      !WriteScratchCopy(preparer.preparedText, message)) {
     ShowFailure(host, message, preparer.modulePath);
     return PrepareOutcome::kFailed;
   }

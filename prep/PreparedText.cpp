@@ -49,9 +49,9 @@ int ModulePreparer::VerifyOwnLines(CTxt& message) {
     return -1;
   }
   const int count = std::min(ownLinesBuilt_, lines.GetSize());
-  const AlteredLine altered = FindAlteredLine(raw.data != nullptr ? raw.data : "",
-                                              static_cast<std::size_t>(raw.length), lines, count,
-                                              count < lines.GetSize());
+  const AlteredLine altered =
+      FindAlteredLine(raw.data != nullptr ? raw.data : "", static_cast<std::size_t>(raw.length),
+                      lines, count, count < lines.GetSize());
   if (altered.line == 0) return 0;
   DescribeAlteredLine(altered, message);
   return kOwnLinesAltered;

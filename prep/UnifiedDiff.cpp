@@ -156,11 +156,13 @@ void AppendHunk(std::string& out, const std::vector<Edit>& edits, std::size_t fr
     if (edits[i].kind != '-') ++newCount;
   }
   const Edit& first = edits[from];
-  out += "@@ -" + Range(first.oldIndex, oldCount) + " +" + Range(first.newIndex, newCount) + " @@\n";
+  out +=
+      "@@ -" + Range(first.oldIndex, oldCount) + " +" + Range(first.newIndex, newCount) + " @@\n";
   for (std::size_t i = from; i < to; ++i) {
     const Edit& e = edits[i];
-    AppendLine(out, e.kind, e.kind == '+' ? b[static_cast<std::size_t>(e.newIndex)]
-                                          : a[static_cast<std::size_t>(e.oldIndex)]);
+    AppendLine(out, e.kind,
+               e.kind == '+' ? b[static_cast<std::size_t>(e.newIndex)]
+                             : a[static_cast<std::size_t>(e.oldIndex)]);
   }
 }
 
@@ -179,8 +181,8 @@ int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* 
     while (change < edits.size() && !IsChange(edits[change])) ++change;
     if (change == edits.size()) break;
     if (hunks == 0)
-      out += std::string("--- ") + (oldName ? oldName : "") + "\n+++ " +
-             (newName ? newName : "") + "\n";
+      out += std::string("--- ") + (oldName ? oldName : "") + "\n+++ " + (newName ? newName : "") +
+             "\n";
     const std::size_t from = change - std::min(context, change - next);
     // A hunk goes on while the unchanged lines between two changes are at
     // most twice the context.

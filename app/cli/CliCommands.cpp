@@ -44,7 +44,8 @@ void PrintFailure(const ModulePreparer& preparer, const CTxt& message, std::FILE
 int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   ModulePreparer preparer;
   preparer.SetScanLog(false);
-  preparer.PinModule(AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str());
+  preparer.PinModule(
+      AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str());
   const int n = preparer.ScanModule();
   if (preparer.LastReadResult() < 0) {
     PrintBoxText(preparer.LastReadMessage(), err);
@@ -61,9 +62,11 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
 // --replace and --new: the Prepare command, its question answered.
 int PrepareAndWrite(ModulePreparer& preparer, const CliRequest& request, std::FILE* out,
                     std::FILE* err) {
-  const int answer = request.mode == PrepareMode::kReplace ? quillet::ui::kIdYes : quillet::ui::kIdNo;
-  CliPrepareHost host(preparer, answer, request.show,
-                      [err](const char* path) { ShowModuleInEditor(path, err); }, out, err);
+  const int answer =
+      request.mode == PrepareMode::kReplace ? quillet::ui::kIdYes : quillet::ui::kIdNo;
+  CliPrepareHost host(
+      preparer, answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); },
+      out, err);
   return RunPrepareCommand(preparer, host) == PrepareOutcome::kFailed ? kExitFailed : kExitOk;
 }
 

@@ -8,8 +8,8 @@
 
 namespace ui = quillet::ui;
 
-CliPrepareHost::CliPrepareHost(ModulePreparer& preparer, int answer, bool show,
-                               FileShower shower, std::FILE* out, std::FILE* err)
+CliPrepareHost::CliPrepareHost(ModulePreparer& preparer, int answer, bool show, FileShower shower,
+                               std::FILE* out, std::FILE* err)
     : preparer_(preparer),
       answer_(answer),
       show_(show),

@@ -17,8 +17,8 @@ class CliPrepareHost : public PrepareHost {
   using FileShower = std::function<void(const char* path)>;
 
   /// answer: the kId* value the question box gets. show: the --show option.
-  CliPrepareHost(ModulePreparer& preparer, int answer, bool show, FileShower shower,
-                 std::FILE* out, std::FILE* err);
+  CliPrepareHost(ModulePreparer& preparer, int answer, bool show, FileShower shower, std::FILE* out,
+                 std::FILE* err);
 
   int ShowMessage(const char* text, const char* caption, unsigned flags) override;
   bool IsShowFileChecked() override { return show_; }

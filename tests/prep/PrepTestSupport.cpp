@@ -56,8 +56,9 @@ std::string ExpectedSection(const std::vector<std::string>& names, const std::st
     inputLines += std::string("    BT_TrdInp") + number + " = " + names[i] + ";\n";
   }
   const std::string backtest =
-      backtestLine > 0 ? "//  bo.Backtest(1); // already called at Line#" + std::to_string(backtestLine)
-                       : "    bo.Backtest(1); // run default backtest procedure";
+      backtestLine > 0
+          ? "//  bo.Backtest(1); // already called at Line#" + std::to_string(backtestLine)
+          : "    bo.Backtest(1); // run default backtest procedure";
   std::string lf =
       "//====== DRAVMGR_7C41E09B_5A2F_4D36_9E8C_D1B06F3A72C5 =============\n"
       "//====== WALK-FORMWARD-OPTIMIZATION DATA COLLECTION SECTION ======\n"

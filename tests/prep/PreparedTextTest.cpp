@@ -31,7 +31,8 @@ class PreparedTextTest : public quillet::test::FreshStateTest {
   }
 
   std::string Prepared() const {
-    return std::string(preparer.preparedText.data, static_cast<std::size_t>(preparer.preparedText.length));
+    return std::string(preparer.preparedText.data,
+                       static_cast<std::size_t>(preparer.preparedText.length));
   }
 
   ModulePreparer preparer;
@@ -81,10 +82,10 @@ TEST_F(PreparedTextTest, InputNumbersWidenBeyondThreeDigits) {
 
 struct OwnLinesCase {
   const char* what;
-  std::string module;         // bytes
-  std::string own;            // the module's part of the prepared text
+  std::string module;  // bytes
+  std::string own;     // the module's part of the prepared text
   std::vector<std::string> inputs;
-  int backtestLine;           // 1-based, 0 none
+  int backtestLine;  // 1-based, 0 none
 };
 
 TEST_F(PreparedTextTest, OwnLinesAndBacktestCall) {
@@ -138,7 +139,8 @@ TEST_F(PreparedTextTest, SectionMarkerOnTheFirstLineCutsThere) {
 TEST_F(PreparedTextTest, PreparingThePreparedTextAgainGivesTheSameBytes) {
   for (const std::string& example : quillet::test::ExampleModules()) {
     SCOPED_TRACE(example);
-    const std::string source = quillet::test::ReadBytes(quillet::test::ExamplesDir() + "/" + example);
+    const std::string source =
+        quillet::test::ReadBytes(quillet::test::ExamplesDir() + "/" + example);
     ASSERT_FALSE(source.empty());
     ScanBytes(source, "module.afl");
     ASSERT_GT(preparer.BuildPreparedText(message, nullptr), 0);
