@@ -32,6 +32,10 @@ inline constexpr char kNoInputsMessage[] =
 /// cannot be opened).
 inline constexpr char kModuleEmptyFormat[] = "AFL Module empty or missing(%d)";
 
+/// Message of kBuildModuleEmpty when the prepared text would not fit in a
+/// text (2 GB) or in memory.
+inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepare";
+
 /// VerifyOwnLines: the prepared text would change the module's own code.
 constexpr int kOwnLinesAltered = -3;
 
@@ -75,8 +79,8 @@ class ModulePreparer {
   /// its lines before the first section marker, then the 53 lines of the
   /// data-collection section; CR LF after every line. Result: the number of
   /// inputs; kBuildNoInputs with kNoInputsMessage, or kBuildModuleEmpty
-  /// with kModuleEmptyFormat, in message (otherwise message is untouched,
-  /// and on failure so is preparedText).
+  /// with kModuleEmptyFormat (or kModuleTooLargeMessage), in message
+  /// (otherwise message is untouched, and on failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
   /// Checks the last successful build against the bytes of the file it read:
   /// its copied lines, each ended by LF, CR LF or the end of the file, must

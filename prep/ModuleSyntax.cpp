@@ -1,5 +1,7 @@
 #include "prep/ModuleSyntax.h"
 
+#include <cstring>
+
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
 
@@ -14,6 +16,21 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// Characters of kOptimizeCall, by which the text before the call is cut.
 constexpr int kOptimizeCallLength = sizeof(kOptimizeCall) - 1;
+
+// Index of the first occurrence of call (a name ending in '(') in text, case
+// folded; -1 when none. The same as StrFindNoCase for such a pattern, but it
+// visits only the parentheses, which most lines have few of.
+int FindCallNoCase(const std::string& text, const char* call) {
+  const std::size_t length = std::strlen(call);
+  for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
+    if (at + 1 < length) continue;
+    const std::size_t start = at + 1 - length;
+    std::size_t i = 0;
+    while (i < length && Fold(text[start + i]) == Fold(call[i])) ++i;
+    if (i == length) return static_cast<int>(start);
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -44,14 +61,14 @@ int BeginsWithoutBlanks(const char* line, const char* prefix) {
 
 int CallsBacktest(const char* line, std::string& scratch) {
   RemoveBlanks(line, scratch);
-  return StrFindNoCase(scratch.c_str(), kBacktestCall) >= 0 ? 1 : 0;
+  return FindCallNoCase(scratch, kBacktestCall) >= 0 ? 1 : 0;
 }
 
 int MatchInputLine(const char* line, CTxt& name, CTxt& optimization, std::string& scratch) {
   RemoveBlanks(line, scratch);
   const char* text = scratch.c_str();
   if (BeginsWithoutBlanks(text, "//")) return 0;
-  const int call = StrFindNoCase(text, kOptimizeCall);
+  const int call = FindCallNoCase(scratch, kOptimizeCall);
   if (call < 0) return 0;
   // The text up to and including the call's opening parenthesis must hold
   // an assignment; its left side is the input's name.

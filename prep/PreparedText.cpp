@@ -1,5 +1,6 @@
 // ModulePreparer: the prepared text and its check against the module.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "prep/DataCollectionSection.h"
@@ -7,6 +8,13 @@
 #include "prep/ModuleSyntax.h"
 #include "prep/OwnLinesCheck.h"
 #include "txt/CTxt.h"
+
+namespace {
+
+/// The longest prepared text: a text's length is an int.
+constexpr std::size_t kMaxPreparedLength = 0x7FFFFFFF - 2;
+
+}  // namespace
 
 int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   if (inputs.GetSize() == 0) {
@@ -24,19 +32,35 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   // The module's own lines: everything before the section of an earlier
   // preparation, which the new section replaces.
   const int own = btSectionLine >= 0 ? std::min(btSectionLine, n) : n;
-  std::string text;
-  std::string scratch;
+  std::size_t size = 0;
   int backtestLine = -1;
+  std::string scratch;
   for (int i = 0; i < own; ++i) {
-    const char* line = lines.GetAtTxt(i);
-    if (line == nullptr) line = "";
-    text += line;
-    text += "\r\n";
-    if (CallsBacktest(line, scratch)) backtestLine = i;
+    const CTxt* line = lines.GetAt(i);
+    if (line == nullptr || line->data == nullptr) continue;
+    size += static_cast<std::size_t>(line->length);
+    if (CallsBacktest(line->data, scratch)) backtestLine = i;
   }
-  AppendDataCollectionSection(text, inputs, modulePath, backtestLine);
-
-  preparedText.SetTxt(text.c_str());
+  std::string section;
+  AppendDataCollectionSection(section, inputs, modulePath, backtestLine);
+  size += 2 * static_cast<std::size_t>(own) + section.size();
+  // Written straight into the text's buffer: a module can be large.
+  if (size > kMaxPreparedLength || preparedText.FillChar('\n', static_cast<int>(size)) !=
+                                       static_cast<int>(size)) {
+    message = kModuleTooLargeMessage;
+    return kBuildModuleEmpty;
+  }
+  char* to = preparedText.data;
+  for (int i = 0; i < own; ++i) {
+    const CTxt* line = lines.GetAt(i);
+    if (line != nullptr && line->data != nullptr) {
+      std::memcpy(to, line->data, static_cast<std::size_t>(line->length));
+      to += line->length;
+    }
+    *to++ = '\r';
+    *to++ = '\n';
+  }
+  std::memcpy(to, section.data(), section.size());
   builtFrom_ = from;
   ownLinesBuilt_ = own;
   return inputs.GetSize();

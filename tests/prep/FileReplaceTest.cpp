@@ -2,6 +2,10 @@
 // links, refusals, and the target intact after a failure at any step.
 #include "platform/FileReplace.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,15 +117,25 @@ TEST_F(FileReplaceTest, ReadOnlyFolderRefusesTheNewFile) {
   EXPECT_EQ(ReadBytes(path), "old\r\n");
 }
 
-TEST_F(FileReplaceTest, KeepsPermissionBits) {
-  if (!kPosix) GTEST_SKIP() << "Windows files have no permission bits; attributes are kept";
+TEST_F(FileReplaceTest, KeepsPermissionBitsOrAttributes) {
   const std::string path = dir.Write("m.afl", "old\r\n");
+#ifdef _WIN32
+  // Windows keeps attributes instead; the hidden one stands for them.
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  if (!(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN))
+    GTEST_SKIP() << "this file system keeps no hidden attribute";
+  ASSERT_TRUE(Replace(path, "new\r\n"));
+  EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
   const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write |
                          fs::perms::group_read | fs::perms::others_exec;
   fs::permissions(path, mode);
   ASSERT_TRUE(Replace(path, "new\r\n"));
   EXPECT_EQ(fs::status(path).permissions(), mode);
   EXPECT_EQ(ReadBytes(path), "new\r\n");
+#endif
 }
 
 TEST_F(FileReplaceTest, ReplacesALinksTargetAndKeepsTheLink) {
