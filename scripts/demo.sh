@@ -47,6 +47,8 @@ echo "# so its section is stale; this is what preparing it again changes:"
 show quillet prepare --diff Formulas/Systems/Trend/DonchianBreakout.afl
 show quillet prepare --replace Formulas/Systems/Trend/DonchianBreakout.afl
 show quillet prepare --new Formulas/Custom/RSICross.afl
-show quillet prepare --check Formulas/Systems/Trend/DonchianBreakout.afl Formulas/Custom/RSICross-BT.afl
+echo
+echo "# The replaced module is current now: --check lists nothing."
+show quillet prepare --check Formulas/Systems/Trend/DonchianBreakout.afl
 echo
 ls -l Formulas/Custom DEVadu.txt
