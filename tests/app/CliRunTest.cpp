@@ -367,6 +367,15 @@ TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenStopsThePreparation) {
   EXPECT_EQ(ReadBytes(path), original);
 }
 
+TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure) {
+  if (!kPosix || !fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  const auto result = quillet::test::RunProgram(
+      quillet::test::QuilletProgram(), {"prepare", "--dry-run", Module("Custom/RSICross.afl")},
+      dir.File("w"), dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "/dev/full");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "quillet: cannot write the output (No space left on device)\n");
+}
+
 TEST_F(CliRunTest, LargeModuleDryRun) {
   std::string module = "Len = Optimize( \"Len\", 14, 2, 30, 1 );\n";
   for (int i = 1; i < 200000; ++i)

@@ -57,9 +57,11 @@ HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition)
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
-                         const std::vector<std::pair<std::string, std::string>>& env) {
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& outTo) {
   ProgramResult result;
-  const std::string outPath = captureDir + "/stdout", errPath = captureDir + "/stderr";
+  const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
+  const std::string errPath = captureDir + "/stderr";
   std::string commandLine = Quoted(program);
   for (const std::string& arg : args) commandLine += " " + Quoted(arg);
   for (const auto& [name, value] : env) SetEnvironmentVariableA(name.c_str(), value.c_str());
@@ -87,7 +89,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
-  result.out = ReadBytes(outPath);
+  if (outTo.empty()) result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
 }
@@ -96,9 +98,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
-                         const std::vector<std::pair<std::string, std::string>>& env) {
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& outTo) {
   ProgramResult result;
-  const std::string outPath = captureDir + "/stdout", errPath = captureDir + "/stderr";
+  const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
+  const std::string errPath = captureDir + "/stderr";
   std::vector<std::string> argvText = {program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -120,7 +124,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid)
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadBytes(outPath);
+  if (outTo.empty()) result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
 }

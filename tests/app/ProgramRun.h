@@ -19,10 +19,12 @@ std::string QuilletProgram();
 
 /// Runs program with args in workDir, standard input empty, the environment
 /// of this process plus `env`; standard output and error go through files
-/// in captureDir. Waits for it to end.
+/// in captureDir (standard output to outPath instead when that is given).
+/// Waits for it to end.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
-                         const std::vector<std::pair<std::string, std::string>>& env = {});
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         const std::string& outPath = "");
 
 }  // namespace quillet::test
 
