@@ -1,0 +1,152 @@
+#include "app/cli/CliCommands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "app/cli/CliPrepareHost.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/ModuleArgument.h"
+#include "app/cli/ShowModule.h"
+#include "platform/Folders.h"
+#include "platform/StdStreams.h"
+#include "platform/SysError.h"
+#include "platform/WorkingFolder.h"
+#include "prep/ModulePreparer.h"
+#include "prep/PrepareCommand.h"
+#include "prep/UnifiedDiff.h"
+#include "support/UiServices.h"
+#include "txt/CTxt.h"
+#include "txt/Version.h"
+
+namespace {
+
+constexpr bool kWindowsPaths = quillet::plat::kDirSeparator == '\\';
+
+std::string_view View(const CTxt& text) {
+  return text.data != nullptr ? std::string_view(text.data, static_cast<std::size_t>(text.length))
+                              : std::string_view();
+}
+
+bool WriteBytes(std::string_view bytes, std::FILE* out) {
+  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+// The reader's message when the module could not be read at all, ahead of
+// the failure text, which alone would not say why.
+void PrintFailure(const ModulePreparer& preparer, const CTxt& message, std::FILE* err) {
+  if (preparer.LastReadResult() < 0) PrintBoxText(preparer.LastReadMessage(), err);
+  CTxt text;
+  FormatFailureText(message, preparer.modulePath, text);
+  PrintBoxText(text, err);
+}
+
+int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
+  ModulePreparer preparer;
+  preparer.SetScanLog(false);
+  preparer.PinModule(
+      AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str());
+  const int n = preparer.ScanModule();
+  if (preparer.LastReadResult() < 0) {
+    PrintBoxText(preparer.LastReadMessage(), err);
+    return kExitFailed;
+  }
+  for (int i = 0; i < n; ++i) {
+    const StrategyInput* input = preparer.GetInput(i);
+    std::fprintf(out, "%s\t%s\n", static_cast<const char*>(input->name),
+                 static_cast<const char*>(input->optimization));
+  }
+  return kExitOk;
+}
+
+// --replace and --new: the Prepare command, its question answered.
+int PrepareAndWrite(ModulePreparer& preparer, const CliRequest& request, std::FILE* out,
+                    std::FILE* err) {
+  const int answer =
+      request.mode == PrepareMode::kReplace ? quillet::ui::kIdYes : quillet::ui::kIdNo;
+  CliPrepareHost host(
+      preparer, answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); },
+      out, err);
+  return RunPrepareCommand(preparer, host) == PrepareOutcome::kFailed ? kExitFailed : kExitOk;
+}
+
+// --dry-run, --diff and --check: the prepared text, compared or shown; no
+// file is written.
+int PrepareWithoutWriting(ModulePreparer& preparer, PrepareMode mode, std::FILE* out,
+                          std::FILE* err) {
+  preparer.SetScanLog(false);
+  preparer.ScanModule();
+  CTxt message;
+  if (BuildCheckedText(preparer, message) < 0) {
+    PrintFailure(preparer, message, err);
+    return kExitFailed;
+  }
+  const std::string_view prepared = View(preparer.preparedText);
+  if (mode == PrepareMode::kDryRun) return WriteBytes(prepared, out) ? kExitOk : kExitFailed;
+
+  CTxt module;
+  if (module.LoadFromFile(preparer.modulePath) < 0) {
+    PrintBoxText(module, err);
+    return kExitFailed;
+  }
+  if (mode == PrepareMode::kCheck) {
+    if (View(module) == prepared) return kExitOk;
+    std::fprintf(out, "%s\n", static_cast<const char*>(preparer.modulePath));
+    return kExitFailed;
+  }
+  std::string diff;
+  UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath, diff);
+  return WriteBytes(diff, out) ? kExitOk : kExitFailed;
+}
+
+int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
+  const bool carriesFileBytes =
+      request.mode == PrepareMode::kDryRun || request.mode == PrepareMode::kDiff;
+  if (carriesFileBytes && out == stdout) quillet::plat::SetStdoutBinary();
+  const std::string folder = quillet::plat::CurrentFolder();
+  int status = kExitOk;
+  for (const std::string& module : request.modules) {
+    ModulePreparer preparer;
+    preparer.PinModule(AbsoluteModulePath(module, folder, kWindowsPaths).c_str());
+    const bool writes = request.mode == PrepareMode::kReplace || request.mode == PrepareMode::kNew;
+    const int result = writes ? PrepareAndWrite(preparer, request, out, err)
+                              : PrepareWithoutWriting(preparer, request.mode, out, err);
+    if (result != kExitOk) status = kExitFailed;
+  }
+  return status;
+}
+
+// Output that did not arrive is a failure too (a full disk, a closed pipe).
+int CheckOutput(int status, std::FILE* out, std::FILE* err) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return status;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(err, "quillet: cannot write the output (%s)\n",
+               quillet::plat::RuntimeErrorText(error).c_str());
+  return kExitFailed;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  const CliRequest request = ParseCommandLine(args);
+  switch (request.command) {
+    case CliCommand::kUsageError:
+      if (request.error.empty())
+        std::fputs(UsageText(), err);
+      else
+        std::fprintf(err, "quillet: %s (try 'quillet --help')\n", request.error.c_str());
+      return kExitUsage;
+    case CliCommand::kHelp:
+      std::fputs(UsageText(), out);
+      return CheckOutput(kExitOk, out, err);
+    case CliCommand::kVersion:
+      std::fprintf(out, "%s\n", QuilletVersion());
+      return CheckOutput(kExitOk, out, err);
+    case CliCommand::kScan:
+      return CheckOutput(RunScan(request.modules[0], out, err), out, err);
+    case CliCommand::kPrepare:
+      return CheckOutput(RunPrepare(request, out, err), out, err);
+  }
+  return kExitUsage;
+}

@@ -1,0 +1,21 @@
+// The commands of the command line, run as the program runs them.
+#ifndef QUILLET_APP_CLI_CLICOMMANDS_H
+#define QUILLET_APP_CLI_CLICOMMANDS_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// Exit codes of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  ///< a module failed, or (--check) needs preparing
+constexpr int kExitUsage = 2;   ///< the command line is wrong
+
+/// Runs the command that args (the arguments after the program name) ask
+/// for, writing its results to out and its messages to err. The command
+/// line never reads or writes the window's settings (LastFile and the
+/// rest): each module named is the current module in turn. Result: the
+/// exit code.
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+#endif

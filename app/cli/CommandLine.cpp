@@ -1,0 +1,114 @@
+#include "app/cli/CommandLine.h"
+
+namespace {
+
+struct ModeOption {
+  const char* name;
+  PrepareMode mode;
+};
+
+const ModeOption kModeOptions[] = {
+    {"--replace", PrepareMode::kReplace}, {"--new", PrepareMode::kNew},
+    {"--dry-run", PrepareMode::kDryRun},  {"--diff", PrepareMode::kDiff},
+    {"--check", PrepareMode::kCheck},
+};
+
+constexpr char kModeList[] = "--replace, --new, --dry-run, --diff or --check";
+
+CliRequest UsageError(const std::string& error) {
+  CliRequest request;
+  request.error = error;
+  return request;
+}
+
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+CliRequest ParseScan(const std::vector<std::string>& args) {
+  CliRequest request;
+  request.command = CliCommand::kScan;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && IsOption(args[i])) {
+      return UsageError("scan: unknown option '" + args[i] + "'");
+    } else {
+      request.modules.push_back(args[i]);
+    }
+  }
+  if (request.modules.size() != 1) return UsageError("scan takes exactly one MODULE");
+  return request;
+}
+
+CliRequest ParsePrepare(const std::vector<std::string>& args) {
+  CliRequest request;
+  request.command = CliCommand::kPrepare;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || !IsOption(arg)) {
+      request.modules.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--show") {
+      request.show = true;
+    } else {
+      PrepareMode mode = PrepareMode::kNone;
+      for (const ModeOption& option : kModeOptions)
+        if (arg == option.name) mode = option.mode;
+      if (mode == PrepareMode::kNone) return UsageError("prepare: unknown option '" + arg + "'");
+      if (request.mode != PrepareMode::kNone && request.mode != mode)
+        return UsageError(std::string("prepare takes only one of ") + kModeList);
+      request.mode = mode;
+    }
+  }
+  if (request.mode == PrepareMode::kNone)
+    return UsageError(std::string("prepare needs one of ") + kModeList);
+  if (request.modules.empty()) return UsageError("prepare needs at least one MODULE");
+  return request;
+}
+
+}  // namespace
+
+CliRequest ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError("");
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    CliRequest request;
+    request.command = CliCommand::kHelp;
+    return request;
+  }
+  if (command == "--version") {
+    CliRequest request;
+    request.command = CliCommand::kVersion;
+    return request;
+  }
+  if (command == "scan") return ParseScan(args);
+  if (command == "prepare") return ParsePrepare(args);
+  return UsageError("unknown command '" + command + "'");
+}
+
+const char* UsageText() {
+  return "Usage: quillet COMMAND [OPTION...] [MODULE...]\n"
+         "Prepares AmiBroker formula files (AFL modules) for walk-forward optimisation.\n"
+         "\n"
+         "Commands:\n"
+         "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
+         "  prepare MODE [--show] MODULE...\n"
+         "                       prepare each module, in one of these modes:\n"
+         "    --replace          replace the module with its prepared text\n"
+         "    --new              write the prepared text beside it, as NAME-BT.afl\n"
+         "    --dry-run          write the prepared text to standard output, change no file\n"
+         "    --diff             show what preparing would change (unified diff), change no file\n"
+         "    --check            change no file; list the modules whose section is missing\n"
+         "                       or stale\n"
+         "    --show             show each written module in the editor\n"
+         "  --help               show this help\n"
+         "  --version            show the version\n"
+         "\n"
+         "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
+         "folder. Exit status: 0 done; 1 a module failed (with --check also: a module\n"
+         "needs preparing); 2 the command line is wrong.\n";
+}

@@ -1,0 +1,35 @@
+// The command line of the program: which command, which mode, which modules.
+#ifndef QUILLET_APP_CLI_COMMANDLINE_H
+#define QUILLET_APP_CLI_COMMANDLINE_H
+
+#include <string>
+#include <vector>
+
+enum class CliCommand { kUsageError, kHelp, kVersion, kScan, kPrepare };
+
+/// What `prepare` does with each module.
+enum class PrepareMode {
+  kNone,
+  kReplace,  ///< --replace: answer Yes, the module is replaced
+  kNew,      ///< --new: answer No, the module with "-BT" is written
+  kDryRun,   ///< --dry-run: the prepared text to standard output
+  kDiff,     ///< --diff: a unified diff of module and prepared text
+  kCheck,    ///< --check: list the modules whose prepared text differs
+};
+
+struct CliRequest {
+  CliCommand command = CliCommand::kUsageError;
+  PrepareMode mode = PrepareMode::kNone;
+  bool show = false;                 ///< --show
+  std::vector<std::string> modules;  ///< as given
+  std::string error;                 ///< kUsageError: what is wrong, one line
+};
+
+/// Reads the arguments after the program name. No arguments at all is a
+/// usage error with an empty error text.
+CliRequest ParseCommandLine(const std::vector<std::string>& args);
+
+/// The help text (several lines, ending in LF).
+const char* UsageText();
+
+#endif

@@ -1,0 +1,81 @@
+#include "app/cli/ModuleArgument.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// The root part of an absolute path ("/", "C:/", "//server/share/"... as far
+// as the root goes) and the rest. The root is "" for a relative path.
+void SplitRoot(const std::string& path, bool windowsPaths, std::string& root, std::string& rest) {
+  root.clear();
+  rest = path;
+  if (windowsPaths && HasDrive(path)) {
+    root = path.substr(0, 2) + "/";
+    rest = path.substr(2);
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    return;
+  }
+  if (windowsPaths && path.rfind("//", 0) == 0) {
+    root = "//";
+    rest = path.substr(2);
+    return;
+  }
+  if (!path.empty() && path[0] == '/') {
+    root = "/";
+    rest = path.substr(1);
+  }
+}
+
+// rest's components with "." and empty ones dropped and ".." applied.
+std::string NormalComponents(const std::string& rest) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
+  return joined;
+}
+
+std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace
+
+std::string AbsoluteModulePath(const std::string& argument, const std::string& currentFolder,
+                               bool windowsPaths) {
+  std::string path = windowsPaths ? Slashed(argument) : argument;
+  const std::string folder = windowsPaths ? Slashed(currentFolder) : currentFolder;
+  std::string root, rest;
+  SplitRoot(path, windowsPaths, root, rest);
+
+  if (windowsPaths && HasDrive(path) && (path.size() == 2 || path[2] != '/')) {
+    // "C:x": relative to the current folder when that is on drive C.
+    if (HasDrive(folder) && std::toupper(static_cast<unsigned char>(folder[0])) ==
+                                std::toupper(static_cast<unsigned char>(path[0])))
+      SplitRoot(folder + "/" + rest, true, root, rest);
+  } else if (windowsPaths && root == "/") {
+    // "\x": the root of the current folder's drive.
+    if (HasDrive(folder)) root = folder.substr(0, 2) + "/";
+  } else if (root.empty()) {
+    SplitRoot(folder + "/" + path, windowsPaths, root, rest);
+  }
+  return root + NormalComponents(rest);
+}

@@ -1,0 +1,11 @@
+// Showing a written module from the command line (--show).
+#ifndef QUILLET_APP_CLI_SHOWMODULE_H
+#define QUILLET_APP_CLI_SHOWMODULE_H
+
+#include <cstdio>
+
+/// Shows the module at path in the user's editor. Until the program can
+/// start an editor, says so on err instead; it never fails the command.
+void ShowModuleInEditor(const char* path, std::FILE* err);
+
+#endif

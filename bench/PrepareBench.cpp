@@ -1,0 +1,159 @@
+// Times `quillet prepare --dry-run` on a large generated module against
+// `cat` of the same file, both as processes with their output thrown away,
+// in the same run, with a warm cache.
+//
+//   quillet_bench_prepare [lines=200000] [runs=5]
+//
+// Prints the best time of each and their ratio, and where the program's
+// time goes: the steps of the preparation run in this process (scan, build,
+// own-lines check). The module lives in a fresh temporary folder that is
+// removed at the end; quillet is taken from this program's own folder.
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Process.h"
+#include "prep/ModulePreparer.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Time(const std::function<void()>& job) {
+  const auto start = Clock::now();
+  job();
+  const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+  return took.count();
+}
+
+// Best result of `runs` calls of measure, after one warm-up call.
+double BestOf(int runs, const std::function<double()>& measure) {
+  measure();
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, measure());
+  return best;
+}
+
+// Runs program with args, standard output to /dev/null; false when it cannot
+// run or does not end with exit code 0.
+bool RunQuiet(const std::string& program, std::vector<std::string> args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1 /* O_WRONLY */, 0);
+  std::vector<char*> argv;
+  std::string name = program;
+  argv.push_back(name.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// A module of `lines` lines of everyday AFL, CR LF ended, with three inputs
+// near the top and a custom backtester near the end.
+bool WriteModule(const std::string& path, int lines) {
+  const char* const body[] = {
+      "Fast = MA( C, FastLen );",
+      "Slow = EMA( C, SlowLen + %d );",
+      "// condition %d: trend and momentum must agree",
+      "    Cond%d = Cross( Fast, Slow ) AND RSI( 14 ) > 50 AND V > MA( V, 20 );",
+      "Plot( MA( C, %d ), \"MA\", colorBlue, styleLine | styleThick );",
+      "",
+      "Buy = Buy OR ( Cond%d AND C > Ref( HHV( H, 20 ), -1 ) );",
+      "\tSell = Cross( Slow, Fast ) OR BarsSince( Buy ) > %d;",
+  };
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fputs("FastLen = Optimize( \"Fast\", 10, 5, 30, 1 );\r\n"
+             "SlowLen = Optimize( \"Slow\", 50, 20, 120, 5 );\r\n"
+             "StopPct = Optimize( \"Stop Percent\", 3, 1, 8, 0.5 );\r\n",
+             file);
+  std::mt19937 random(20240611u);
+  char line[256];
+  for (int i = 3; i < lines - 1; ++i) {
+    std::snprintf(line, sizeof line, body[random() % 8], i);
+    std::fputs(line, file);
+    std::fputs("\r\n", file);
+  }
+  std::fputs("bo.Backtest( 1 );\r\n", file);
+  return std::fclose(file) == 0;
+}
+
+fs::path MakeTempFolder() {
+  std::random_device random;
+  fs::path folder;
+  do {
+    folder = fs::temp_directory_path() / ("quillet-bench-" + std::to_string(random()));
+  } while (!fs::create_directory(folder));
+  return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (lines < 2 || runs < 1) {
+    std::fprintf(stderr, "usage: %s [lines=200000] [runs=5]\n", argv[0]);
+    return 2;
+  }
+  const std::string self = quillet::plat::ExecutablePath();
+  const std::string quillet = self.substr(0, self.rfind('/') + 1) + "quillet";
+
+  const fs::path folder = MakeTempFolder();
+  const std::string path = (folder / "Big.afl").string();
+  if (!WriteModule(path, lines)) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    fs::remove_all(folder);
+    return 1;
+  }
+  std::printf("module: %s, %.1f MB, %d lines (CR LF)\n", path.c_str(),
+              static_cast<double>(fs::file_size(path)) / (1 << 20), lines);
+
+  bool ran = true;
+  const double quilletMs = BestOf(runs, [&] {
+    return Time([&] { ran = RunQuiet(quillet, {"prepare", "--dry-run", path}) && ran; });
+  });
+  const double catMs = BestOf(runs, [&] { return Time([&] { ran = RunQuiet("cat", {path}) && ran; }); });
+
+  // The steps inside the program, each timed alone.
+  double scanMs = 1e300, buildMs = 1e300, checkMs = 1e300;
+  for (int i = 0; i <= runs; ++i) {
+    ModulePreparer preparer;
+    preparer.PinModule(path.c_str());
+    preparer.SetScanLog(false);
+    CTxt message;
+    scanMs = std::min(scanMs, Time([&] { preparer.ScanModule(); }));
+    buildMs = std::min(buildMs, Time([&] { preparer.BuildPreparedText(message, nullptr); }));
+    checkMs = std::min(checkMs, Time([&] { preparer.VerifyOwnLines(message); }));
+  }
+  fs::remove_all(folder);
+  if (!ran) {
+    std::printf("%s or cat could not be run\n", quillet.c_str());
+    return 1;
+  }
+  std::printf("quillet prepare --dry-run %8.1f ms  (process included)\n", quilletMs);
+  std::printf("cat                       %8.1f ms  (process included)\n", catMs);
+  std::printf("ratio quillet / cat: %.1f\n", quilletMs / catMs);
+  std::printf("inside: scan %.1f ms, build %.1f ms, own-lines check %.1f ms\n", scanMs, buildMs,
+              checkMs);
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "platform/StdStreams.h"
+
+namespace quillet::plat {
+
+bool SetStdoutBinary() { return true; }
+
+}  // namespace quillet::plat

@@ -1,0 +1,15 @@
+#include "platform/StdStreams.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+namespace quillet::plat {
+
+bool SetStdoutBinary() {
+  std::fflush(stdout);
+  return _setmode(_fileno(stdout), _O_BINARY) != -1;
+}
+
+}  // namespace quillet::plat

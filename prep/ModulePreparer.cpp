@@ -1,0 +1,87 @@
+// ModulePreparer: life cycle, inputs and the scan.
+#include "prep/ModulePreparer.h"
+
+#include <string>
+
+#include "prep/ModuleSyntax.h"
+#include "support/Log.h"
+#include "support/Settings.h"
+
+ModulePreparer::ModulePreparer() : btSectionLine(-1), startLine(-1), endLine(-1) {}
+
+ModulePreparer::~ModulePreparer() { ClearInputs(); }
+
+StrategyInput* ModulePreparer::GetInput(int index) const {
+  if (index < 0 || index >= inputs.GetSize()) return nullptr;
+  return static_cast<StrategyInput*>(inputs.GetAt(index));
+}
+
+void ModulePreparer::ClearInputs() {
+  for (int i = 0; i < inputs.GetSize(); ++i) delete static_cast<StrategyInput*>(inputs.GetAt(i));
+  inputs.RemoveAll();
+}
+
+void ModulePreparer::PinModule(const char* path) {
+  pinned_ = true;
+  pinnedPath_ = path != nullptr ? path : "";
+}
+
+void ModulePreparer::UnpinModule() {
+  pinned_ = false;
+  pinnedPath_.Empty();
+}
+
+int ModulePreparer::ScanModule() {
+  ClearInputs();
+  if (pinned_)
+    modulePath = pinnedPath_;
+  else
+    ReadSetting(kSectionQuillet, kKeyLastFile, "", modulePath);
+
+  lastReadMessage_.Empty();
+  lastRead_ = lines.LoadFromFileBuf(modulePath, lastReadMessage_, 0);
+  if (lastRead_ < 0) lines.RemoveAll();
+  const int n = lines.GetSize();
+
+  ScanMarkers(n);
+  if (scanLog_)
+    LogTrace(kScanLogSource, 1, kScanLogFormat, startLine + 1, endLine + 1, btSectionLine + 1,
+             static_cast<const char*>(modulePath));
+  ScanInputs(n);
+  return inputs.GetSize();
+}
+
+// First pass: the first section marker ends it; before it, the first start
+// and end markers are noted.
+void ModulePreparer::ScanMarkers(int n) {
+  btSectionLine = startLine = endLine = -1;
+  for (int i = 0; i < n; ++i) {
+    const char* line = lines.GetAtTxt(i);
+    if (line == nullptr) continue;
+    if (IsSectionMarkerLine(line)) {
+      btSectionLine = i;
+      return;
+    }
+    if (startLine < 0 && BeginsWithoutBlanks(line, kStartMarker)) startLine = i;
+    if (endLine < 0 && BeginsWithoutBlanks(line, kEndMarker)) endLine = i;
+  }
+}
+
+// Second pass: the input rule over the lines after the start marker, before
+// the end marker and before the section.
+void ModulePreparer::ScanInputs(int n) {
+  std::string scratch;
+  for (int j = 0; j < n; ++j) {
+    if (btSectionLine >= 0 && j >= btSectionLine) return;
+    if (startLine >= 0 && j <= startLine) continue;
+    if (endLine >= 0 && j >= endLine) return;
+    const char* line = lines.GetAtTxt(j);
+    if (line == nullptr) continue;
+    CTxt name, optimization;
+    if (!MatchInputLine(line, name, optimization, scratch)) continue;
+    StrategyInput* input = new StrategyInput;
+    input->name = name;
+    input->optimization = optimization;
+    inputs.Add(input);
+  }
+}

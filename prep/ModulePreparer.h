@@ -1,0 +1,124 @@
+// ModulePreparer: everything the module preparation works on, for one
+// current module at a time. It scans the module for its strategy inputs,
+// builds the prepared text (the module's own lines followed by a fresh
+// data-collection section) and checks that the prepared text keeps the
+// module's own code byte for byte.
+//
+// The current module is the setting QUILLET/LastFile, read afresh by every
+// scan (the window's way), unless a path was pinned with PinModule (the
+// command line's way, which never touches the window's settings).
+#ifndef QUILLET_PREP_MODULEPREPARER_H
+#define QUILLET_PREP_MODULEPREPARER_H
+
+#include "prep/StrategyInput.h"
+#include "txt/CTxt.h"
+#include "txt/CTxtArray.h"
+#include "txt/SPtrArray.h"
+
+/// Source name of the scan's log line.
+inline constexpr char kScanLogSource[] = "Velmor";
+/// The scan's log line: start, end and section marker lines (1-based, 0 for
+/// none) and the module path.
+inline constexpr char kScanLogFormat[] = "Scanning AFL (Line# Start=%d End=%d BTSection=%d) %s";
+
+/// BuildPreparedText: the last scan found no input.
+constexpr int kBuildNoInputs = -1;
+/// BuildPreparedText: the module cannot be read or has fewer than 2 lines.
+constexpr int kBuildModuleEmpty = -2;
+/// Message of kBuildNoInputs (one parenthesis stays open).
+inline constexpr char kNoInputsMessage[] =
+    "Not Strategy Inputs found\r\n(i.e. Variable = Optimize(\"Name\",Default,...)";
+/// Message of kBuildModuleEmpty, filled with the reader's line count (-1:
+/// cannot be opened).
+inline constexpr char kModuleEmptyFormat[] = "AFL Module empty or missing(%d)";
+
+/// Message of kBuildModuleEmpty when the prepared text would not fit in a
+/// text (2 GB) or in memory.
+inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepare";
+
+/// VerifyOwnLines: the prepared text would change the module's own code.
+constexpr int kOwnLinesAltered = -3;
+
+class ModulePreparer {
+ public:
+  // Fields, in this order.
+  CTxt baseFolder;      ///< base folder of all formula files ('/' separators)
+  CTxt modulePath;      ///< full path of the current module
+  CTxt preparedText;    ///< the prepared module text of the last successful build
+  CTxtArray lines;      ///< the lines of the module last read
+  CTxtArray catalogue;  ///< paths of the modules offered to the user
+  SPtrArray inputs;     ///< StrategyInput* found by the last scan, in line order; owned
+  int btSectionLine;    ///< 0-based line of the first section marker; -1 none
+  int startLine;        ///< 0-based line of the first start marker; -1 none
+  int endLine;          ///< 0-based line of the first end marker; -1 none
+
+  /// Texts and lists empty, the three line indexes -1.
+  ModulePreparer();
+  ModulePreparer(const ModulePreparer&) = delete;
+  ModulePreparer& operator=(const ModulePreparer&) = delete;
+  /// ClearInputs, then the members go.
+  ~ModulePreparer();
+
+  // ---- Scan ----------------------------------------------------------------
+
+  /// Scans the current module afresh: modulePath from its source, lines,
+  /// the three marker lines, one log line (source kScanLogSource), and the
+  /// inputs of the lines between the markers and before the section. A
+  /// module that cannot be read counts as one without lines. A marker on
+  /// the first line counts like one on any other. Result: the number of inputs.
+  int ScanModule();
+  /// The input at index; null for a negative index or one at or beyond the count.
+  StrategyInput* GetInput(int index) const;
+  /// Destroys every input and empties the list.
+  void ClearInputs();
+
+  // ---- Prepared text -------------------------------------------------------
+
+  /// Builds preparedText from the module at path (null: modulePath), read
+  /// again into lines, with the inputs and section marker of the last scan:
+  /// its lines before the first section marker, then the 53 lines of the
+  /// data-collection section; CR LF after every line. Result: the number of
+  /// inputs; kBuildNoInputs with kNoInputsMessage, or kBuildModuleEmpty
+  /// with kModuleEmptyFormat (or kModuleTooLargeMessage), in message
+  /// (otherwise message is untouched, and on failure so is preparedText).
+  int BuildPreparedText(CTxt& message, const char* path);
+  /// Checks the last successful build against the bytes of the file it read:
+  /// its copied lines, each ended by LF, CR LF or the end of the file, must
+  /// be the file's bytes up to the section it replaces (or to the end), so
+  /// that only line ends can change. The reader cuts lines at 99,999
+  /// characters, drops a CR that ends no line and ends lines at NUL and
+  /// Ctrl-Z bytes; a module holding such content would lose some of its own
+  /// code. Result: 0; kOwnLinesAltered with a message naming the line and
+  /// the reason; -1 with the read error when the file cannot be read again.
+  int VerifyOwnLines(CTxt& message);
+
+  // ---- Where the current module comes from ---------------------------------
+
+  /// From now on ScanModule takes path as the current module instead of
+  /// reading QUILLET/LastFile.
+  void PinModule(const char* path);
+  /// ScanModule reads QUILLET/LastFile again.
+  void UnpinModule();
+  /// Whether ScanModule writes its log line (on by default). Off, a scan
+  /// neither reads nor writes any setting for the log.
+  void SetScanLog(bool on) { scanLog_ = on; }
+  /// The reader's result for the last ScanModule: the number of lines, or
+  /// -1 when the module could not be opened (then LastReadMessage holds
+  /// "Cannot open <path> (<reason>)").
+  int LastReadResult() const { return lastRead_; }
+  const CTxt& LastReadMessage() const { return lastReadMessage_; }
+
+ private:
+  void ScanMarkers(int n);
+  void ScanInputs(int n);
+
+  bool pinned_ = false;
+  CTxt pinnedPath_;
+  bool scanLog_ = true;
+  int lastRead_ = 0;
+  CTxt lastReadMessage_;
+  CTxt builtFrom_;         ///< the path the last successful build read
+  int ownLinesBuilt_ = 0;  ///< lines of the module the last build copied
+};
+
+#endif

@@ -1,0 +1,82 @@
+// ModulePreparer: the prepared text and its check against the module.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "prep/DataCollectionSection.h"
+#include "prep/ModulePreparer.h"
+#include "prep/ModuleSyntax.h"
+#include "prep/OwnLinesCheck.h"
+#include "txt/CTxt.h"
+
+namespace {
+
+/// The longest prepared text: a text's length is an int.
+constexpr std::size_t kMaxPreparedLength = 0x7FFFFFFF - 2;
+
+}  // namespace
+
+int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
+  if (inputs.GetSize() == 0) {
+    message = kNoInputsMessage;
+    return kBuildNoInputs;
+  }
+  const CTxt from(path != nullptr ? path : static_cast<const char*>(modulePath));
+  CTxt readError;
+  const int n = lines.LoadFromFileBuf(from, readError, 0);
+  if (n < 2) {
+    message.Format(kModuleEmptyFormat, n);
+    return kBuildModuleEmpty;
+  }
+
+  // The module's own lines: everything before the section of an earlier
+  // preparation, which the new section replaces.
+  const int own = btSectionLine >= 0 ? std::min(btSectionLine, n) : n;
+  std::size_t size = 0;
+  int backtestLine = -1;
+  std::string scratch;
+  for (int i = 0; i < own; ++i) {
+    const CTxt* line = lines.GetAt(i);
+    if (line == nullptr || line->data == nullptr) continue;
+    size += static_cast<std::size_t>(line->length);
+    if (CallsBacktest(line->data, scratch)) backtestLine = i;
+  }
+  std::string section;
+  AppendDataCollectionSection(section, inputs, modulePath, backtestLine);
+  size += 2 * static_cast<std::size_t>(own) + section.size();
+  // Written straight into the text's buffer: a module can be large.
+  if (size > kMaxPreparedLength || preparedText.FillChar('\n', static_cast<int>(size)) !=
+                                       static_cast<int>(size)) {
+    message = kModuleTooLargeMessage;
+    return kBuildModuleEmpty;
+  }
+  char* to = preparedText.data;
+  for (int i = 0; i < own; ++i) {
+    const CTxt* line = lines.GetAt(i);
+    if (line != nullptr && line->data != nullptr) {
+      std::memcpy(to, line->data, static_cast<std::size_t>(line->length));
+      to += line->length;
+    }
+    *to++ = '\r';
+    *to++ = '\n';
+  }
+  std::memcpy(to, section.data(), section.size());
+  builtFrom_ = from;
+  ownLinesBuilt_ = own;
+  return inputs.GetSize();
+}
+
+int ModulePreparer::VerifyOwnLines(CTxt& message) {
+  CTxt raw;
+  if (raw.LoadFromFile(builtFrom_) < 0) {
+    message = raw;
+    return -1;
+  }
+  const int count = std::min(ownLinesBuilt_, lines.GetSize());
+  const AlteredLine altered =
+      FindAlteredLine(raw.data != nullptr ? raw.data : "", static_cast<std::size_t>(raw.length),
+                      lines, count, count < lines.GetSize());
+  if (altered.line == 0) return 0;
+  DescribeAlteredLine(altered, message);
+  return kOwnLinesAltered;
+}

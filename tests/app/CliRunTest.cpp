@@ -1,0 +1,401 @@
+// The quillet program run as a user runs it: in a folder of its own, with
+// the modules of the example tree copied next to it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "prep/ModulePreparer.h"
+#include "prep/ModuleSyntax.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/common/TestDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::test::ReadBytes;
+
+#ifdef _WIN32
+constexpr bool kPosix = false;
+#else
+constexpr bool kPosix = true;
+#endif
+
+const char* const kExampleModules[] = {
+    "Custom/ProfitPerBar.afl",
+    "Custom/RSICross.afl",
+    "Systems/MovingAverageCross.afl",
+    "Systems/Trend/DonchianBreakout.afl",
+};
+
+// The text written to a text stream with LF line ends (Windows writes CR LF).
+std::string Lines(std::string text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  return plain;
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(folder, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored))
+    files[fs::relative(it->path(), folder).generic_string()] =
+        it->is_directory() ? "<dir>" : ReadBytes(it->path().string());
+  return files;
+}
+
+// The program runs in w/ with its home in h/; the modules are a copy of the
+// example tree in f/; its output is captured in o/.
+class CliRunTest : public quillet::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"w", "h", "o", "f"}) fs::create_directory(dir.File(sub));
+    fs::copy(QUILLET_EXAMPLES_DIR, dir.File("f"), fs::copy_options::recursive);
+  }
+
+  quillet::test::ProgramResult Run(const std::vector<std::string>& args) {
+    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                     dir.File("o"), {{"QUILLET_HOME", dir.File("h")}});
+  }
+
+  std::string Module(const std::string& name) const { return dir.File("f/" + name); }
+
+  // What preparing the module at path gives, built here.
+  static std::string Prepared(const std::string& path) {
+    ModulePreparer preparer;
+    preparer.PinModule(path.c_str());
+    preparer.SetScanLog(false);
+    preparer.ScanModule();
+    CTxt message;
+    EXPECT_GT(preparer.BuildPreparedText(message, nullptr), 0) << static_cast<const char*>(message);
+    return std::string(preparer.preparedText.data,
+                       static_cast<std::size_t>(preparer.preparedText.length));
+  }
+
+  // Nothing changed in the modules, and nothing was written in the working
+  // folder or the program's home.
+  void ExpectNothingWritten(const std::map<std::string, std::string>& modulesBefore) {
+    EXPECT_EQ(Snapshot(dir.File("f")), modulesBefore);
+    EXPECT_TRUE(Snapshot(dir.File("w")).empty());
+    EXPECT_TRUE(Snapshot(dir.File("h")).empty());
+  }
+};
+
+TEST_F(CliRunTest, UsageErrorsAndInformation) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out, errStart;
+  } cases[] = {
+      {{}, 2, "", "Usage: quillet COMMAND"},
+      {{"--help"}, 0, "", ""},
+      {{"--version"}, 0, "1.2g\n", ""},
+      {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
+      {{"prepare", "m.afl"}, 2, "",
+       "quillet: prepare needs one of --replace, --new, --dry-run, --diff or --check "
+       "(try 'quillet --help')\n"},
+      {{"prepare", "--new", "--replace", "m.afl"}, 2, "", "quillet: prepare takes only one of"},
+      {{"prepare", "--dry-run", "--force", "m.afl"}, 2, "",
+       "quillet: prepare: unknown option '--force' (try 'quillet --help')\n"},
+      {{"scan"}, 2, "", "quillet: scan takes exactly one MODULE (try 'quillet --help')\n"},
+  };
+  const auto before = Snapshot(dir.File("f"));
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    if (c.args.size() == 1 && c.args[0] == "--help") {
+      EXPECT_EQ(Lines(result.out).rfind("Usage: quillet COMMAND", 0), 0u) << result.out;
+      EXPECT_EQ(result.err, "");
+      continue;
+    }
+    EXPECT_EQ(Lines(result.out), c.out);
+    EXPECT_EQ(Lines(result.err).rfind(c.errStart, 0), 0u) << result.err;
+    // A usage error is one line with a hint; only a bare `quillet` shows the usage.
+    if (c.exitCode == 2 && !c.args.empty()) {
+      EXPECT_EQ(Lines(result.err).find('\n') + 1, Lines(result.err).size());
+    }
+  }
+  ExpectNothingWritten(before);
+}
+
+TEST_F(CliRunTest, ScanListsTheInputs) {
+  const auto before = Snapshot(dir.File("f"));
+  auto result = Run({"scan", Module("Custom/RSICross.afl")});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out),
+            "RSILen\tOptimize(\"RSILength\",14,5,30,1);\n"
+            "OverSold\tOptimize(\"Oversold\",30,10,40,5);\n"
+            "OverBought\tOptimize(\"Overbought\",70,60,90,5);\n");
+  EXPECT_EQ(result.err, "");
+
+  result = Run({"scan", "../f/Systems/MovingAverageCross.afl"});  // relative to w/
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out),
+            "FastLen\tOptimize(\"Fast\",10,5,30,1);\n"
+            "SlowLen\tOptimize(\"Slow\",50,20,120,5);\n"
+            "StopPct\tOptimize(\"StopPercent\",3,1,8,0.5);\n");
+
+  result = Run({"scan", Module("Include/Indicators.afl")});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+
+  for (const std::string& bad : {Module("missing.afl"), Module("Custom")}) {
+    SCOPED_TRACE(bad);
+    result = Run({"scan", bad});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Lines(result.err).rfind("Cannot open " + bad + " (", 0), 0u) << result.err;
+  }
+  ExpectNothingWritten(before);
+}
+
+TEST_F(CliRunTest, DryRunPrintsThePreparedTextAndChangesNothing) {
+  const auto before = Snapshot(dir.File("f"));
+  for (const char* name : kExampleModules) {
+    SCOPED_TRACE(name);
+    const auto result = Run({"prepare", "--dry-run", Module(name)});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, Prepared(Module(name)));
+  }
+  ExpectNothingWritten(before);
+
+  // Several modules: their prepared texts one after the other.
+  const auto both =
+      Run({"prepare", "--dry-run", Module(kExampleModules[0]), Module(kExampleModules[1])});
+  EXPECT_EQ(both.out, Prepared(Module(kExampleModules[0])) + Prepared(Module(kExampleModules[1])));
+}
+
+TEST_F(CliRunTest, DryRunOutputPreparedAgainIsTheSame) {
+  for (const char* name : kExampleModules) {
+    SCOPED_TRACE(name);
+    const auto once = Run({"prepare", "--dry-run", Module(name)});
+    ASSERT_EQ(once.exitCode, 0);
+    std::FILE* file = std::fopen(Module(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(once.out.data(), 1, once.out.size(), file);
+    std::fclose(file);
+    const auto twice = Run({"prepare", "--dry-run", Module(name)});
+    EXPECT_EQ(twice.exitCode, 0);
+    EXPECT_EQ(twice.out, once.out);
+    const auto check = Run({"prepare", "--check", Module(name)});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out, "");
+  }
+}
+
+TEST_F(CliRunTest, RelativeModuleBecomesAnAbsolutePath) {
+  const auto result = Run({"prepare", "--dry-run", "../f/Custom/./RSICross.afl"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string line = "    BT_strModuleFile = \"" + Module("Custom/RSICross.afl") + "\";\r\n";
+  EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+}
+
+TEST_F(CliRunTest, ReplaceWritesTheModuleAndTheScratchCopy) {
+  const std::string path = Module("Custom/RSICross.afl");
+  const std::string prepared = Prepared(path);
+  const auto result = Run({"prepare", "--replace", path});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadBytes(path), prepared);
+  EXPECT_EQ(ReadBytes(dir.File("w/DEVadu.txt")), prepared);
+  EXPECT_EQ(Snapshot(dir.File("w")).size(), 1u);
+  // The window's settings are not the command line's business.
+  for (const auto& [name, bytes] : Snapshot(dir.File("h")))
+    EXPECT_EQ(bytes.find("LastFile"), std::string::npos) << name;
+
+  const auto check = Run({"prepare", "--check", path});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_EQ(check.out, "");
+}
+
+TEST_F(CliRunTest, NewWritesTheModuleBesideIt) {
+  const std::string path = Module("Custom/RSICross.afl");
+  const std::string original = ReadBytes(path);
+  const std::string prepared = Prepared(path);
+  auto result = Run({"prepare", "--new", "--show", path});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string bt = Module("Custom/RSICross-BT.afl");
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
+  EXPECT_NE(Lines(result.err).find("not available yet"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(bt), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(ReadBytes(bt), prepared);
+}
+
+TEST_F(CliRunTest, CheckListsModulesThatNeedPreparing) {
+  std::vector<std::string> args = {"prepare", "--check"};
+  std::string listed;
+  for (const char* name : kExampleModules) {
+    args.push_back(Module(name));
+    listed += Module(name) + "\n";
+  }
+  const auto before = Snapshot(dir.File("f"));
+  auto result = Run(args);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Lines(result.out), listed);
+  EXPECT_EQ(result.err, "");
+  ExpectNothingWritten(before);
+
+  args[1] = "--replace";
+  ASSERT_EQ(Run(args).exitCode, 0);
+  args[1] = "--check";
+  result = Run(args);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CliRunTest, DiffShowsWhatPreparingChanges) {
+  const std::string path = Module("Custom/RSICross.afl");
+  const auto before = Snapshot(dir.File("f"));
+  const auto result = Run({"prepare", "--diff", path});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out.rfind("--- " + path + "\n+++ " + path + "\n@@ -20,3 +20,", 0), 0u)
+      << result.out;
+  EXPECT_NE(result.out.find(std::string("\n+") + kSectionMarker + "\r\n"), std::string::npos);
+  EXPECT_EQ(result.out.find("\n-"), std::string::npos);  // nothing of the module goes
+  ExpectNothingWritten(before);
+}
+
+struct BadModule {
+  const char* what;
+  std::string bytes;    // "<missing>", "<folder>" or the module's bytes
+  std::string message;  // the failure box's first part
+};
+
+TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
+  const std::string input = "x = Optimize(\"x\",1,1,2,1);";
+  const std::string noInputs =
+      "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)";
+  const BadModule cases[] = {
+      {"missing module", "<missing>", noInputs},
+      {"folder", "<folder>", noInputs},
+      {"empty module", "", noInputs},
+      {"module without inputs", "Buy = C > O;\r\nSell = C < O;\r\n", noInputs},
+      {"binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20),
+       noInputs},
+      {"one-line module", input + "\r\n", "AFL Module empty or missing(1)"},
+      {"NUL byte", input + "\r\nBuy = 1;" + std::string(1, '\0') + "\r\n",
+       "Cannot keep the module's own code unchanged: line 2 holds a NUL byte"},
+      {"lines of 150,000 characters",
+       input + "\r\n" + std::string(150000, ' ') + "\r\n//" + std::string(150000, '=') + "\r\n",
+       "Cannot keep the module's own code unchanged: line 2 is longer than 99999 characters"},
+  };
+  for (const BadModule& c : cases) {
+    for (const char* mode : {"--replace", "--new", "--dry-run", "--diff", "--check"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      const std::string path = Module("bad.afl");
+      fs::remove_all(path);
+      if (c.bytes == "<folder>")
+        fs::create_directory(path);
+      else if (c.bytes != "<missing>")
+        dir.Write("f/bad.afl", c.bytes);
+      const auto before = Snapshot(dir.File("f"));
+      const auto result = Run({"prepare", mode, path});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, "");
+      const std::string box = c.message + "\nIn Module:\n" + path + "\n";
+      const std::string err = Lines(result.err);
+      ASSERT_GE(err.size(), box.size()) << err;
+      EXPECT_EQ(err.substr(err.size() - box.size()), box) << err;
+      if (c.bytes == "<missing>" || c.bytes == "<folder>") {
+        EXPECT_EQ(err.rfind("Cannot open " + path + " (", 0), 0u) << err;
+      }
+      EXPECT_EQ(Snapshot(dir.File("f")), before);
+      EXPECT_TRUE(Snapshot(dir.File("w")).empty());
+    }
+  }
+}
+
+TEST_F(CliRunTest, UnreadableModuleFails) {
+  const std::string path = Module("Custom/RSICross.afl");
+  fs::permissions(path, fs::perms::all, fs::perm_options::remove);
+  if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this process reads files without read permission (it runs as an "
+                    "administrator, or the system has no such permission)";
+  }
+  const auto result = Run({"prepare", "--replace", path});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Lines(result.err).rfind("Cannot open " + path + " (", 0), 0u) << result.err;
+  EXPECT_FALSE(fs::exists(dir.File("w/DEVadu.txt")));
+}
+
+TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
+  const auto result = Run({"prepare", "--new", Module("Custom/RSICross.afl"), Module("missing.afl"),
+                           Module("Custom/ProfitPerBar.afl")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(fs::exists(Module("Custom/RSICross-BT.afl")));
+  EXPECT_TRUE(fs::exists(Module("Custom/ProfitPerBar-BT.afl")));
+  EXPECT_FALSE(fs::exists(Module("missing-BT.afl")));
+  EXPECT_NE(Lines(result.err).find("In Module:\n" + Module("missing.afl") + "\n"),
+            std::string::npos);
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("Custom/RSICross-BT.afl") +
+                                   "\nCreated new Module:\n" +
+                                   Module("Custom/ProfitPerBar-BT.afl") + "\n");
+}
+
+TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
+  const std::string path = Module("Custom/RSICross.afl");
+  const std::string original = ReadBytes(path);
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto result = Run({"prepare", "--replace", path});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Lines(result.err).rfind("Cannot write '" + path + "' (", 0), 0u) << result.err;
+  EXPECT_NE(Lines(result.err).find(")\nIn Module:\n" + path + "\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenStopsThePreparation) {
+  const std::string path = Module("Custom/RSICross.afl");
+  const std::string original = ReadBytes(path);
+  fs::create_directory(dir.File("w/DEVadu.txt"));
+  const auto result = Run({"prepare", "--replace", path});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Lines(result.err).rfind("Cannot open 'DEVadu.txt' (", 0), 0u) << result.err;
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure) {
+  if (!kPosix || !fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  const auto result = quillet::test::RunProgram(
+      quillet::test::QuilletProgram(), {"prepare", "--dry-run", Module("Custom/RSICross.afl")},
+      dir.File("w"), dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "/dev/full");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "quillet: cannot write the output (No space left on device)\n");
+}
+
+TEST_F(CliRunTest, LargeModuleDryRun) {
+  std::string module = "Len = Optimize( \"Len\", 14, 2, 30, 1 );\n";
+  for (int i = 1; i < 200000; ++i)
+    module += "Plot( MA( C, " + std::to_string(i % 300 + 2) + " ), \"MA\", colorBlue );\n";
+  const std::string path = dir.Write("f/Big.afl", module);
+  const auto result = Run({"prepare", "--dry-run", path});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, Prepared(path));
+}
+
+TEST_F(CliRunTest, SymbolicLinkKeepsPointingAtTheReplacedModule) {
+  if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  const std::string target = Module("Custom/RSICross.afl");
+  const std::string link = Module("Linked.afl");
+  fs::create_symlink(target, link);
+  const std::string prepared = Prepared(link);
+  const auto result = Run({"prepare", "--replace", link});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), prepared);
+}
+
+}  // namespace

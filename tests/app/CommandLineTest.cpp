@@ -1,0 +1,66 @@
+// Reading the command line: commands, modes, options and usage errors.
+#include "app/cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  CliCommand command;
+  PrepareMode mode;
+  bool show;
+  std::vector<std::string> modules;
+  const char* error;  // for kUsageError
+};
+
+TEST(CommandLineTest, ReadsCommandsModesAndModules) {
+  const auto usage = CliCommand::kUsageError, prepare = CliCommand::kPrepare;
+  const auto none = PrepareMode::kNone;
+  const char* const needsMode =
+      "prepare needs one of --replace, --new, --dry-run, --diff or --check";
+  const char* const oneMode =
+      "prepare takes only one of --replace, --new, --dry-run, --diff or --check";
+  const Case cases[] = {
+      {{}, usage, none, false, {}, ""},
+      {{"--help"}, CliCommand::kHelp, none, false, {}, ""},
+      {{"-h"}, CliCommand::kHelp, none, false, {}, ""},
+      {{"--version"}, CliCommand::kVersion, none, false, {}, ""},
+      {{"scan", "m.afl"}, CliCommand::kScan, none, false, {"m.afl"}, ""},
+      {{"scan", "--", "-m.afl"}, CliCommand::kScan, none, false, {"-m.afl"}, ""},
+      {{"scan"}, usage, none, false, {}, "scan takes exactly one MODULE"},
+      {{"scan", "a", "b"}, usage, none, false, {}, "scan takes exactly one MODULE"},
+      {{"scan", "--dry-run", "a"}, usage, none, false, {}, "scan: unknown option '--dry-run'"},
+      {{"prepare", "--replace", "a", "b"}, prepare, PrepareMode::kReplace, false, {"a", "b"}, ""},
+      {{"prepare", "a", "--new", "--show"}, prepare, PrepareMode::kNew, true, {"a"}, ""},
+      {{"prepare", "--dry-run", "--dry-run", "a"}, prepare, PrepareMode::kDryRun, false, {"a"}, ""},
+      {{"prepare", "--diff", "a"}, prepare, PrepareMode::kDiff, false, {"a"}, ""},
+      {{"prepare", "--check", "--", "--new"}, prepare, PrepareMode::kCheck, false, {"--new"}, ""},
+      {{"prepare", "-", "--check"}, prepare, PrepareMode::kCheck, false, {"-"}, ""},
+      {{"prepare", "a"}, usage, none, false, {}, needsMode},
+      {{"prepare", "--replace", "--new", "a"}, usage, none, false, {}, oneMode},
+      {{"prepare", "--check"}, usage, none, false, {}, "prepare needs at least one MODULE"},
+      {{"prepare", "--check", "-f", "a"}, usage, none, false, {}, "prepare: unknown option '-f'"},
+      {{"list"}, usage, none, false, {}, "unknown command 'list'"},
+      {{"Scan", "a"}, usage, none, false, {}, "unknown command 'Scan'"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    const CliRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(request.command, c.command);
+    if (c.command == usage) {
+      EXPECT_EQ(request.error, c.error);
+      continue;
+    }
+    EXPECT_EQ(request.mode, c.mode);
+    EXPECT_EQ(request.show, c.show);
+    EXPECT_EQ(request.modules, c.modules);
+  }
+}
+
+}  // namespace

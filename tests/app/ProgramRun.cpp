@@ -1,0 +1,134 @@
+#include "tests/app/ProgramRun.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+
+#include "platform/Process.h"
+#include "tests/common/TestDir.h"
+
+namespace quillet::test {
+
+std::string QuilletProgram() {
+  std::string self = plat::ExecutablePath();
+  const std::size_t cut = self.find_last_of("/\\");
+#ifdef _WIN32
+  return self.substr(0, cut + 1) + "quillet.exe";
+#else
+  return self.substr(0, cut + 1) + "quillet";
+#endif
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument quoted by the rules the C runtime uses to split a command line.
+std::string Quoted(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& captureDir,
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& outTo) {
+  ProgramResult result;
+  const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
+  const std::string errPath = captureDir + "/stderr";
+  std::string commandLine = Quoted(program);
+  for (const std::string& arg : args) commandLine += " " + Quoted(arg);
+  for (const auto& [name, value] : env) SetEnvironmentVariableA(name.c_str(), value.c_str());
+
+  HANDLE in = OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE out = OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                      nullptr, workDir.c_str(), &startup, &process);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  if (outTo.empty()) result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+#else
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& captureDir,
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& outTo) {
+  ProgramResult result;
+  const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
+  const std::string errPath = captureDir + "/stderr";
+  std::vector<std::string> argvText = {program};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(workDir.c_str()) != 0)
+      _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (outTo.empty()) result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+#endif
+
+}  // namespace quillet::test

@@ -1,0 +1,31 @@
+// Starting the quillet program from a test, as a user would from a shell.
+#ifndef QUILLET_TESTS_APP_PROGRAMRUN_H
+#define QUILLET_TESTS_APP_PROGRAMRUN_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillet::test {
+
+struct ProgramResult {
+  int exitCode = -1;  ///< the program's exit code; -1 when it could not be started
+  std::string out;    ///< standard output, byte for byte
+  std::string err;    ///< standard error, byte for byte
+};
+
+/// The quillet program built beside this test program.
+std::string QuilletProgram();
+
+/// Runs program with args in workDir, standard input empty, the environment
+/// of this process plus `env`; standard output and error go through files
+/// in captureDir (standard output to outPath instead when that is given).
+/// Waits for it to end.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& captureDir,
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         const std::string& outPath = "");
+
+}  // namespace quillet::test
+
+#endif

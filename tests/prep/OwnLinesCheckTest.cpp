@@ -1,0 +1,95 @@
+// ModulePreparer::VerifyOwnLines: a module whose own code the line reader
+// cannot give back byte for byte is refused, naming the line and the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "prep/ModulePreparer.h"
+#include "prep/ModuleSyntax.h"
+#include "tests/prep/PrepTestSupport.h"
+#include "tests/support/FreshState.h"
+
+namespace {
+
+const std::string kInput = "x = Optimize(\"x\",1,1,2,1);";
+
+struct Case {
+  const char* what;
+  std::string module;  // the bytes after the input line and its CR LF
+  std::string refusal;  // "": kept
+};
+
+class OwnLinesCheckTest : public quillet::test::FreshStateTest {};
+
+TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
+  const std::string marker = kSectionMarker;
+  const std::string nul(1, '\0');
+  const std::string ctrlZ(1, '\x1a');
+  const char* const loneCr = "holds a carriage return that does not end the line";
+  const Case cases[] = {
+      {"CR LF lines", "a\r\nb\r\n", ""},
+      {"LF lines", "a\nb\n", ""},
+      {"mixed line ends", "a\nb\r\nc\n", ""},
+      {"no line end after the last line", "a\nb", ""},
+      {"empty lines", "\r\n\n\r\nb\r\n\r\n", ""},
+      {"the longest line kept", std::string(99999, 'y') + "\r\nb\r\n", ""},
+      {"old section and lines after it", "a\r\n" + marker + "\r\nold\r\n\r" + nul + "\r\n",
+       ""},
+      {"a line one longer than kept", "a\r\n" + std::string(100000, 'y') + "\r\nb\r\n",
+       "line 3 is longer than 99999 characters"},
+      {"a line of 150,000 characters", std::string(150000, 'y') + "\nb\n",
+       "line 2 is longer than 99999 characters"},
+      {"NUL in a line", "a\r\nb" + nul + "c\r\n", "line 3 holds a NUL byte"},
+      {"NUL alone on the last line", "a\r\n" + nul, "line 3 holds a NUL byte"},
+      {"Ctrl-Z in a line", "ab" + ctrlZ + "c\r\nd\r\n", "line 2 holds a Ctrl-Z byte"},
+      {"Ctrl-Z alone on a line ends the reading", "a\r\n" + ctrlZ + "\r\nb\r\n",
+       "line 3 holds a Ctrl-Z byte"},
+      {"Ctrl-Z after the last line", "a\r\n" + ctrlZ, "line 3 holds a Ctrl-Z byte"},
+      {"CR inside a line", "a\rb\r\n", "line 2 " + std::string(loneCr)},
+      {"CR before CR LF", "a\r\r\nb\r\n", "line 2 " + std::string(loneCr)},
+      {"CR at the very end", "a\r\nb\r", "line 3 " + std::string(loneCr)},
+      {"old Mac line ends", "a\rb\rc\r", "line 2 " + std::string(loneCr)},
+      {"CR in the section marker line", "a\r\n//====\r== DRAVMGR\r\n",
+       "line 3 " + std::string(loneCr)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModulePreparer preparer;
+    const std::string path = dir.Write("m.afl", kInput + "\r\n" + c.module);
+    preparer.PinModule(path.c_str());
+    ASSERT_EQ(preparer.ScanModule(), 1);
+    CTxt message("untouched");
+    const int built = preparer.BuildPreparedText(message, nullptr);
+    if (built == kBuildModuleEmpty) {
+      // The reader stopped before a second line: refused before the check.
+      ASSERT_NE(c.refusal, "");
+      continue;
+    }
+    ASSERT_EQ(built, 1);
+    const int verified = preparer.VerifyOwnLines(message);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(verified, 0);
+      EXPECT_STREQ(message, "untouched");
+    } else {
+      EXPECT_EQ(verified, kOwnLinesAltered);
+      EXPECT_EQ(std::string(message),
+                "Cannot keep the module's own code unchanged: " + c.refusal);
+    }
+  }
+}
+
+TEST_F(OwnLinesCheckTest, ModuleChangedSinceItWasReadIsRefused) {
+  ModulePreparer preparer;
+  const std::string path = dir.Write("m.afl", kInput + "\r\nb\r\n");
+  preparer.PinModule(path.c_str());
+  ASSERT_EQ(preparer.ScanModule(), 1);
+  CTxt message;
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
+  dir.Write("m.afl", kInput + "\r\nb\r\nc\r\n");
+  EXPECT_EQ(preparer.VerifyOwnLines(message), kOwnLinesAltered);
+  EXPECT_STREQ(message,
+               "Cannot keep the module's own code unchanged: line 3 changed while the module "
+               "was read");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Shared pieces of the module-preparation tests: modules made from lines,
+// the data-collection section as the tests expect it, a Prepare host that
+// records what the command asks for, and folder snapshots.
+#ifndef QUILLET_TESTS_PREP_PREPTESTSUPPORT_H
+#define QUILLET_TESTS_PREP_PREPTESTSUPPORT_H
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "prep/ModulePreparer.h"
+#include "prep/PrepareHost.h"
+#include "support/UiServices.h"
+
+namespace quillet::test {
+
+/// The lines joined, each followed by eol.
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n");
+
+/// text with every LF turned into CR LF.
+std::string Crlf(const std::string& lfText);
+
+/// The data-collection section for these input names and module path,
+/// with the default backtest call (backtestLine 0) or the commented one for
+/// a 1-based line; CR LF after every line.
+std::string ExpectedSection(const std::vector<std::string>& names, const std::string& modulePath,
+                            int backtestLine = 0);
+
+/// Every file below folder (paths relative to it, '/' separators) with its
+/// bytes; folders appear with the content "<dir>".
+std::map<std::string, std::string> Snapshot(const std::string& folder);
+
+/// The module folder of the examples.
+std::string ExamplesDir();
+
+/// The example modules that have strategy inputs, relative to ExamplesDir().
+std::vector<std::string> ExampleModules();
+
+/// A Prepare host that answers from a queue and records every request.
+class RecordingHost : public PrepareHost {
+ public:
+  explicit RecordingHost(ModulePreparer& preparer) : preparer_(preparer) {}
+
+  int ShowMessage(const char* text, const char* caption, unsigned flags) override;
+  bool IsShowFileChecked() override { return showFile; }
+  void RefreshInputs() override;
+  void FillModuleBox() override { ++moduleBoxFills; }
+  void ShowFile(const char* path) override { shownFiles.push_back(path); }
+
+  /// Forgets every answer and record.
+  void Reset();
+
+  std::deque<int> answers;  ///< for the question box; an empty queue cancels
+  bool showFile = false;
+  std::vector<ui::MessageBoxCall> boxes;
+  std::vector<std::string> shownFiles;
+  int refreshes = 0;
+  int moduleBoxFills = 0;
+
+ private:
+  ModulePreparer& preparer_;
+};
+
+}  // namespace quillet::test
+
+#endif

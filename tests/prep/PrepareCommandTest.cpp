@@ -1,0 +1,278 @@
+// The Prepare command, driven through a host that records its boxes: the
+// answers, the failures with their texts, and the module intact after every
+// failed write.
+#include "prep/PrepareCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/FileReplace.h"
+#include "prep/ModulePreparer.h"
+#include "prep/ModuleSyntax.h"
+#include "tests/prep/PrepTestSupport.h"
+#include "tests/support/FreshState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = quillet::ui;
+using quillet::plat::FileReplaceStep;
+using quillet::test::ExpectedSection;
+using quillet::test::JoinLines;
+using quillet::test::ReadBytes;
+using quillet::test::RecordingHost;
+using quillet::test::Snapshot;
+
+#ifdef _WIN32
+constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
+constexpr bool kPosix = false;
+#else
+constexpr int kDiskFull = 28;  // ENOSPC
+constexpr bool kPosix = true;
+#endif
+
+constexpr unsigned kFailureFlags = 0x40010;   // MB_OK | MB_ICONHAND | MB_TOPMOST
+constexpr unsigned kQuestionFlags = 0x40023;  // MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST
+constexpr unsigned kDoneFlags = 0x40040;      // MB_OK | MB_ICONASTERISK | MB_TOPMOST
+
+const std::vector<std::string> kModuleLines = {
+    "// RSI crossover",
+    "Len = Optimize( \"Len\", 14, 2, 30, 1 );",
+    "Opt = Optimize( \"Opt\", 1, 1, 5, 1 );",
+    "Buy = Cross( RSI( Len ), 30 );",
+};
+
+// Modules live in f/, the command runs in w/ (where the scratch copy
+// lands); the settings and the log stay in the test folder itself.
+class PrepareCommandTest : public quillet::test::FreshStateTest {
+ protected:
+  void SetUp() override {
+    FreshStateTest::SetUp();
+    fs::create_directory(dir.File("f"));
+    fs::create_directory(dir.File("w"));
+    previous_ = fs::current_path();
+    fs::current_path(dir.File("w"));
+  }
+  void TearDown() override {
+    quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
+    fs::current_path(previous_);
+    FreshStateTest::TearDown();
+  }
+
+  // Writes f/<name> and makes it the current module (the window's way).
+  std::string Module(const std::string& bytes, const std::string& name = "RSICross.afl") {
+    const std::string path = dir.Write("f/" + name, bytes);
+    WriteSetting(kSectionQuillet, kKeyLastFile, path.c_str());
+    return path;
+  }
+
+  PrepareOutcome Run(std::initializer_list<int> answers, bool showFile = false) {
+    host.answers.assign(answers.begin(), answers.end());
+    host.showFile = showFile;
+    return RunPrepareCommand(preparer, host);
+  }
+
+  std::string Scratch() const { return ReadBytes(dir.File("w/DEVadu.txt")); }
+  bool ScratchExists() const { return fs::exists(dir.File("w/DEVadu.txt")); }
+
+  void ExpectBox(std::size_t index, const std::string& text, unsigned flags) {
+    ASSERT_LT(index, host.boxes.size());
+    EXPECT_EQ(host.boxes[index].text, text);
+    EXPECT_EQ(host.boxes[index].caption, "AmiBroker Module Preparation");
+    EXPECT_EQ(host.boxes[index].flags, flags);
+  }
+
+  ModulePreparer preparer;
+  RecordingHost host{preparer};
+
+ private:
+  fs::path previous_;
+};
+
+TEST_F(PrepareCommandTest, AnswerDecidesWhatIsWritten) {
+  const struct {
+    int answer;
+    bool showFile;
+    PrepareOutcome outcome;
+  } cases[] = {
+      {ui::kIdYes, false, PrepareOutcome::kReplaced}, {ui::kIdYes, true, PrepareOutcome::kReplaced},
+      {ui::kIdNo, false, PrepareOutcome::kCreated},   {ui::kIdNo, true, PrepareOutcome::kCreated},
+      {ui::kIdCancel, true, PrepareOutcome::kCancelled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("answer " + std::to_string(c.answer) + (c.showFile ? ", show" : ""));
+    fs::remove_all(dir.File("f"));
+    fs::create_directory(dir.File("f"));
+    fs::remove(dir.File("w/DEVadu.txt"));
+    host.Reset();
+    const std::string original = JoinLines(kModuleLines, "\n");
+    const std::string path = Module(original);
+    const std::string newPath = dir.File("f/RSICross-BT.afl");
+    const std::string prepared = JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, path);
+
+    EXPECT_EQ(Run({c.answer}, c.showFile), c.outcome);
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_EQ(Scratch(), prepared);
+    ExpectBox(0, "Replace Module:\r\n" + path + "\r\n", kQuestionFlags);
+    const bool replaced = c.outcome == PrepareOutcome::kReplaced;
+    const bool created = c.outcome == PrepareOutcome::kCreated;
+    EXPECT_EQ(ReadBytes(path), replaced ? prepared : original);
+    EXPECT_EQ(fs::exists(newPath), created);
+    if (created) {
+      EXPECT_EQ(ReadBytes(newPath), prepared);
+    }
+    EXPECT_EQ(host.boxes.size(), c.outcome == PrepareOutcome::kCancelled ? 1u : 2u);
+    if (replaced) ExpectBox(1, "Replaced Module:\r\n" + path + "\r\n", kDoneFlags);
+    if (created) ExpectBox(1, "Created new Module:\r\n" + newPath + "\r\n", kDoneFlags);
+    std::vector<std::string> shown;
+    if (c.showFile && (replaced || created)) shown.push_back(replaced ? path : newPath);
+    EXPECT_EQ(host.shownFiles, shown);
+    EXPECT_EQ(host.moduleBoxFills, created ? 1 : 0);
+    // The current module stays the one that was prepared.
+    EXPECT_STREQ(preparer.modulePath, path.c_str());
+  }
+}
+
+TEST_F(PrepareCommandTest, PreparingTwiceLeavesOneSection) {
+  const std::string path = Module(JoinLines(kModuleLines));
+  ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+  const std::string once = ReadBytes(path);
+  ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+  EXPECT_EQ(ReadBytes(path), once);
+  EXPECT_EQ(once, JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, path));
+}
+
+TEST_F(PrepareCommandTest, NewModuleOfANewModuleGetsAnotherSuffix) {
+  Module(JoinLines(kModuleLines));
+  ASSERT_EQ(Run({ui::kIdNo}), PrepareOutcome::kCreated);
+  const std::string bt = dir.File("f/RSICross-BT.afl");
+  WriteSetting(kSectionQuillet, kKeyLastFile, bt.c_str());
+  ASSERT_EQ(Run({ui::kIdNo}), PrepareOutcome::kCreated);
+  EXPECT_EQ(ReadBytes(dir.File("f/RSICross-BT-BT.afl")),
+            JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, bt));
+  // An existing new module is replaced without asking.
+  Module(JoinLines({"Only = Optimize(\"Only\",1,1,2,1);", "x"}));
+  ASSERT_EQ(Run({ui::kIdNo}), PrepareOutcome::kCreated);
+  EXPECT_NE(ReadBytes(bt).find("BT_strVarList = \"Only/\";"), std::string::npos);
+}
+
+struct FailureCase {
+  const char* what;
+  std::string module;  // bytes; "<missing>" for none
+  std::string message;  // the failure box's first part
+};
+
+TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
+  const std::string input = "x = Optimize(\"x\",1,1,2,1);";
+  const std::string noInputs =
+      "Not Strategy Inputs found\r\n(i.e. Variable = Optimize(\"Name\",Default,...)";
+  const FailureCase cases[] = {
+      {"no inputs", JoinLines({"Buy = 1;", "Sell = 0;"}), noInputs},
+      {"missing module", "<missing>", noInputs},
+      {"empty module", "", noInputs},
+      {"binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), noInputs},
+      {"one-line module", input + "\r\n", "AFL Module empty or missing(1)"},
+      {"NUL byte", input + "\r\nBuy = 1;" + std::string(1, '\0') + "\r\n",
+       "Cannot keep the module's own code unchanged: line 2 holds a NUL byte"},
+      {"line of 150,000 characters", input + "\r\n//" + std::string(150000, '-') + "\r\nx\r\n",
+       "Cannot keep the module's own code unchanged: line 2 is longer than 99999 characters"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.File("f"));
+    fs::create_directory(dir.File("f"));
+    host.Reset();
+    const std::string path =
+        c.module == "<missing>" ? dir.File("f/RSICross.afl") : Module(c.module);
+    WriteSetting(kSectionQuillet, kKeyLastFile, path.c_str());
+    const auto before = Snapshot(dir.File("f"));
+    EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    ExpectBox(0, c.message + "\r\nIn Module:\r\n" + path, kFailureFlags);
+    EXPECT_FALSE(ScratchExists());
+    EXPECT_EQ(Snapshot(dir.File("f")), before);
+  }
+}
+
+TEST_F(PrepareCommandTest, FailedWriteKeepsTheModuleAndIsReportedNotCelebrated) {
+  const FileReplaceStep steps[] = {FileReplaceStep::kCheck, FileReplaceStep::kCreate,
+                                   FileReplaceStep::kWrite, FileReplaceStep::kCommit,
+                                   FileReplaceStep::kMove};
+  const std::string reason = quillet::plat::FileReplaceErrorText(kDiskFull);
+  for (const int answer : {ui::kIdYes, ui::kIdNo}) {
+    for (const FileReplaceStep step : steps) {
+      SCOPED_TRACE("answer " + std::to_string(answer) + ", step " +
+                   std::to_string(static_cast<int>(step)));
+      host.Reset();
+      const std::string path = Module(JoinLines(kModuleLines, "\n"));
+      const auto before = Snapshot(dir.File("f"));
+      quillet::plat::InjectFileReplaceFailure(step, kDiskFull);
+      EXPECT_EQ(Run({answer}, true), PrepareOutcome::kFailed);
+      quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
+
+      EXPECT_EQ(Snapshot(dir.File("f")), before);
+      ASSERT_EQ(host.boxes.size(), 2u);  // the question, then the failure
+      const std::string target = answer == ui::kIdYes ? path : dir.File("f/RSICross-BT.afl");
+      const std::string what = step == FileReplaceStep::kCreate ? "Cannot create a file beside '"
+                               : step == FileReplaceStep::kMove ? "Cannot replace '"
+                                                                : "Cannot write '";
+      ExpectBox(1, what + target + "' (" + reason + ")\r\nIn Module:\r\n" + path, kFailureFlags);
+      EXPECT_TRUE(host.shownFiles.empty());
+      EXPECT_EQ(host.moduleBoxFills, 0);
+    }
+  }
+}
+
+TEST_F(PrepareCommandTest, ReadOnlyModuleIsRefused) {
+  const std::string original = JoinLines(kModuleLines);
+  const std::string path = Module(original);
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(host.boxes[1].text.rfind("Cannot write '" + path + "' (", 0), 0u) << host.boxes[1].text;
+  EXPECT_EQ(host.boxes[1].flags, kFailureFlags);
+}
+
+TEST_F(PrepareCommandTest, FailedScratchCopyStopsBeforeTheQuestion) {
+  const std::string original = JoinLines(kModuleLines);
+  const std::string path = Module(original);
+  fs::create_directory(dir.File("w/DEVadu.txt"));  // cannot be written as a file
+  EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text.rfind("Cannot open 'DEVadu.txt' (", 0), 0u) << host.boxes[0].text;
+  EXPECT_EQ(host.boxes[0].flags, kFailureFlags);
+  EXPECT_EQ(ReadBytes(path), original);
+  // The prepared text was not touched by the failed save.
+  EXPECT_EQ(std::string(preparer.preparedText),
+            JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, path));
+}
+
+TEST_F(PrepareCommandTest, ReplacesThroughLinksKeepingPermissions) {
+  if (!kPosix) GTEST_SKIP() << "symbolic links and permission bits are POSIX matters";
+  const std::string target = dir.Write("f/real.afl", JoinLines(kModuleLines));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string link = dir.File("f/RSICross.afl");
+  fs::create_symlink("real.afl", link);
+  WriteSetting(kSectionQuillet, kKeyLastFile, link.c_str());
+  ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, link));
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(PrepareCommandTest, LargeModuleIsPreparedWhole) {
+  std::vector<std::string> lines(200000, "Plot( MA( C, 20 ), \"MA\", colorBlue, styleLine );");
+  lines[10] = "Len = Optimize( \"Len\", 14, 2, 30, 1 );";
+  const std::string path = Module(JoinLines(lines, "\n"));
+  ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+  EXPECT_EQ(ReadBytes(path), JoinLines(lines) + ExpectedSection({"Len"}, path));
+}
+
+}  // namespace

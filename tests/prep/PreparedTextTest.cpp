@@ -1,0 +1,196 @@
+// ModulePreparer::BuildPreparedText: the module's own lines, then the
+// data-collection section, CR LF after every line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prep/ModulePreparer.h"
+#include "prep/ModuleSyntax.h"
+#include "tests/prep/PrepTestSupport.h"
+#include "tests/support/FreshState.h"
+
+namespace {
+
+using quillet::test::Crlf;
+using quillet::test::ExpectedSection;
+using quillet::test::JoinLines;
+
+std::string Input(const std::string& name) {
+  return name + " = Optimize(\"" + name + "\", 1, 1, 9, 1);";
+}
+
+class PreparedTextTest : public quillet::test::FreshStateTest {
+ protected:
+  // Writes the module (bytes as given), pins it and scans it.
+  std::string ScanBytes(const std::string& bytes, const std::string& name = "RSICross.afl") {
+    const std::string path = dir.Write(name, bytes);
+    preparer.PinModule(path.c_str());
+    preparer.ScanModule();
+    return path;
+  }
+
+  std::string Prepared() const {
+    return std::string(preparer.preparedText.data,
+                       static_cast<std::size_t>(preparer.preparedText.length));
+  }
+
+  ModulePreparer preparer;
+  CTxt message{"untouched"};
+};
+
+TEST_F(PreparedTextTest, AppendsTheSectionForTheInputs) {
+  const std::vector<std::string> own = {"// RSI", "  Len = Optimize( \"Len\", 14, 2, 30, 1 );  ",
+                                        "\tOpt = Optimize(\"Opt\",1,1,5,1);", "Buy = 1;"};
+  const std::string path = ScanBytes(JoinLines(own));
+  EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), 2);
+  EXPECT_STREQ(message, "untouched");
+  EXPECT_EQ(Prepared(), JoinLines(own) + ExpectedSection({"Len", "Opt"}, path));
+}
+
+TEST_F(PreparedTextTest, SectionHasFiftyThreeLinesForOneInput) {
+  ScanBytes(JoinLines({Input("a"), "x = 1;"}));
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
+  const std::string text = Prepared();
+  int lines = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) lines += text.compare(i, 2, "\r\n") == 0;
+  EXPECT_EQ(lines, 2 + 53);
+  EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0);
+}
+
+TEST_F(PreparedTextTest, ThreeInputsGiveListAndNumberedLines) {
+  const std::string path = ScanBytes(JoinLines({Input("A"), Input("B"), Input("C")}));
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 3);
+  const std::string text = Prepared();
+  EXPECT_NE(text.find("\r\n    BT_strVarList = \"A/B/C/\";\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n    BT_TrdInp001 = A;\r\n    BT_TrdInp002 = B;\r\n"
+                      "    BT_TrdInp003 = C;\r\n    NumTrades = 0;\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n    BT_strModuleName = \"RSICross\";\r\n    BT_strModuleFile = \"" +
+                      path + "\";\r\n"),
+            std::string::npos);
+}
+
+TEST_F(PreparedTextTest, InputNumbersWidenBeyondThreeDigits) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) lines.push_back(Input("v" + std::to_string(i)));
+  ScanBytes(JoinLines(lines));
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1000);
+  EXPECT_NE(Prepared().find("\r\n    BT_TrdInp999 = v998;\r\n    BT_TrdInp1000 = v999;\r\n"),
+            std::string::npos);
+}
+
+struct OwnLinesCase {
+  const char* what;
+  std::string module;  // bytes
+  std::string own;     // the module's part of the prepared text
+  std::vector<std::string> inputs;
+  int backtestLine;  // 1-based, 0 none
+};
+
+TEST_F(PreparedTextTest, OwnLinesAndBacktestCall) {
+  const std::string marker = kSectionMarker;
+  std::vector<std::string> custom(60, "x = 1;");
+  custom[0] = Input("a");
+  custom[56] = "    bo.Backtest( 1 );";
+  std::vector<std::string> mention = custom;
+  mention[56] = "// bo.Backtest() was called above";
+  const OwnLinesCase cases[] = {
+      {"LF line ends become CR LF, the last too", "a\nb\n" + Input("x") + "\nlast",
+       Crlf("a\nb\n" + Input("x") + "\nlast\n"), {"x"}, 0},
+      {"blanks around lines stay", "  \t" + Input("x") + "  \r\n\t y \t\r\n",
+       "  \t" + Input("x") + "  \r\n\t y \t\r\n", {"x"}, 0},
+      {"old section and the lines after it go",
+       JoinLines({Input("a"), "keep"}) + ExpectedSection({"a", "gone"}, "C:/old.afl") +
+           "added later\r\n",
+       JoinLines({Input("a"), "keep"}), {"a"}, 0},
+      {"a deleted input leaves no trace",
+       JoinLines({Input("b")}) + ExpectedSection({"a", "b"}, "C:/old.afl"), JoinLines({Input("b")}),
+       {"b"}, 0},
+      {"own backtest call on line 57", JoinLines(custom), JoinLines(custom), {"a"}, 57},
+      {"a mention in a comment counts", JoinLines(mention), JoinLines(mention), {"a"}, 57},
+      {"the last call counts",
+       JoinLines({Input("a"), "bo.Backtest(1);", "bo.Backtest(0);", "x = 1;"}),
+       JoinLines({Input("a"), "bo.Backtest(1);", "bo.Backtest(0);", "x = 1;"}), {"a"}, 3},
+      {"a call inside the old section does not count",
+       JoinLines({Input("a"), "x"}) + ExpectedSection({"a"}, "C:/old.afl"),
+       JoinLines({Input("a"), "x"}), {"a"}, 0},
+      {"a call on the first line counts like any other",
+       JoinLines({"bo.Backtest(1);", Input("a")}), JoinLines({"bo.Backtest(1);", Input("a")}),
+       {"a"}, 1},
+  };
+  for (const OwnLinesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = ScanBytes(c.module);
+    ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), static_cast<int>(c.inputs.size()));
+    EXPECT_EQ(Prepared(), c.own + ExpectedSection(c.inputs, path, c.backtestLine));
+  }
+}
+
+TEST_F(PreparedTextTest, SectionMarkerOnTheFirstLineCutsThere) {
+  // The first line's marker bounds the scan (no inputs), so the generator
+  // has no inputs either: the module is refused rather than given a second
+  // section after the old one.
+  ScanBytes(ExpectedSection({"a"}, "C:/m.afl") + Input("b") + "\r\n");
+  EXPECT_EQ(preparer.btSectionLine, 0);
+  EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), kBuildNoInputs);
+}
+
+TEST_F(PreparedTextTest, PreparingThePreparedTextAgainGivesTheSameBytes) {
+  for (const std::string& example : quillet::test::ExampleModules()) {
+    SCOPED_TRACE(example);
+    const std::string source =
+        quillet::test::ReadBytes(quillet::test::ExamplesDir() + "/" + example);
+    ASSERT_FALSE(source.empty());
+    ScanBytes(source, "module.afl");
+    ASSERT_GT(preparer.BuildPreparedText(message, nullptr), 0);
+    const std::string once = Prepared();
+    ScanBytes(once, "module.afl");
+    ASSERT_GT(preparer.BuildPreparedText(message, nullptr), 0);
+    EXPECT_EQ(Prepared(), once);
+    // Exactly one section: its marker opens and closes it.
+    std::size_t markers = 0;
+    for (std::size_t at = once.find(kSectionMarker); at != std::string::npos;
+         at = once.find(kSectionMarker, at + 1))
+      ++markers;
+    EXPECT_EQ(markers, 2u);
+  }
+}
+
+TEST_F(PreparedTextTest, FailuresLeaveThePreparedTextAlone) {
+  ScanBytes(JoinLines({Input("a"), "x"}));
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
+  const std::string before = Prepared();
+
+  const struct {
+    const char* what;
+    std::string module;  // "<missing>": no such file
+    int result;
+    const char* message;
+  } cases[] = {
+      {"single line", Input("a") + "\r\n", kBuildModuleEmpty, "AFL Module empty or missing(1)"},
+      {"empty", "", kBuildModuleEmpty, "AFL Module empty or missing(0)"},
+      {"missing", "<missing>", kBuildModuleEmpty, "AFL Module empty or missing(-1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScanBytes(JoinLines({Input("a"), "x"}));  // inputs from a good scan
+    const std::string other =
+        c.module == "<missing>" ? dir.File("missing.afl") : dir.Write("other.afl", c.module);
+    CTxt failure("untouched");
+    EXPECT_EQ(preparer.BuildPreparedText(failure, other.c_str()), c.result);
+    EXPECT_STREQ(failure, c.message);
+    EXPECT_EQ(Prepared(), before);
+  }
+
+  // No input comes first, whatever the module.
+  preparer.PinModule(dir.File("missing.afl").c_str());
+  preparer.ScanModule();
+  CTxt failure;
+  EXPECT_EQ(preparer.BuildPreparedText(failure, nullptr), kBuildNoInputs);
+  EXPECT_STREQ(failure,
+               "Not Strategy Inputs found\r\n(i.e. Variable = Optimize(\"Name\",Default,...)");
+  EXPECT_EQ(Prepared(), before);
+}
+
+}  // namespace
