@@ -33,6 +33,12 @@ bool IsFolderWritable(const char* path);
 /// (always on Windows, where the program keeps its files beside itself).
 std::string UserConfigHome();
 
+/// The folder where programs are taken to live when the system names no
+/// program-files folder: "C:/Program Files" on Windows; elsewhere the user's
+/// home folder ($HOME), since there no system folder holds Windows programs.
+/// '/' separators; "" when not even that is known.
+std::string FallbackProgramFolder();
+
 }  // namespace quillet::plat
 
 #endif

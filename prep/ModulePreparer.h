@@ -39,6 +39,15 @@ inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepar
 /// VerifyOwnLines: the prepared text would change the module's own code.
 constexpr int kOwnLinesAltered = -3;
 
+/// The module that becomes current when none has been chosen yet.
+inline constexpr char kDefaultModuleName[] = "RSICross";
+/// Below the program-files folder: the default base folder of the formulas.
+inline constexpr char kDefaultBaseFolderFormat[] = "%s/AmiBroker/Formulas";
+/// Text whose presence (any case, anywhere in a line) makes an AFL file a module.
+inline constexpr char kModuleMarkerText[] = "Optimize";
+/// Pattern of the catalogue's listing: files with the extension AFL.
+inline constexpr char kModulePattern[] = "!AFL";
+
 class ModulePreparer {
  public:
   // Fields, in this order.
@@ -92,6 +101,32 @@ class ModulePreparer {
   /// the reason; -1 with the read error when the file cannot be read again.
   int VerifyOwnLines(CTxt& message);
 
+  // ---- Catalogue and base folder -------------------------------------------
+
+  /// baseFolder from QUILLET/ABFORMBASE (default: kDefaultBaseFolderFormat
+  /// with the program-files folder, or where the system names none, the
+  /// fallback program folder), normalised with MakeFn and written back;
+  /// modulePath from QUILLET/LastFile ('' when missing).
+  void ResolveFolders();
+  /// Rebuilds catalogue: every file with the extension AFL below baseFolder
+  /// (any depth, sorted by full path without regard to case) that has
+  /// kModuleMarkerText in a line. Unreadable files are left out.
+  /// Result: the number of modules.
+  int ListModules();
+  /// The catalogue path at index; null for a negative index or one at or
+  /// beyond the count.
+  const char* GetModulePath(int index) const;
+  /// The display name of catalogue entry index (its file name without
+  /// folder and extension); '' outside the catalogue.
+  void GetModuleName(int index, CTxt& name) const;
+  /// Applies the current-module rule to catalogue entry index: with no
+  /// modulePath the first entry named kDefaultModuleName (any case), else
+  /// the entry that names the same file as modulePath (IsSameFileTxt mode 7,
+  /// which normalises modulePath in place) becomes current: modulePath takes
+  /// the entry's path and QUILLET/LastFile is written with it.
+  /// Result: 1 when the entry became current, else 0.
+  int ApplyCurrentModuleRule(int index);
+
   // ---- Where the current module comes from ---------------------------------
 
   /// From now on ScanModule takes path as the current module instead of
@@ -111,6 +146,7 @@ class ModulePreparer {
  private:
   void ScanMarkers(int n);
   void ScanInputs(int n);
+  static bool HasModuleMarker(const char* path);
 
   bool pinned_ = false;
   CTxt pinnedPath_;

@@ -1,6 +1,8 @@
 #include "app/cli/ShowModule.h"
 
+#include "support/Launcher.h"
+
 void ShowModuleInEditor(const char* path, std::FILE* err) {
-  std::fprintf(err, "quillet: --show: showing a module in the editor is not available yet (%s)\n",
-               path != nullptr ? path : "");
+  if (OpenInEditor(path) < 0)
+    std::fprintf(err, "quillet: --show: cannot show %s in the editor\n", path != nullptr ? path : "");
 }

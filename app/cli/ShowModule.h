@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-/// Shows the module at path in the user's editor. Until the program can
-/// start an editor, says so on err instead; it never fails the command.
+/// Shows the module at path in the user's editor (OpenInEditor); when the
+/// editor cannot be started, says so on err. It never fails the command.
 void ShowModuleInEditor(const char* path, std::FILE* err);
 
 #endif

@@ -44,4 +44,6 @@ std::string UserConfigHome() {
   return std::string();
 }
 
+std::string FallbackProgramFolder() { return AbsoluteFolder("HOME"); }
+
 }  // namespace quillet::plat

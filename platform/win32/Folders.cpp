@@ -24,4 +24,6 @@ bool IsFolderWritable(const char* path) {
 
 std::string UserConfigHome() { return std::string(); }
 
+std::string FallbackProgramFolder() { return "C:/Program Files"; }
+
 }  // namespace quillet::plat

@@ -2,8 +2,10 @@
 // the modules of the example tree copied next to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -217,18 +219,37 @@ TEST_F(CliRunTest, ReplaceWritesTheModuleAndTheScratchCopy) {
   EXPECT_EQ(check.out, "");
 }
 
-TEST_F(CliRunTest, NewWritesTheModuleBesideIt) {
+// The editor of these tests: the argument-echo helper built beside them,
+// which writes the arguments it gets to QUILLET_ARGECHO_OUT.
+std::string EchoEditor() {
+  std::string program = quillet::test::QuilletProgram();
+  std::size_t slash = program.find_last_of("/\\");
+  return program.substr(0, slash + 1) + (kPosix ? "ArgEcho" : "ArgEcho.exe");
+}
+
+TEST_F(CliRunTest, NewWritesTheModuleBesideItAndShowsIt) {
   const std::string path = Module("Custom/RSICross.afl");
   const std::string original = ReadBytes(path);
   const std::string prepared = Prepared(path);
-  auto result = Run({"prepare", "--new", "--show", path});
+  dir.Write("h/quillet.ini", "[SYS]\r\nEDITOR=" + EchoEditor() + "\r\n");
+  const std::string shown = dir.File("o/editor-args.txt");
+  auto result = quillet::test::RunProgram(
+      quillet::test::QuilletProgram(), {"prepare", "--new", "--show", path}, dir.File("w"),
+      dir.File("o"), {{"QUILLET_HOME", dir.File("h")}, {"QUILLET_ARGECHO_OUT", shown}});
   EXPECT_EQ(result.exitCode, 0);
   const std::string bt = Module("Custom/RSICross-BT.afl");
   EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
-  EXPECT_NE(Lines(result.err).find("not available yet"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find(bt), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(ReadBytes(bt), prepared);
+  // The editor is started without waiting for it: wait for its record.
+  for (int i = 0; i < 400 && !fs::exists(shown); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string expected = bt;
+  if (!kPosix)
+    for (char& c : expected)
+      if (c == '/') c = '\\';
+  EXPECT_EQ(ReadBytes(shown), expected + "\n");
 }
 
 TEST_F(CliRunTest, CheckListsModulesThatNeedPreparing) {

@@ -1,0 +1,163 @@
+// The catalogue of modules, the base folder and the current-module rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "prep/ModulePreparer.h"
+#include "support/Settings.h"
+#include "tests/support/FreshState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModuleCatalogueTest : public quillet::test::FreshStateTest {
+ protected:
+  // A formula tree below the test folder; files as (relative path, content).
+  std::string Tree(const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::string base = dir.File("Formulas");
+    fs::create_directories(base);
+    for (const auto& [name, content] : files) {
+      fs::create_directories(fs::path(base + "/" + name).parent_path());
+      dir.Write("Formulas/" + name, content);
+    }
+    return base;
+  }
+
+  std::vector<std::string> Catalogue() const {
+    std::vector<std::string> paths;
+    for (int i = 0; preparer.GetModulePath(i) != nullptr; ++i) paths.push_back(preparer.GetModulePath(i));
+    return paths;
+  }
+
+  // Opens the catalogue as the window does: resolve, list, apply the rule to
+  // every entry in order. Result: the index that became current, or -1.
+  int OpenCatalogue() {
+    preparer.ResolveFolders();
+    int current = -1;
+    for (int i = 0; i < preparer.ListModules(); ++i)
+      if (preparer.ApplyCurrentModuleRule(i) == 1) current = i;
+    return current;
+  }
+
+  std::string Setting(const char* key) const {
+    CTxt value;
+    ReadSetting(kSectionQuillet, key, "<missing>", value);
+    return static_cast<const char*>(value);
+  }
+
+  ModulePreparer preparer;
+};
+
+const char kOptimizeLine[] = "Len = Optimize(\"Len\", 14, 2, 30, 1);\r\n";
+
+TEST_F(ModuleCatalogueTest, TwoRsiCrossModulesFirstInCatalogueOrderBecomesCurrent) {
+  const std::string base = Tree({{"Systems/RSICross.afl", kOptimizeLine}, {"Custom/RSICross.afl", kOptimizeLine}});
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
+  EXPECT_EQ(OpenCatalogue(), 0);
+  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/Custom/RSICross.afl", base + "/Systems/RSICross.afl"}));
+  EXPECT_EQ(std::string(preparer.modulePath), base + "/Custom/RSICross.afl");
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Custom/RSICross.afl");
+  CTxt name;
+  preparer.GetModuleName(1, name);
+  EXPECT_STREQ(name, "RSICross");
+}
+
+TEST_F(ModuleCatalogueTest, LastFileWithBackslashesAndOtherCaseTakesTheCatalogueForm) {
+  const std::string base = Tree({{"x.afl", kOptimizeLine}, {"RSICross.afl", kOptimizeLine}});
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
+  std::string spelled = base + "/X.AFL";
+  for (char& c : spelled)
+    if (c == '/') c = '\\';
+  WriteSetting(kSectionQuillet, kKeyLastFile, spelled.c_str());
+  const int current = OpenCatalogue();
+  ASSERT_GE(current, 0);
+  EXPECT_EQ(std::string(preparer.GetModulePath(current)), base + "/x.afl");
+  EXPECT_EQ(std::string(preparer.modulePath), base + "/x.afl");
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/x.afl");
+}
+
+TEST_F(ModuleCatalogueTest, WhatQualifiesAsAModule) {
+  const std::string base = Tree({
+      {"comment.AFL", "// we could Optimize the length one day\r\nBuy = 1;\r\n"},
+      {"plain.afl", "Buy = Cross(C, MA(C, 20));\r\n"},
+      {"backup.afl.bak", kOptimizeLine},
+      {"y.afl/inner.txt", kOptimizeLine},
+      {"deep/er/still.afl", "x = optimize(\"x\",1,1,2,1);"},
+      {"empty.afl", ""},
+  });
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
+  EXPECT_EQ(OpenCatalogue(), -1);  // no RSICross, no LastFile: nothing current
+  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/comment.AFL", base + "/deep/er/still.afl"}));
+  EXPECT_EQ(preparer.GetModulePath(-1), nullptr);
+  EXPECT_EQ(preparer.GetModulePath(2), nullptr);
+  EXPECT_EQ(Setting(kKeyLastFile), "<missing>");
+}
+
+TEST_F(ModuleCatalogueTest, MissingBaseFolderGivesAnEmptyCatalogueAndKeepsTheModule) {
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, dir.File("nowhere").c_str());
+  WriteSetting(kSectionQuillet, kKeyLastFile, "/elsewhere/Mine.afl");
+  EXPECT_EQ(OpenCatalogue(), -1);
+  EXPECT_EQ(preparer.ListModules(), 0);
+  EXPECT_EQ(std::string(preparer.modulePath), "/elsewhere/Mine.afl");
+}
+
+TEST_F(ModuleCatalogueTest, BaseFolderIsNormalisedAndWrittenBack) {
+  const std::string base = Tree({{"RSICross.afl", kOptimizeLine}});
+  std::string spelled = base + "\\\\";
+  for (char& c : spelled)
+    if (c == '/') c = '\\';
+#ifdef _WIN32
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, spelled.c_str());
+  preparer.ResolveFolders();
+  EXPECT_EQ(std::string(preparer.baseFolder), base + "\\\\");  // a doubled backslash stays
+#else
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, (base + "//").c_str());
+  preparer.ResolveFolders();
+  EXPECT_EQ(std::string(preparer.baseFolder), base);
+  EXPECT_EQ(Setting(kKeyAbFormBase), base);
+#endif
+}
+
+#ifndef _WIN32
+TEST_F(ModuleCatalogueTest, MissingBaseFolderKeyIsCreatedWithTheDefault) {
+  struct Case {
+    const char* what;
+    bool winePrefix;  // a Wine prefix with a program-files folder exists
+    std::string expected;
+  } cases[] = {
+      {"below the Wine prefix's program files", true, dir.Path() + "/wine/drive_c/Program Files/AmiBroker/Formulas"},
+      {"below the home folder without Wine", false, dir.Path() + "/home/AmiBroker/Formulas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.File("wine"));
+    if (c.winePrefix) fs::create_directories(dir.File("wine/drive_c/Program Files"));
+    quillet::test::SetEnv("WINEPREFIX", dir.File("wine").c_str());
+    quillet::test::SetEnv("HOME", dir.File("home").c_str());
+    char iniPath[1000];
+    GetIniPath(iniPath);
+    fs::remove(iniPath);  // first start: no settings file
+    ModulePreparer fresh;
+    fresh.ResolveFolders();
+    EXPECT_EQ(std::string(fresh.baseFolder), c.expected);
+    EXPECT_EQ(Setting(kKeyAbFormBase), c.expected);
+  }
+}
+#endif
+
+TEST_F(ModuleCatalogueTest, ListingIsFreshEveryTime) {
+  const std::string base = Tree({{"a.afl", kOptimizeLine}});
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
+  preparer.ResolveFolders();
+  EXPECT_EQ(preparer.ListModules(), 1);
+  dir.Write("Formulas/b.afl", kOptimizeLine);
+  EXPECT_EQ(preparer.ListModules(), 2);
+  fs::remove(base + "/a.afl");
+  EXPECT_EQ(preparer.ListModules(), 1);
+  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/b.afl"}));
+}
+
+}  // namespace
