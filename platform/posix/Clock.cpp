@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "platform/posix/TimeParts.h"
+
 namespace quillet::plat {
 
 LocalTime LocalTimeNow() {
@@ -9,16 +11,7 @@ LocalTime LocalTimeNow() {
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm parts;
   localtime_r(&now.tv_sec, &parts);
-  LocalTime t;
-  t.year = parts.tm_year + 1900;
-  t.month = parts.tm_mon + 1;
-  t.dayOfWeek = parts.tm_wday;
-  t.day = parts.tm_mday;
-  t.hour = parts.tm_hour;
-  t.minute = parts.tm_min;
-  t.second = parts.tm_sec;
-  t.milliseconds = static_cast<int>(now.tv_nsec / 1000000);
-  return t;
+  return LocalTimeFromTm(parts, static_cast<int>(now.tv_nsec / 1000000));
 }
 
 }  // namespace quillet::plat

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/posix/TimeParts.h"
+
 namespace quillet::plat {
 
 namespace {
@@ -60,14 +62,7 @@ bool ToLocalWithCurrentOffset(const FileStamp& utc, LocalTime& local) {
   const time_t at = static_cast<time_t>(utc.seconds + nowParts.tm_gmtoff);
   struct tm parts;
   if (gmtime_r(&at, &parts) == nullptr) return false;
-  local.year = parts.tm_year + 1900;
-  local.month = parts.tm_mon + 1;
-  local.dayOfWeek = parts.tm_wday;
-  local.day = parts.tm_mday;
-  local.hour = parts.tm_hour;
-  local.minute = parts.tm_min;
-  local.second = parts.tm_sec;
-  local.milliseconds = utc.milliseconds;
+  local = LocalTimeFromTm(parts, utc.milliseconds);
   return true;
 }
 

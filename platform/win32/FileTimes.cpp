@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/TimeParts.h"
+
 namespace quillet::plat {
 
 namespace {
@@ -65,14 +67,7 @@ bool ToLocalWithCurrentOffset(const FileStamp& utc, LocalTime& local) {
   // FileTimeToLocalFileTime applies the bias in force now to any moment.
   if (!FileTimeToLocalFileTime(&asUtc, &asLocal) || !FileTimeToSystemTime(&asLocal, &parts))
     return false;
-  local.year = parts.wYear;
-  local.month = parts.wMonth;
-  local.dayOfWeek = parts.wDayOfWeek;
-  local.day = parts.wDay;
-  local.hour = parts.wHour;
-  local.minute = parts.wMinute;
-  local.second = parts.wSecond;
-  local.milliseconds = parts.wMilliseconds;
+  local = LocalTimeFromSystemTime(parts);
   return true;
 }
 
