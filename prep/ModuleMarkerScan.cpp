@@ -1,10 +1,9 @@
 #include "prep/ModuleMarkerScan.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "platform/FileSystem.h"
+#include "platform/ReadOnlyFile.h"
 #include "prep/ModulePreparer.h"
 
 #if defined(__SSE2__)
@@ -156,17 +155,18 @@ int ModuleMarkerScan::HasMarker(const char* path) {
       return kMarkerCannotOpen;
     }
   }
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return kMarkerCannotOpen;
+  quillet::plat::ReadOnlyFile file;
+  if (!file.Open(path)) return kMarkerCannotOpen;
   carried_ = resume_ = 0;
   skipping_ = false;
   Verdict verdict;
   do {
-    long got = quillet::plat::ReadUnbuffered(file, buffer_.data() + carried_, blockSize_);
-    if (got < 0) got = 0;  // a read error ends the file, as it ends the reader's
-    verdict = ScanBlock(static_cast<std::size_t>(got), static_cast<std::size_t>(got) < blockSize_);
+    // One read at a time: a file whose first block holds the marker costs
+    // one read. An error ends the file, as it ends the reader's.
+    long got = file.ReadSome(buffer_.data() + carried_, blockSize_);
+    if (got < 0) got = 0;
+    verdict = ScanBlock(static_cast<std::size_t>(got), got == 0);
   } while (verdict == Verdict::kReadOn);
-  std::fclose(file);
   return verdict == Verdict::kFound ? kMarkerFound : kMarkerNotFound;
 }
 

@@ -21,7 +21,7 @@
 
 #include "txt/CTxtArray.h"
 
-/// Bytes read from a file at a time.
+/// Most bytes read from a file at a time.
 constexpr int kMarkerScanBlock = 256 * 1024;
 /// Characters of a line that the line reader keeps (99,999).
 constexpr int kMarkerScanLineLimit = CTxtArray::kLineBuffer - 1;
@@ -37,8 +37,8 @@ constexpr int kMarkerCannotOpen = -1;
 /// One scanner serves any number of files in turn, keeping its buffer.
 class ModuleMarkerScan {
  public:
-  /// blockSize: bytes read at a time (at least 1; the default suits every
-  /// file, smaller sizes exist to test the joins between blocks).
+  /// blockSize: most bytes read at a time (at least 1; the default suits
+  /// every file, smaller sizes exist to test the joins between blocks).
   explicit ModuleMarkerScan(int blockSize = kMarkerScanBlock);
 
   /// Scans the file at path. Result: kMarkerFound, kMarkerNotFound or
