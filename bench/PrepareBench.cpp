@@ -1,6 +1,7 @@
 // Times `quillet prepare --dry-run` on a large generated module against
 // `cat` of the same file, both as processes with their output thrown away,
-// in the same run, with a warm cache.
+// in the same run, with a warm cache, in turns (`runs` times after a
+// warm-up round).
 //
 //   quillet_bench_prepare [lines=200000] [runs=5]
 //
@@ -74,11 +75,16 @@ int main(int argc, char** argv) {
   std::printf("module: %s, %.1f MB, %d lines (CR LF)\n", path.c_str(),
               static_cast<double>(fs::file_size(path)) / (1 << 20), lines);
 
+  // Taken in turns, so that a busy machine slows both alike.
   bool ran = true;
-  const double quilletMs = BestOf(runs, [&] {
-    return Time([&] { ran = RunQuiet(quillet, {"prepare", "--dry-run", path}) && ran; });
-  });
-  const double catMs = BestOf(runs, [&] { return Time([&] { ran = RunQuiet("cat", {path}) && ran; }); });
+  double quilletMs = 1e300, catMs = 1e300;
+  for (int i = 0; i <= runs; ++i) {  // the first round warms up
+    const double q = Time([&] { ran = RunQuiet(quillet, {"prepare", "--dry-run", path}) && ran; });
+    const double c = Time([&] { ran = RunQuiet("cat", {path}) && ran; });
+    if (i == 0) continue;
+    quilletMs = std::min(quilletMs, q);
+    catMs = std::min(catMs, c);
+  }
 
   // The steps inside the program, each timed alone.
   double scanMs = 1e300, buildMs = 1e300, checkMs = 1e300;
