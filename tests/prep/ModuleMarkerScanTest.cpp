@@ -250,7 +250,10 @@ TEST_F(ModuleMarkerScanTest, RandomShortFilesAgree) {
     RandomModule module(seed);
     // Every other file through the reader's smallest buffer.
     SetEnv("BGETLRAM", seed % 2 ? "1010" : nullptr);
-    found += Agree(module.Short(40), kSmallBlocks, "seed " + std::to_string(seed));
+    // The usual block and two small ones, taken in turns.
+    const std::vector<int> blocks = {kMarkerScanBlock, kSmallBlocks[seed % kSmallBlocks.size()],
+                                     kSmallBlocks[seed / 3 % kSmallBlocks.size()]};
+    found += Agree(module.Short(40), blocks, "seed " + std::to_string(seed));
   }
   // Both answers come up often enough to mean something.
   EXPECT_GT(found, 600);
