@@ -146,15 +146,9 @@ ModuleMarkerScan::ModuleMarkerScan(int blockSize)
 
 int ModuleMarkerScan::HasMarker(const char* path) {
   if (path == nullptr) return kMarkerCannotOpen;
-  const std::size_t size = blockSize_ + kMarkerScanLineLimit;
-  if (buffer_.size() != size) {
-    try {
-      buffer_.resize(size);
-    } catch (const std::bad_alloc&) {
-      buffer_.clear();
-      return kMarkerCannotOpen;
-    }
-  }
+  // Left uninitialised: only the bytes that reads fill are touched.
+  if (!buffer_) buffer_.reset(new (std::nothrow) char[blockSize_ + kMarkerScanLineLimit]);
+  if (!buffer_) return kMarkerCannotOpen;
   quillet::plat::ReadOnlyFile file;
   if (!file.Open(path)) return kMarkerCannotOpen;
   carried_ = resume_ = 0;
@@ -163,7 +157,7 @@ int ModuleMarkerScan::HasMarker(const char* path) {
   do {
     // One read at a time: a file whose first block holds the marker costs
     // one read. An error ends the file, as it ends the reader's.
-    long got = file.ReadSome(buffer_.data() + carried_, blockSize_);
+    long got = file.ReadSome(buffer_.get() + carried_, blockSize_);
     if (got < 0) got = 0;
     verdict = ScanBlock(static_cast<std::size_t>(got), got == 0);
   } while (verdict == Verdict::kReadOn);
@@ -176,9 +170,9 @@ int ModuleMarkerScan::HasMarker(const char* path) {
 // limit. The carried line was searched before, up to its last few
 // characters, where a marker may go on in this block.
 ModuleMarkerScan::Verdict ModuleMarkerScan::ScanBlock(std::size_t got, bool lastBlock) {
-  const char* const blockStart = buffer_.data() + carried_;
+  const char* const blockStart = buffer_.get() + carried_;
   const char* const end = blockStart + got;
-  const char* floor = buffer_.data();
+  const char* floor = buffer_.get();
   if (skipping_) {
     const char* lineEnd = FindLineEnd(blockStart, end);
     if (lineEnd == nullptr) return lastBlock ? Verdict::kTextEnded : Verdict::kReadOn;
@@ -226,7 +220,7 @@ void ModuleMarkerScan::CarryLastLine(const char* floor, const char* blockStart, 
   while (lineStart > low && !IsLineEnd(lineStart[-1])) --lineStart;
   const bool goesOn = lineStart == blockStart && floor < blockStart;
   std::size_t kept = goesOn ? carried_ : 0;
-  char* to = buffer_.data();
+  char* to = buffer_.get();
   for (const char* p = lineStart; p < end; ++p) {
     if (*p == '\r') continue;
     if (kept == static_cast<std::size_t>(kMarkerScanLineLimit)) {

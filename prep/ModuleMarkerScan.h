@@ -17,7 +17,7 @@
 #define QUILLET_PREP_MODULEMARKERSCAN_H
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "txt/CTxtArray.h"
 
@@ -51,7 +51,7 @@ class ModuleMarkerScan {
   Verdict ScanBlock(std::size_t got, bool lastBlock);
   void CarryLastLine(const char* floor, const char* blockStart, const char* end);
 
-  std::vector<char> buffer_;  ///< the carried line, then the block read
+  std::unique_ptr<char[]> buffer_;  ///< the carried line, then the block read
   std::size_t blockSize_;
   std::size_t carried_ = 0;   ///< bytes of the unfinished line at the buffer's start (no CRs)
   std::size_t resume_ = 0;    ///< of them, those known to start no marker
