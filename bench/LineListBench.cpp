@@ -8,67 +8,26 @@
 // storage floor: what one CTxt object and one text block per line cost when
 // the lines are already in memory (allocation and copy only). The file lives
 // in a fresh temporary folder that is removed at the end.
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TextFileGenerator.h"
 #include "platform/Memory.h"
 #include "txt/CTxtArray.h"
 #include "txt/LineReader.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using namespace quillet::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Wall time of job, in milliseconds.
-double Time(const std::function<void()>& job) {
-  const auto start = Clock::now();
-  job();
-  const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-  return took.count();
-}
-
-// Best result of `runs` calls of measure (each giving milliseconds), after
-// one warm-up call.
-double BestOf(int runs, const std::function<double()>& measure) {
-  measure();
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) best = std::min(best, measure());
-  return best;
-}
-
-// Runs `wc -l path` with its output thrown away; false when it cannot run.
-bool RunWc(const std::string& path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1 /* O_WRONLY */, 0);
-  std::string wc = "wc", lFlag = "-l", file = path;
-  char* argv[] = {wc.data(), lFlag.data(), file.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
 
 // Start and length (without CR LF) of every line of a CR LF text.
 std::vector<std::pair<std::size_t, int>> LineSpans(const std::string& text) {
@@ -111,15 +70,6 @@ std::string ReadWholeFile(const std::string& path) {
   return text;
 }
 
-fs::path MakeTempFolder() {
-  std::random_device random;
-  fs::path folder;
-  do {
-    folder = fs::temp_directory_path() / ("quillet-bench-" + std::to_string(random()));
-  } while (!fs::create_directory(folder));
-  return folder;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +109,7 @@ int main(int argc, char** argv) {
     });
   });
   bool wcRan = true;
-  const double wcMs = BestOf(runs, [&] { return Time([&] { wcRan = RunWc(path) && wcRan; }); });
+  const double wcMs = BestOf(runs, [&] { return Time([&] { wcRan = RunQuiet("wc", {"-l", path}) && wcRan; }); });
   const std::string text = ReadWholeFile(path);
   const auto spans = LineSpans(text);
   const double floorMs = BestOf(runs, [&] { return StorageFloor(text, spans); });

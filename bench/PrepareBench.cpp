@@ -1,6 +1,7 @@
 // Times `quillet prepare --dry-run` on a large generated module against
 // `cat` of the same file, both as processes with their output thrown away,
-// in the same run, with a warm cache.
+// in the same run, with a warm cache, in turns (`runs` times after a
+// warm-up round).
 //
 //   quillet_bench_prepare [lines=200000] [runs=5]
 //
@@ -8,64 +9,20 @@
 // time goes: the steps of the preparation run in this process (scan, build,
 // own-lines check). The module lives in a fresh temporary folder that is
 // removed at the end; quillet is taken from this program's own folder.
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
-#include <vector>
 
-#include "platform/Process.h"
+#include "bench/BenchSupport.h"
 #include "prep/ModulePreparer.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using namespace quillet::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Time(const std::function<void()>& job) {
-  const auto start = Clock::now();
-  job();
-  const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-  return took.count();
-}
-
-// Best result of `runs` calls of measure, after one warm-up call.
-double BestOf(int runs, const std::function<double()>& measure) {
-  measure();
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) best = std::min(best, measure());
-  return best;
-}
-
-// Runs program with args, standard output to /dev/null; false when it cannot
-// run or does not end with exit code 0.
-bool RunQuiet(const std::string& program, std::vector<std::string> args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1 /* O_WRONLY */, 0);
-  std::vector<char*> argv;
-  std::string name = program;
-  argv.push_back(name.data());
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
 
 // A module of `lines` lines of everyday AFL, CR LF ended, with three inputs
 // near the top and a custom backtester near the end.
@@ -97,15 +54,6 @@ bool WriteModule(const std::string& path, int lines) {
   return std::fclose(file) == 0;
 }
 
-fs::path MakeTempFolder() {
-  std::random_device random;
-  fs::path folder;
-  do {
-    folder = fs::temp_directory_path() / ("quillet-bench-" + std::to_string(random()));
-  } while (!fs::create_directory(folder));
-  return folder;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +63,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [lines=200000] [runs=5]\n", argv[0]);
     return 2;
   }
-  const std::string self = quillet::plat::ExecutablePath();
-  const std::string quillet = self.substr(0, self.rfind('/') + 1) + "quillet";
+  const std::string quillet = ProgramBeside("quillet");
 
   const fs::path folder = MakeTempFolder();
   const std::string path = (folder / "Big.afl").string();
@@ -128,11 +75,16 @@ int main(int argc, char** argv) {
   std::printf("module: %s, %.1f MB, %d lines (CR LF)\n", path.c_str(),
               static_cast<double>(fs::file_size(path)) / (1 << 20), lines);
 
+  // Taken in turns, so that a busy machine slows both alike.
   bool ran = true;
-  const double quilletMs = BestOf(runs, [&] {
-    return Time([&] { ran = RunQuiet(quillet, {"prepare", "--dry-run", path}) && ran; });
-  });
-  const double catMs = BestOf(runs, [&] { return Time([&] { ran = RunQuiet("cat", {path}) && ran; }); });
+  double quilletMs = 1e300, catMs = 1e300;
+  for (int i = 0; i <= runs; ++i) {  // the first round warms up
+    const double q = Time([&] { ran = RunQuiet(quillet, {"prepare", "--dry-run", path}) && ran; });
+    const double c = Time([&] { ran = RunQuiet("cat", {path}) && ran; });
+    if (i == 0) continue;
+    quilletMs = std::min(quilletMs, q);
+    catMs = std::min(catMs, c);
+  }
 
   // The steps inside the program, each timed alone.
   double scanMs = 1e300, buildMs = 1e300, checkMs = 1e300;

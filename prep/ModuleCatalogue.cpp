@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Folders.h"
+#include "prep/ModuleMarkerScan.h"
 #include "prep/ModulePreparer.h"
 #include "support/Settings.h"
 #include "support/SystemPaths.h"
@@ -26,34 +27,29 @@ CTxt DefaultBaseFolder() {
 
 }  // namespace
 
-void ModulePreparer::ResolveFolders() {
-  CTxt deflt = DefaultBaseFolder();
+// baseFolder from the setting or the default, normalised.
+void ModulePreparer::ReadBaseFolder() {
+  const CTxt deflt = DefaultBaseFolder();
   ReadSetting(kSectionQuillet, kKeyAbFormBase, deflt, baseFolder);
   baseFolder.MakeFn();
+}
+
+void ModulePreparer::ResolveFolders() {
+  ReadBaseFolder();
   WriteSetting(kSectionQuillet, kKeyAbFormBase, baseFolder);
   ReadSetting(kSectionQuillet, kKeyLastFile, "", modulePath);
 }
 
-// true when a line of the file holds the module marker text, as the line
-// reader delivers the lines.
-bool ModulePreparer::HasModuleMarker(const char* path) {
-  CTxtArray fileLines;
-  CTxt message;
-  int n = fileLines.LoadFromFileBuf(path, message, 0);
-  for (int i = 0; i < n; ++i) {
-    const char* line = fileLines.GetAtTxt(i);
-    if (line != nullptr && StrFindNoCase(line, kModuleMarkerText) >= 0) return true;
-  }
-  return false;
-}
-
+// Every AFL file below the base folder, in the listing's order, that holds
+// the marker in a line; the marker scan reads each only as far as needed.
 int ModulePreparer::ListModules() {
   catalogue.RemoveAll();
   CTxtArray files;
-  int n = files.LoadFromDir(baseFolder, 1, 0, kModulePattern, 0, 0);
+  const int n = files.LoadFromDir(baseFolder, 1, 0, kModulePattern, 0, 0);
+  ModuleMarkerScan scan;
   for (int i = 0; i < n; ++i) {
     const char* path = files.GetAtTxt(i);
-    if (path != nullptr && HasModuleMarker(path)) catalogue.Add(path);
+    if (path != nullptr && scan.HasMarker(path) == kMarkerFound) catalogue.Add(path);
   }
   return catalogue.GetSize();
 }

@@ -108,9 +108,13 @@ class ModulePreparer {
   /// fallback program folder), normalised with MakeFn and written back;
   /// modulePath from QUILLET/LastFile ('' when missing).
   void ResolveFolders();
+  /// baseFolder as ResolveFolders sets it, without writing any setting (the
+  /// command line's way); modulePath is left as it is.
+  void ReadBaseFolder();
   /// Rebuilds catalogue: every file with the extension AFL below baseFolder
   /// (any depth, sorted by full path without regard to case) that has
-  /// kModuleMarkerText in a line. Unreadable files are left out.
+  /// kModuleMarkerText in a line, as the line reader delivers its lines
+  /// (ModuleMarkerScan). Unreadable files are left out.
   /// Result: the number of modules.
   int ListModules();
   /// The catalogue path at index; null for a negative index or one at or
@@ -146,7 +150,6 @@ class ModulePreparer {
  private:
   void ScanMarkers(int n);
   void ScanInputs(int n);
-  static bool HasModuleMarker(const char* path);
 
   bool pinned_ = false;
   CTxt pinnedPath_;

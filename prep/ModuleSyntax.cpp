@@ -32,6 +32,34 @@ int FindCallNoCase(const std::string& text, const char* call) {
   return -1;
 }
 
+// The character before p in line, blanks skipped; null at the line's start.
+const char* PreviousNonBlank(const char* line, const char* p) {
+  while (p > line) {
+    --p;
+    if (!IsBlank(*p)) return p;
+  }
+  return nullptr;
+}
+
+// Whether call (a name ending in '(') stands in line once its blanks are
+// removed, case folded: the answer of FindCallNoCase on the line without
+// blanks, found on the line as it is. Most lines hold no call, and this way
+// they cost no copy.
+bool HasCallIgnoringBlanks(const char* line, const char* call) {
+  const int last = static_cast<int>(std::strlen(call)) - 1;  // the '('
+  for (const char* paren = std::strchr(line, '('); paren != nullptr;
+       paren = std::strchr(paren + 1, '(')) {
+    const char* p = paren;
+    int i = last - 1;
+    for (; i >= 0; --i) {
+      p = PreviousNonBlank(line, p);
+      if (p == nullptr || Fold(*p) != Fold(call[i])) break;
+    }
+    if (i < 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RemoveBlanks(const char* line, std::string& out) {
@@ -59,12 +87,14 @@ int BeginsWithoutBlanks(const char* line, const char* prefix) {
   return 1;
 }
 
-int CallsBacktest(const char* line, std::string& scratch) {
-  RemoveBlanks(line, scratch);
-  return FindCallNoCase(scratch, kBacktestCall) >= 0 ? 1 : 0;
+int CallsBacktest(const char* line, std::string& /*scratch*/) {
+  if (line == nullptr) return 0;
+  return HasCallIgnoringBlanks(line, kBacktestCall) ? 1 : 0;
 }
 
 int MatchInputLine(const char* line, CTxt& name, CTxt& optimization, std::string& scratch) {
+  // A line without the call is no input, whatever else it holds.
+  if (line == nullptr || !HasCallIgnoringBlanks(line, kOptimizeCall)) return 0;
   RemoveBlanks(line, scratch);
   const char* text = scratch.c_str();
   if (BeginsWithoutBlanks(text, "//")) return 0;

@@ -8,6 +8,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/ModuleArgument.h"
 #include "app/cli/ShowModule.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/StdStreams.h"
 #include "platform/SysError.h"
@@ -56,6 +57,30 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "%s\t%s\n", static_cast<const char*>(input->name),
                  static_cast<const char*>(input->optimization));
   }
+  return kExitOk;
+}
+
+// The catalogue of the folder named by --base, made absolute, or of the
+// window's base folder, read without writing any setting. A missing folder
+// is reported (the window would show an empty list): a mistyped folder must
+// not pass for one without modules.
+int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
+  ModulePreparer preparer;
+  const bool named = !request.base.empty();
+  if (named)
+    preparer.baseFolder =
+        AbsoluteModulePath(request.base, quillet::plat::CurrentFolder(), kWindowsPaths).c_str();
+  else
+    preparer.ReadBaseFolder();
+  const char* base = preparer.baseFolder;
+  if (!quillet::plat::IsFolder(base)) {
+    std::fprintf(err, "quillet: the base folder %s %s%s\n", base,
+                 quillet::plat::PathExists(base) ? "is not a folder" : "does not exist",
+                 named ? "" : " (name one with --base DIR)");
+    return kExitFailed;
+  }
+  const int n = preparer.ListModules();
+  for (int i = 0; i < n; ++i) std::fprintf(out, "%s\n", preparer.GetModulePath(i));
   return kExitOk;
 }
 
@@ -145,6 +170,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
       return CheckOutput(kExitOk, out, err);
     case CliCommand::kScan:
       return CheckOutput(RunScan(request.modules[0], out, err), out, err);
+    case CliCommand::kList:
+      return CheckOutput(RunList(request, out, err), out, err);
     case CliCommand::kPrepare:
       return CheckOutput(RunPrepare(request, out, err), out, err);
   }

@@ -13,9 +13,9 @@ constexpr int kExitUsage = 2;   ///< the command line is wrong
 
 /// Runs the command that args (the arguments after the program name) ask
 /// for, writing its results to out and its messages to err. The command
-/// line never reads or writes the window's settings (LastFile and the
-/// rest): each module named is the current module in turn. Result: the
-/// exit code.
+/// line never writes a setting and never reads the window's current module
+/// (LastFile): each module named is the current module in turn; `list`
+/// without --base reads the base folder setting. Result: the exit code.
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 #endif

@@ -40,6 +40,31 @@ CliRequest ParseScan(const std::vector<std::string>& args) {
   return request;
 }
 
+// list [--base DIR] (also --base=DIR; a later --base wins).
+CliRequest ParseList(const std::vector<std::string>& args) {
+  constexpr char kBase[] = "--base";
+  constexpr char kBaseIs[] = "--base=";
+  CliRequest request;
+  request.command = CliCommand::kList;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    bool named = false;
+    if (arg == kBase) {
+      named = true;
+      request.base = i + 1 < args.size() ? args[++i] : "";
+    } else if (arg.rfind(kBaseIs, 0) == 0) {
+      named = true;
+      request.base = arg.substr(sizeof kBaseIs - 1);
+    } else if (IsOption(arg)) {
+      return UsageError("list: unknown option '" + arg + "'");
+    } else {
+      return UsageError("list: unexpected argument '" + arg + "'");
+    }
+    if (named && request.base.empty()) return UsageError("list: --base needs a folder");
+  }
+  return request;
+}
+
 CliRequest ParsePrepare(const std::vector<std::string>& args) {
   CliRequest request;
   request.command = CliCommand::kPrepare;
@@ -86,6 +111,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
     return request;
   }
   if (command == "scan") return ParseScan(args);
+  if (command == "list") return ParseList(args);
   if (command == "prepare") return ParsePrepare(args);
   return UsageError("unknown command '" + command + "'");
 }
@@ -96,6 +122,9 @@ const char* UsageText() {
          "\n"
          "Commands:\n"
          "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
+         "  list [--base DIR]    list the modules below the base folder, one full path a\n"
+         "                       line: the .afl files that mention \"Optimize\", at any\n"
+         "                       depth; DIR defaults to the window's base folder\n"
          "  prepare MODE [--show] MODULE...\n"
          "                       prepare each module, in one of these modes:\n"
          "    --replace          replace the module with its prepared text\n"
@@ -109,6 +138,7 @@ const char* UsageText() {
          "  --version            show the version\n"
          "\n"
          "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
-         "folder. Exit status: 0 done; 1 a module failed (with --check also: a module\n"
-         "needs preparing); 2 the command line is wrong.\n";
+         "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
+         "1 a module failed (with --check also: a module needs preparing), or the base\n"
+         "folder of list does not exist; 2 the command line is wrong.\n";
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { kUsageError, kHelp, kVersion, kScan, kPrepare };
+enum class CliCommand { kUsageError, kHelp, kVersion, kScan, kList, kPrepare };
 
 /// What `prepare` does with each module.
 enum class PrepareMode {
@@ -22,6 +22,7 @@ struct CliRequest {
   PrepareMode mode = PrepareMode::kNone;
   bool show = false;                 ///< --show
   std::vector<std::string> modules;  ///< as given
+  std::string base;                  ///< list: the folder of --base as given; "" for the default
   std::string error;                 ///< kUsageError: what is wrong, one line
 };
 

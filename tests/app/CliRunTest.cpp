@@ -104,6 +104,9 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
       {{"prepare", "--dry-run", "--force", "m.afl"}, 2, "",
        "quillet: prepare: unknown option '--force' (try 'quillet --help')\n"},
       {{"scan"}, 2, "", "quillet: scan takes exactly one MODULE (try 'quillet --help')\n"},
+      {{"list", "f"}, 2, "", "quillet: list: unexpected argument 'f' (try 'quillet --help')\n"},
+      {{"list", "--base"}, 2, "", "quillet: list: --base needs a folder (try 'quillet --help')\n"},
+      {{"list", "--all"}, 2, "", "quillet: list: unknown option '--all' (try 'quillet --help')\n"},
   };
   const auto before = Snapshot(dir.File("f"));
   for (const auto& c : cases) {
@@ -157,6 +160,130 @@ TEST_F(CliRunTest, ScanListsTheInputs) {
   }
   ExpectNothingWritten(before);
 }
+
+// ---- list ------------------------------------------------------------------------
+
+// The catalogue's lines: each path followed by a line end.
+std::string Listed(const std::vector<std::string>& paths) {
+  std::string lines;
+  for (const std::string& path : paths) lines += path + "\n";
+  return lines;
+}
+
+TEST_F(CliRunTest, ListShowsTheModulesOfTheExampleTree) {
+  std::vector<std::string> modules;
+  for (const char* name : kExampleModules) modules.push_back(Module(name));
+  const auto before = Snapshot(dir.File("f"));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"absolute", {"list", "--base", dir.File("f")}, modules},
+      {"relative to the working folder", {"list", "--base", "../f"}, modules},
+      {"with a trailing separator and '.'", {"list", "--base=../f/./"}, modules},
+      {"a subfolder", {"list", "--base", "../f/Systems"}, {modules[2], modules[3]}},
+      {"a folder without modules", {"list", "--base", "../f/Include"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(Lines(result.out), Listed(c.listed));
+    EXPECT_EQ(result.err, "");
+  }
+  ExpectNothingWritten(before);
+}
+
+TEST_F(CliRunTest, ListKeepsToTheCatalogueRules) {
+  const std::string marker = "x = Optimize(\"x\",1,1,2,1);\r\n";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"b.afl", marker},
+      {"A.AFL", "// Optimize the length one day\r\nBuy = 1;\r\n"},
+      {"_c.afl", "x = OPTIMIZE(\"x\",1,1,2,1);"},
+      {"Sub/d.afl", "x = Opti\rmize(\"x\",1,1,2,1);\r\n"},  // the reader drops a lone CR
+      {"sub2/e.Afl", marker},
+      {"y.afl/inner.afl", marker},  // a folder named y.afl is searched, not listed
+      {"y.afl/inner.txt", marker},
+      {"plain.afl", "Buy = Cross(C, MA(C, 20));\r\n"},
+      {"empty.afl", ""},
+      {"x.afl.bak", marker},
+      {"afl", marker},
+      {"split.afl", "x = Opti\nmize(\"x\",1,1,2,1);\r\n"},
+      {"ended.afl", "Buy = 1;\r\n\x1A\r\n" + marker},  // a Ctrl-Z alone ends the text
+      {"long.afl", std::string(99992, ' ') + marker},  // beyond the 99,999 kept characters
+  };
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories(fs::path(dir.File("t/" + name)).parent_path());
+    dir.Write("t/" + name, bytes);
+  }
+  const std::string t = dir.File("t");
+  const auto result = Run({"list", "--base", t});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), Listed({t + "/_c.afl", t + "/A.AFL", t + "/b.afl", t + "/Sub/d.afl",
+                                       t + "/sub2/e.Afl", t + "/y.afl/inner.afl"}));
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliRunTest, ListOfAMissingBaseFolderFails) {
+  dir.Write("f/file.afl", "x = Optimize(\"x\",1,1,2,1);\r\n");
+  const struct {
+    const char* what;
+    std::string base;
+    std::string err;
+  } cases[] = {
+      {"missing", "../f/Nowhere", "quillet: the base folder " + Module("Nowhere") + " does not exist\n"},
+      {"a file", "../f/file.afl", "quillet: the base folder " + Module("file.afl") + " is not a folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = Run({"list", "--base", c.base});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Lines(result.err), c.err);
+  }
+}
+
+// Without --base: the window's base folder, read as the window reads it,
+// and no setting written, neither the folder nor the current module.
+TEST_F(CliRunTest, ListWithoutBaseReadsTheWindowsFolderAndWritesNoSetting) {
+  const std::string ini = "[QUILLET]\r\nABFORMBASE=" + dir.File("f/Custom") + "/\r\nLastFile=\r\n";
+  dir.Write("h/quillet.ini", ini);
+  auto result = Run({"list"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), Listed({Module("Custom/ProfitPerBar.afl"), Module("Custom/RSICross.afl")}));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Snapshot(dir.File("h")), (std::map<std::string, std::string>{{"quillet.ini", ini}}));
+
+  // No settings file at all: the default folder, and still nothing written.
+  fs::remove(dir.File("h/quillet.ini"));
+  std::vector<std::pair<std::string, std::string>> env = {{"QUILLET_HOME", dir.File("h")}};
+  if (kPosix) {
+    // Without a Wine prefix the default lies below the home folder.
+    env.push_back({"HOME", dir.File("home")});
+    env.push_back({"WINEPREFIX", dir.File("nowine")});
+    fs::create_directories(dir.File("home/AmiBroker/Formulas"));
+    dir.Write("home/AmiBroker/Formulas/RSICross.afl", "x = Optimize(\"x\",1,1,2,1);\r\n");
+  }
+  result = quillet::test::RunProgram(quillet::test::QuilletProgram(), {"list"}, dir.File("w"),
+                                     dir.File("o"), env);
+  if (kPosix) {
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(Lines(result.out), Listed({dir.File("home/AmiBroker/Formulas/RSICross.afl")}));
+    EXPECT_EQ(result.err, "");
+  } else if (result.exitCode != 0) {
+    // The program-files folder of the test machine holds no AmiBroker.
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string end = "/AmiBroker/Formulas does not exist (name one with --base DIR)\n";
+    const std::string err = Lines(result.err);
+    ASSERT_GE(err.size(), end.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
+  }
+  EXPECT_TRUE(Snapshot(dir.File("h")).empty());
+  EXPECT_TRUE(Snapshot(dir.File("w")).empty());
+}
+
+// ---- prepare ----------------------------------------------------------------------
 
 TEST_F(CliRunTest, DryRunPrintsThePreparedTextAndChangesNothing) {
   const auto before = Snapshot(dir.File("f"));

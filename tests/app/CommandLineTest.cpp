@@ -44,7 +44,7 @@ TEST(CommandLineTest, ReadsCommandsModesAndModules) {
       {{"prepare", "--replace", "--new", "a"}, usage, none, false, {}, oneMode},
       {{"prepare", "--check"}, usage, none, false, {}, "prepare needs at least one MODULE"},
       {{"prepare", "--check", "-f", "a"}, usage, none, false, {}, "prepare: unknown option '-f'"},
-      {{"list"}, usage, none, false, {}, "unknown command 'list'"},
+      {{"lst"}, usage, none, false, {}, "unknown command 'lst'"},
       {{"Scan", "a"}, usage, none, false, {}, "unknown command 'Scan'"},
   };
   for (const Case& c : cases) {
@@ -60,6 +60,36 @@ TEST(CommandLineTest, ReadsCommandsModesAndModules) {
     EXPECT_EQ(request.mode, c.mode);
     EXPECT_EQ(request.show, c.show);
     EXPECT_EQ(request.modules, c.modules);
+  }
+}
+
+TEST(CommandLineTest, ReadsTheListCommand) {
+  const struct {
+    std::vector<std::string> args;
+    CliCommand command;
+    std::string base;
+    const char* error;  // for kUsageError
+  } cases[] = {
+      {{"list"}, CliCommand::kList, "", ""},
+      {{"list", "--base", "F"}, CliCommand::kList, "F", ""},
+      {{"list", "--base=F"}, CliCommand::kList, "F", ""},
+      {{"list", "--base", "-F"}, CliCommand::kList, "-F", ""},
+      {{"list", "--base", "A", "--base", "B"}, CliCommand::kList, "B", ""},
+      {{"list", "--base"}, CliCommand::kUsageError, "", "list: --base needs a folder"},
+      {{"list", "--base="}, CliCommand::kUsageError, "", "list: --base needs a folder"},
+      {{"list", "--base", ""}, CliCommand::kUsageError, "", "list: --base needs a folder"},
+      {{"list", "F"}, CliCommand::kUsageError, "", "list: unexpected argument 'F'"},
+      {{"list", "--base", "F", "G"}, CliCommand::kUsageError, "", "list: unexpected argument 'G'"},
+      {{"list", "--all"}, CliCommand::kUsageError, "", "list: unknown option '--all'"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "] ";
+    SCOPED_TRACE(joined);
+    const CliRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(request.command, c.command);
+    EXPECT_EQ(request.base, c.base);
+    EXPECT_EQ(request.error, c.error);
   }
 }
 
