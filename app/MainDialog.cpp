@@ -199,7 +199,8 @@ void MainDialog::OnHelpButton() {
 int MainDialog::ShowMessage(const char* text, const char* caption, unsigned flags) {
   if ((flags & ui::kMbTypeMask) == ui::kMbYesNoCancel)
     return view_.ShowMessage(text, caption, flags, PreparationChanges());
-  if ((flags & ui::kMbIconMask) == ui::kMbIconError && preparer.LastReadResult() < 0) {
+  if ((flags & ui::kMbIconMask) == ui::kMbIconError && preparer.LastReadResult() < 0 &&
+      preparer.modulePath.IsFilled()) {
     // "No inputs" alone would hide why: the module could not be read.
     std::string why = static_cast<const char*>(preparer.LastReadMessage());
     why += "\r\n";

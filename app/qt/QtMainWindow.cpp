@@ -63,6 +63,9 @@ void QtMainWindow::ConnectControls() {
 void QtMainWindow::Open() {
   dialog_.OnInitDialog();
   show();
+  // The window system tells the frame around the window once it shows it:
+  // the window's place is saved again, frame included.
+  dialog_.OnMove();
   ModuleBox()->setFocus();
 }
 
@@ -130,7 +133,17 @@ void QtMainWindow::SetChecked(int id, bool checked) {
 }
 
 void QtMainWindow::SetItemText(int id, const char* text) {
-  if (QLabel* label = Label(id)) label->setText(QtText(text));
+  QLabel* label = Label(id);
+  if (label == nullptr) return;
+  const QString shown = QtText(text);
+  if (id != kIdcModulePath) {
+    label->setText(shown);
+    return;
+  }
+  // A path too long for its place keeps both ends: the folder's start and
+  // the module's name; the whole path shows in the tooltip.
+  label->setText(label->fontMetrics().elidedText(shown, Qt::ElideMiddle, label->width()));
+  label->setToolTip(shown);
 }
 
 // ---- The input list ------------------------------------------------------------------
@@ -188,7 +201,9 @@ void QtMainWindow::ShowAboutBox() {
 
 void QtMainWindow::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  dialog_.OnMove();
+  // The move delivered while the window is being shown carries a frame
+  // that is not yet the window's; the opening has saved the real place.
+  if (isVisible()) dialog_.OnMove();
 }
 
 void QtMainWindow::contextMenuEvent(QContextMenuEvent* event) {
