@@ -40,7 +40,7 @@ bool CanUsePlatform(const std::string& platform, const EnvironmentLookup& enviro
   const std::string name = platform.substr(0, platform.find(':'));
   if (name == "xcb") return CanReachX11(environment, exists);
   if (name.compare(0, 7, "wayland") == 0) return CanReachWayland(environment, exists);
-  return !name.empty();
+  return !name.empty() && name != "offscreen" && name != "minimal";
 }
 
 }  // namespace

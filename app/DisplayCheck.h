@@ -9,7 +9,9 @@
 // /tmp/.X11-unix/XN, a display path (beginning with '/') that path; a
 // display on another host is taken as reachable. Wayland needs
 // WAYLAND_DISPLAY: a path, or a name below XDG_RUNTIME_DIR, that exists.
-// Every other platform (offscreen, vnc, linuxfb, ...) needs nothing.
+// The platforms that draw where nobody sees (offscreen, minimal) show no
+// window to a person, who could then never close it: they count as no
+// display. Every other platform (vnc, linuxfb, eglfs, ...) needs nothing.
 #ifndef QUILLET_APP_DISPLAYCHECK_H
 #define QUILLET_APP_DISPLAYCHECK_H
 

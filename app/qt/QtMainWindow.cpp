@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -75,9 +76,10 @@ int QtMainWindow::Run() {
 }
 
 ui::UiPresenters QtMainWindow::Presenters() {
-  return MakeQtUiPresenters(this, [this] {
+  QPointer<QtMainWindow> self(this);
+  return MakeQtUiPresenters(this, [self] {
     std::string details;
-    details.swap(nextDetails_);
+    if (self) details.swap(self->nextDetails_);
     return details;
   });
 }

@@ -125,7 +125,9 @@ class ProgramWithoutDisplayTest : public ::testing::Test {
 };
 
 TEST_F(ProgramWithoutDisplayTest, NoArgumentsSaysSoInOneLine) {
-  for (const char* platform : {static_cast<const char*>(nullptr), "xcb"}) {
+  // An offscreen window would wait for ever for a person who cannot see it.
+  for (const char* platform : {static_cast<const char*>(nullptr), "xcb", "offscreen"}) {
+    SCOPED_TRACE(platform != nullptr ? platform : "(none)");
     const auto result = Run({}, platform);
     EXPECT_EQ(result.exitCode, kExitNoWindow);
     EXPECT_EQ(result.err, kNoDisplayMessage);
