@@ -31,7 +31,8 @@ class MainView {
   virtual void MoveWindow(int left, int top) = 0;
   /// The usable areas of the screens, the primary one first.
   virtual std::vector<WindowRect> GetScreenAreas() const = 0;
-  /// Keeps the window above other windows from now on, and shows it.
+  /// Keeps the window above other windows from now on; a shown window shows
+  /// again that way, one not yet shown when it opens.
   virtual void SetTopMost() = 0;
   /// The toolkit's handle of the window, as owner of system dialogs.
   virtual void* OwnerHandle() = 0;

@@ -24,7 +24,9 @@ QIcon AppIcon();
 /// The object name a built control carries: "control<id>".
 QString ControlName(int id);
 
-/// Gives dialog the template's caption and fixed client size, and creates
+/// Gives dialog the template's caption and fixed client size, measured in
+/// the dialog's own font (the system's; the template's font is the one
+/// Windows uses), and creates
 /// its controls in template order: a text (QLabel; the icon with
 /// kStyleIcon), an editable combo box (QComboBox, inserting nothing on
 /// Enter), push buttons (the default one set as default), check boxes and a
