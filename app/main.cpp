@@ -1,13 +1,17 @@
-// The program. Given a command, it runs the command line; the window, which
-// it will open when started without arguments, does not exist yet, so then
-// it shows how to use the command line.
+// The program. Given arguments, it runs the command line; without, it opens
+// its window, where this build has one (PreparerApp.h).
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "app/cli/CliCommands.h"
+#include "app/PreparerApp.h"
+#ifdef QUILLET_HAS_WINDOW
+#include "app/qt/QtWindowProgram.h"
+#endif
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  return RunCommandLine(args, stdout, stderr);
+#ifdef QUILLET_HAS_WINDOW
+  PreparerApp app(RunWindowProgram);
+#else
+  PreparerApp app(nullptr);
+#endif
+  return app.Run(argc, argv, stdout, stderr);
 }

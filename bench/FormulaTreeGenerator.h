@@ -10,6 +10,11 @@
 
 namespace quillet::bench {
 
+/// The trees of the benchmarks: files of about 12 KB, one in ten without
+/// "Optimize" (5,000 files make about 60 MB).
+constexpr int kBytesPerFile = 12 * 1024;
+constexpr int kWithoutOptimizeEvery = 10;
+
 struct FormulaTree {
   std::vector<std::string> modules;  ///< paths of the files with "Optimize"
   std::vector<std::string> others;   ///< paths of the files without

@@ -28,9 +28,6 @@ using namespace quillet::bench;
 
 namespace {
 
-constexpr int kBytesPerFile = 12 * 1024;
-constexpr int kWithoutOptimizeEvery = 10;
-
 // The lines of a file, sorted.
 std::vector<std::string> SortedLines(const std::string& path) {
   std::vector<std::string> lines;

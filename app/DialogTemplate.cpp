@@ -1,0 +1,39 @@
+#include "app/DialogTemplate.h"
+
+namespace {
+
+// value * numerator / denominator rounded to the nearest integer, halves
+// away from zero, in 64 bits so that no product overflows.
+int MulDivRound(int value, long long numerator, long long denominator) {
+  if (denominator <= 0) return 0;
+  const long long product = static_cast<long long>(value) * numerator;
+  const long long half = denominator / 2;
+  const long long result = product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
+  return static_cast<int>(result);
+}
+
+}  // namespace
+
+int DialogUnitsToPixelsX(int units, const DialogBaseUnits& base) {
+  return MulDivRound(units, base.lettersWidth,
+                     static_cast<long long>(kDialogUnitsPerCharX) * kBaseUnitLetterCount);
+}
+
+int DialogUnitsToPixelsY(int units, const DialogBaseUnits& base) {
+  return MulDivRound(units, base.charHeight, kDialogUnitsPerCharY);
+}
+
+PixelRect MapDialogRect(const DluRect& units, const DialogBaseUnits& base) {
+  PixelRect pixels;
+  pixels.x = DialogUnitsToPixelsX(units.x, base);
+  pixels.y = DialogUnitsToPixelsY(units.y, base);
+  pixels.width = DialogUnitsToPixelsX(units.x + units.cx, base) - pixels.x;
+  pixels.height = DialogUnitsToPixelsY(units.y + units.cy, base) - pixels.y;
+  return pixels;
+}
+
+const DialogItem* FindDialogItem(const DialogTemplate& dialog, int id) {
+  for (std::size_t i = 0; i < dialog.itemCount; ++i)
+    if (dialog.items[i].id == id) return &dialog.items[i];
+  return nullptr;
+}

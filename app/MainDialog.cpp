@@ -1,0 +1,223 @@
+#include "app/MainDialog.h"
+
+#include <string_view>
+
+#include "app/HelpDocument.h"
+#include "app/ModuleBoxOrder.h"
+#include "platform/Folders.h"
+#include "platform/Resources.h"
+#include "prep/PrepareCommand.h"
+#include "prep/UnifiedDiff.h"
+#include "support/Launcher.h"
+#include "support/Settings.h"
+#include "support/SystemPaths.h"
+#include "support/UiServices.h"
+#include "txt/CTxt.h"
+#include "txt/Version.h"
+
+namespace ui = quillet::ui;
+
+const unsigned kErrorBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbTopMost;
+
+namespace {
+
+// Template 102, 343 x 199 units, in tab order.
+const DialogItem kMainItems[] = {
+    {kIdcStatic, ControlKind::kStatic, "Module:", {7, 9, 26, 9}, kStyleNone},
+    {kIdcModuleBox, ControlKind::kComboBox, "", {35, 7, 192, 163}, kStyleSorted | kStyleTabStop},
+    {kIdcPrepare, ControlKind::kDefPushButton, "&Prepare", {238, 7, 60, 14}, kStyleTabStop},
+    {kIdcView, ControlKind::kPushButton, "&View", {301, 6, 33, 14}, kStyleTabStop},
+    {kIdcModulePath, ControlKind::kStatic, "", {38, 23, 298, 8}, kStyleNone},
+    {kIdcInputList, ControlKind::kListView, "", {7, 33, 329, 145}, kStyleBorder | kStyleTabStop},
+    {kIdcShowFile, ControlKind::kCheckBox, "Show &File after preparation", {7, 183, 104, 8},
+     kStyleMultiLine | kStyleTabStop},
+    {kIdcStayOnTop, ControlKind::kCheckBox, "Stay on &Top", {111, 183, 55, 8}, kStyleTabStop},
+    {kIdcBaseFolder, ControlKind::kPushButton, "&Base Folder", {168, 179, 55, 13}, kStyleTabStop},
+    {kIdcHelp, ControlKind::kPushButton, "&Help", {226, 179, 28, 13}, kStyleTabStop},
+    {kIdcVersion, ControlKind::kStatic, "", {257, 181, 45, 9}, kStyleAlignRight},
+    {kIdcClose, ControlKind::kPushButton, "&Close", {308, 178, 28, 14}, kStyleTabStop},
+};
+
+// Paths handed to a system dialog take the system's separators.
+constexpr bool kBackslashPaths = quillet::plat::kDirSeparator == '\\';
+
+std::string_view View(const CTxt& text) {
+  return text.data != nullptr ? std::string_view(text.data, static_cast<std::size_t>(text.length))
+                              : std::string_view();
+}
+
+}  // namespace
+
+const DialogTemplate kMainDialogTemplate = {
+    kMainDialogId, kMainDialogCaption, 343, 199, "MS Sans Serif", 8,
+    kMainItems,    sizeof kMainItems / sizeof kMainItems[0]};
+
+MainDialog::MainDialog(MainView& view) : ready(0), view_(view) {}
+
+bool MainDialog::OnInitDialog() {
+  std::string about;
+  if (quillet::plat::LoadStringResource(kAboutMenuStringId, about) && !about.empty())
+    view_.AppendWindowMenuItem(kAboutCommand, about.c_str());
+  view_.SetAppIcon();
+  RestorePosition();
+
+  view_.SetChecked(kIdcShowFile, ReadSettingFlag(kSectionQuillet, kKeyShowFile, kDefaultShowFile) == 1);
+  const bool stayOnTop = ReadSettingFlag(kSectionQuillet, kKeyStayOnTop, kDefaultStayOnTop) == 1;
+  view_.SetChecked(kIdcStayOnTop, stayOnTop);
+  if (stayOnTop) view_.SetTopMost();
+
+  CTxt version;
+  version.Format(kVersionFormat, QuilletVersion());
+  view_.SetItemText(kIdcVersion, version);
+  SetupInputList();
+
+  preparer.ResolveFolders();
+  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  preparer.ScanModule();
+  FillModuleBox();
+  RefreshInputs();
+  ready = 1;
+  return true;
+}
+
+void MainDialog::RestorePosition() {
+  CTxt stored;
+  ReadSetting(kSectionQuillet, kKeyMainWindowPos, "", stored);
+  StoredPosition position;
+  if (ParseWindowPos(stored, position) && IsWindowPosInBounds(position))
+    view_.MoveWindow(position.left, position.top);
+  // A position from another screen layout must not hide the window.
+  const WindowRect rect = view_.GetWindowRect();
+  const std::vector<WindowRect> screens = view_.GetScreenAreas();
+  if (!screens.empty() && !IsVisibleOnScreens(rect, screens)) {
+    const WindowRect moved = MoveOntoNearestScreen(rect, screens);
+    view_.MoveWindow(moved.left, moved.top);
+  }
+  SavePosition();
+}
+
+void MainDialog::SavePosition() {
+  CTxt text;
+  FormatWindowPos(view_.GetWindowRect(), text);
+  WriteSetting(kSectionQuillet, kKeyMainWindowPos, text);
+}
+
+void MainDialog::SetupInputList() {
+  view_.SetupGrid();
+  view_.InsertColumn(0, kInputNameHeading, view_.GetStringWidth(kInputNameWidthText) + kColumnPadding);
+  view_.InsertColumn(1, kOptimizationHeading,
+                     view_.GetStringWidth(kOptimizationWidthText) + kColumnPadding);
+}
+
+void MainDialog::OnSysCommand(int command) {
+  if ((command & kSysCommandMask) == kAboutCommand) view_.ShowAboutBox();
+}
+
+void MainDialog::FillModuleBox() {
+  const int count = preparer.ListModules();
+  view_.ResetModuleBox();
+  moduleBoxNames_.clear();
+  moduleBoxEntries_.clear();
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    CTxt name;
+    preparer.GetModuleName(i, name);
+    const int position = SortedInsertPosition(moduleBoxNames_, name);
+    moduleBoxNames_.insert(moduleBoxNames_.begin() + position, static_cast<const char*>(name));
+    moduleBoxEntries_.insert(moduleBoxEntries_.begin() + position, i);
+    view_.InsertModuleItem(position, name, preparer.GetModulePath(i));
+    if (preparer.ApplyCurrentModuleRule(i) == 1) current = i;
+  }
+  int selection = -1;
+  for (std::size_t position = 0; position < moduleBoxEntries_.size(); ++position)
+    if (moduleBoxEntries_[position] == current) selection = static_cast<int>(position);
+  view_.SetModuleSelection(selection);
+}
+
+void MainDialog::RefreshInputs() {
+  const int count = preparer.ScanModule();
+  view_.DeleteAllRows();
+  for (int i = 0; i < count; ++i) {
+    const StrategyInput* input = preparer.GetInput(i);
+    view_.EnsureEmptyRow();
+    view_.SetCellText(i, 0, input->name);
+    view_.SetCellText(i, 1, input->optimization);
+  }
+}
+
+void MainDialog::OnSelChangeModule() {
+  const int position = view_.GetModuleSelection();
+  if (position < 0) return;
+  preparer.modulePath = view_.GetModuleItemPath(position).c_str();
+  WriteSetting(kSectionQuillet, kKeyLastFile, preparer.modulePath);
+  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  RefreshInputs();
+}
+
+void MainDialog::OnOK() { RunPrepareCommand(preparer, *this); }
+
+void MainDialog::OnView() { OpenInEditor(preparer.modulePath); }
+
+void MainDialog::OnShowFile() {
+  WriteSettingFlag(kSectionQuillet, kKeyShowFile, view_.IsChecked(kIdcShowFile) ? 1 : 0);
+}
+
+void MainDialog::OnMove() {
+  if (ready != 1) return;
+  const WindowRect rect = view_.GetWindowRect();
+  if (rect.left >= 0 && rect.top >= 0) SavePosition();
+}
+
+void MainDialog::OnStayOnTop() {
+  WriteSettingFlag(kSectionQuillet, kKeyStayOnTopWritten, view_.IsChecked(kIdcStayOnTop) ? 1 : 0);
+}
+
+void MainDialog::OnBaseFolder() {
+  CTxt folder(preparer.baseFolder);
+  if (kBackslashPaths) folder.MakeFnDOS();
+  if (PickFolder(folder, kBaseFolderPrompt, view_.OwnerHandle(), kBifReturnOnlyFsDirs) < 1) {
+    view_.ShowMessage(folder, kMessageCaption, kErrorBoxFlags, "");
+    return;
+  }
+  if (kBackslashPaths) folder.MakeFnDOS();
+  folder.MakeFn();
+  preparer.baseFolder = folder;
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, preparer.baseFolder);
+  FillModuleBox();
+}
+
+void MainDialog::OnHelpButton() {
+  std::string document;
+  std::string message;
+  if (FindHelpDocument(document, message) < 0) {
+    view_.ShowMessage(message.c_str(), kMessageCaption, kErrorBoxFlags, "");
+    return;
+  }
+  OpenInBrowser(document.c_str(), 0);
+}
+
+int MainDialog::ShowMessage(const char* text, const char* caption, unsigned flags) {
+  if ((flags & ui::kMbTypeMask) == ui::kMbYesNoCancel)
+    return view_.ShowMessage(text, caption, flags, PreparationChanges());
+  if ((flags & ui::kMbIconMask) == ui::kMbIconError && preparer.LastReadResult() < 0 &&
+      preparer.modulePath.IsFilled()) {
+    // "No inputs" alone would hide why: the module could not be read.
+    std::string why = static_cast<const char*>(preparer.LastReadMessage());
+    why += "\r\n";
+    why += text != nullptr ? text : "";
+    return view_.ShowMessage(why.c_str(), caption, flags, "");
+  }
+  return view_.ShowMessage(text, caption, flags, "");
+}
+
+std::string MainDialog::PreparationChanges() const {
+  CTxt module;
+  if (module.LoadFromFile(preparer.modulePath) < 0) return "";
+  std::string diff;
+  UnifiedDiff(View(module), View(preparer.preparedText), preparer.modulePath, preparer.modulePath, diff);
+  return diff;
+}
+
+bool MainDialog::IsShowFileChecked() { return view_.IsChecked(kIdcShowFile); }
+
+void MainDialog::ShowFile(const char* path) { OpenInEditor(path); }

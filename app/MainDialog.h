@@ -1,0 +1,140 @@
+// MainDialog: the main window's behaviour, the whole user interface of the
+// program. The user picks a module in the module box, sees its strategy
+// inputs in the input list and presses "&Prepare" (the Prepare command, for
+// which this window is the host); further buttons show the module in the
+// editor, change the base folder of the formulas and open the help; two
+// check boxes choose whether a prepared module is shown and whether the
+// window stays above the others. The window remembers its position, its
+// options and the last module in the settings (section QUILLET).
+//
+// The class owns the program's one ModulePreparer and talks to its toolkit
+// window through MainView; the view calls the handlers below when the user
+// acts. Everything runs to its end on the window's thread.
+#ifndef QUILLET_APP_MAINDIALOG_H
+#define QUILLET_APP_MAINDIALOG_H
+
+#include <string>
+#include <vector>
+
+#include "app/DialogTemplate.h"
+#include "app/MainView.h"
+#include "prep/ModulePreparer.h"
+#include "prep/PrepareHost.h"
+
+// ---- Template 102 ------------------------------------------------------------
+
+constexpr int kMainDialogId = 102;
+constexpr int kIdcPrepare = 1;        ///< "&Prepare": IDOK, the default button (Enter)
+constexpr int kIdcClose = 2;          ///< "&Close": IDCANCEL (Esc, closing the window)
+constexpr int kIdcView = 3;           ///< "&View"
+constexpr int kIdcModuleBox = 1000;   ///< the module box
+constexpr int kIdcInputList = 1003;   ///< the input list
+constexpr int kIdcShowFile = 1004;    ///< "Show &File after preparation"
+constexpr int kIdcVersion = 1005;     ///< the version text
+constexpr int kIdcModulePath = 1006;  ///< the current module's path
+constexpr int kIdcStayOnTop = 1007;   ///< "Stay on &Top"
+constexpr int kIdcBaseFolder = 1008;  ///< "&Base Folder"
+constexpr int kIdcHelp = 1009;        ///< "&Help"
+inline constexpr char kMainDialogCaption[] = "AmiBroker DRAVMgr Code Preparation";
+extern const DialogTemplate kMainDialogTemplate;
+
+// ---- Constants of the window -----------------------------------------------------
+
+/// The window menu's item that opens the about box: its command, compared
+/// after masking with kSysCommandMask, and its string resource.
+constexpr int kAboutCommand = 16;
+constexpr int kSysCommandMask = 0xFFF0;
+constexpr unsigned kAboutMenuStringId = 101;
+/// The version text, with the program's version.
+inline constexpr char kVersionFormat[] = "Version %s";
+/// The input list's columns: headings, and the texts whose width plus
+/// kColumnPadding pixels makes each column's width.
+inline constexpr char kInputNameHeading[] = "Input Name";
+inline constexpr char kOptimizationHeading[] = "Optimization";
+inline constexpr char kInputNameWidthText[] = "XXXXXXXXXXXXXXXXX";  // 17 letters
+inline constexpr char kOptimizationWidthText[] =
+    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";  // 47 letters
+constexpr int kColumnPadding = 12;
+/// Shown above the folder tree of the base-folder picker.
+inline constexpr char kBaseFolderPrompt[] = "Select the Amibroker Base Folder for all Formulas:";
+/// Caption of every message box of the window.
+inline constexpr char kMessageCaption[] = "AmiBroker Module Preparation";
+/// The flags of the window's error boxes: OK, stop icon, top-most.
+extern const unsigned kErrorBoxFlags;
+
+class MainDialog : public PrepareHost {
+ public:
+  // Members, in this order.
+  ModulePreparer preparer;  ///< the program's module state
+  int ready;                ///< 1 once OnInitDialog has finished; moves are saved only then
+
+  /// The preparer constructed, ready 0. The view must outlive the dialog;
+  /// nothing is asked of it here.
+  explicit MainDialog(MainView& view);
+
+  // ---- Handlers -------------------------------------------------------------------
+
+  /// Opening, before the window shows: window menu, icon, position, options,
+  /// version text, input list columns, folders, module box, inputs; then
+  /// ready = 1. Result: true (the view sets the focus).
+  bool OnInitDialog();
+  /// A window-menu command: kAboutCommand opens the about box.
+  void OnSysCommand(int command);
+  /// The user picked an item of the module box: it becomes the current
+  /// module (LastFile) and its inputs are listed. Nothing without selection.
+  void OnSelChangeModule();
+  /// "&Prepare" or Enter: the Prepare command; the window stays open.
+  void OnOK();
+  /// "&View": the current module in the editor.
+  void OnView();
+  /// "Show &File after preparation" clicked: ShowFile = the box's state.
+  void OnShowFile();
+  /// The window moved: once ready, its rectangle is saved in MainWindowPos
+  /// when its left and top are both 0 or more.
+  void OnMove();
+  /// "Stay on &Top" clicked: StayOntop = the box's state; the window's
+  /// z-order changes at the next start.
+  void OnStayOnTop();
+  /// "&Base Folder": the folder picker at the base folder; the chosen folder
+  /// becomes ABFORMBASE and the module box is refilled. Cancelling or an
+  /// error shows the picker's text in an error box and changes nothing.
+  void OnBaseFolder();
+  /// "&Help": the help document (HelpDocument.h) in the browser; an error
+  /// box when there is none.
+  void OnHelpButton();
+
+  // ---- PrepareHost, and what the handlers share ------------------------------
+
+  /// Lists the modules below the base folder into the module box, sorted as
+  /// the box sorts (ModuleBoxOrder.h), each item carrying its path, and
+  /// selects the current module when it is among them (else nothing).
+  void FillModuleBox() override;
+  /// Rescans the current module and lists its inputs, one row each.
+  void RefreshInputs() override;
+  /// A box owned by the window. The Replace question carries, as details,
+  /// the changes the preparation makes to the module (a unified diff); a
+  /// failure box for a module that could not be read starts with the
+  /// reader's reason.
+  int ShowMessage(const char* text, const char* caption, unsigned flags) override;
+  bool IsShowFileChecked() override;
+  /// Opens the written module in the editor.
+  void ShowFile(const char* path) override;
+
+ private:
+  /// Steps 4 and 5 of the opening: the stored position, kept in sight, and
+  /// the real position written back.
+  void RestorePosition();
+  /// MainWindowPos = the window's rectangle.
+  void SavePosition();
+  void SetupInputList();
+  /// The Replace question's details: the module's changes; '' when the
+  /// module cannot be read again.
+  std::string PreparationChanges() const;
+
+  MainView& view_;
+  /// The texts of the module box and the catalogue entry of each, in box order.
+  std::vector<std::string> moduleBoxNames_;
+  std::vector<int> moduleBoxEntries_;
+};
+
+#endif

@@ -1,0 +1,33 @@
+#include "app/PreparerApp.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/DisplayCheck.h"
+#include "app/cli/CliCommands.h"
+
+PreparerApp::PreparerApp(WindowRunner runner, DisplayProbe probe)
+    : runner_(std::move(runner)), probe_(std::move(probe)) {
+  if (!probe_) probe_ = [] { return CanOpenWindow(); };
+}
+
+int PreparerApp::Run(int& argc, char** argv, std::FILE* out, std::FILE* err) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  if (!args.empty() || !runner_) return RunCommandLine(args, out, err);
+  if (!probe_()) {
+    std::fputs(kNoDisplayMessage, err);
+    std::fflush(err);
+    return kExitNoWindow;
+  }
+  argc_ = &argc;
+  argv_ = argv;
+  InitInstance();
+  return exitCode_;
+}
+
+bool PreparerApp::InitInstance() {
+  exitCode_ = 0;
+  if (runner_ && argc_ != nullptr) exitCode_ = runner_(*argc_, argv_);
+  return false;
+}

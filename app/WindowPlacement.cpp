@@ -1,0 +1,87 @@
+#include "app/WindowPlacement.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "support/Settings.h"
+#include "txt/CTxt.h"
+#include "txt/TextHelpers.h"
+
+namespace {
+
+bool InBounds(int value) { return value >= kWindowPosMin && value <= kWindowPosMax; }
+
+// Length of the overlap of [a0, a1) and [b0, b1); 0 when they do not meet.
+long long Overlap(int a0, int a1, int b0, int b1) {
+  return std::max(0LL, static_cast<long long>(std::min(a1, b1)) - std::max(a0, b0));
+}
+
+// Gap between [a0, a1) and [b0, b1); 0 when they meet.
+long long Gap(int a0, int a1, int b0, int b1) {
+  if (a1 <= b0) return static_cast<long long>(b0) - a1;
+  if (b1 <= a0) return static_cast<long long>(a0) - b1;
+  return 0;
+}
+
+// Squared distance between two rectangles; 0 when they overlap.
+long long DistanceSquared(const WindowRect& a, const WindowRect& b) {
+  const long long dx = Gap(a.left, a.right, b.left, b.right);
+  const long long dy = Gap(a.top, a.bottom, b.top, b.bottom);
+  return dx * dx + dy * dy;
+}
+
+// start moved as little as possible so that [start, start + size) lies in
+// [low, high); low when it does not fit.
+int ClampStart(int start, int size, int low, int high) {
+  if (size >= high - low) return low;
+  return std::clamp(start, low, high - size);
+}
+
+}  // namespace
+
+bool ParseWindowPos(const char* text, StoredPosition& position) {
+  if (text == nullptr || *text == '\0') return false;
+  position.left = GetFieldInt(text, ',', 1);
+  position.width = GetFieldInt(text, ',', 2);
+  position.top = GetFieldInt(text, ',', 3);
+  position.height = GetFieldInt(text, ',', 4);
+  return true;
+}
+
+bool IsWindowPosInBounds(const StoredPosition& position) {
+  return InBounds(position.left) && InBounds(position.width) && InBounds(position.height);
+}
+
+void FormatWindowPos(const WindowRect& rect, CTxt& text) {
+  text.Format(kMainWindowPosFormat, rect.left, rect.Width(), rect.top, rect.Height());
+}
+
+bool IsVisibleOnScreens(const WindowRect& window, const std::vector<WindowRect>& screens) {
+  const long long needX = std::min(kMinVisiblePixels, std::max(window.Width(), 1));
+  const long long needY = std::min(kMinVisiblePixels, std::max(window.Height(), 1));
+  for (const WindowRect& screen : screens) {
+    if (Overlap(window.left, window.right, screen.left, screen.right) >= needX &&
+        Overlap(window.top, window.bottom, screen.top, screen.bottom) >= needY)
+      return true;
+  }
+  return false;
+}
+
+WindowRect MoveOntoNearestScreen(const WindowRect& window, const std::vector<WindowRect>& screens) {
+  const WindowRect* nearest = nullptr;
+  long long best = std::numeric_limits<long long>::max();
+  for (const WindowRect& screen : screens) {
+    const long long distance = DistanceSquared(window, screen);
+    if (distance < best) {
+      best = distance;
+      nearest = &screen;
+    }
+  }
+  if (nearest == nullptr) return window;
+  WindowRect moved = window;
+  moved.left = ClampStart(window.left, window.Width(), nearest->left, nearest->right);
+  moved.top = ClampStart(window.top, window.Height(), nearest->top, nearest->bottom);
+  moved.right = moved.left + window.Width();
+  moved.bottom = moved.top + window.Height();
+  return moved;
+}

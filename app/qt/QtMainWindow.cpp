@@ -1,0 +1,224 @@
+#include "app/qt/QtMainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/AboutDialog.h"
+#include "app/qt/QtAboutBox.h"
+#include "app/qt/QtDialogBuilder.h"
+#include "app/qt/QtText.h"
+#include "app/qt/QtUiPresenters.h"
+#include "controls/qt/QtGridListCtrl.h"
+
+namespace ui = quillet::ui;
+
+namespace {
+
+WindowRect ToWindowRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      windowMenu_(new QMenu(this)),
+      dialog_(*this) {
+  controls_ = BuildDialog(*this, kMainDialogTemplate);
+  ConnectControls();
+  // Until a stored position says otherwise, the window opens in the middle
+  // of the primary screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+}
+
+QtMainWindow::~QtMainWindow() = default;
+
+void QtMainWindow::ConnectControls() {
+  connect(ModuleBox(), QOverload<int>::of(&QComboBox::activated), this, [this] { dialog_.OnSelChangeModule(); });
+  connect(Button(kIdcPrepare), &QPushButton::clicked, this, [this] { dialog_.OnOK(); });
+  connect(Button(kIdcView), &QPushButton::clicked, this, [this] { dialog_.OnView(); });
+  connect(CheckBox(kIdcShowFile), &QCheckBox::clicked, this, [this] { dialog_.OnShowFile(); });
+  connect(CheckBox(kIdcStayOnTop), &QCheckBox::clicked, this, [this] { dialog_.OnStayOnTop(); });
+  connect(Button(kIdcBaseFolder), &QPushButton::clicked, this, [this] { dialog_.OnBaseFolder(); });
+  connect(Button(kIdcHelp), &QPushButton::clicked, this, [this] { dialog_.OnHelpButton(); });
+  connect(Button(kIdcClose), &QPushButton::clicked, this, &QDialog::reject);
+  QLabel* version = Label(kIdcVersion);
+  version->installEventFilter(this);
+  version->setCursor(Qt::PointingHandCursor);
+  version->setToolTip(QtText(kAboutCaption));
+}
+
+void QtMainWindow::Open() {
+  dialog_.OnInitDialog();
+  show();
+  // The window system tells the frame around the window once it shows it:
+  // the window's place is saved again, frame included.
+  dialog_.OnMove();
+  ModuleBox()->setFocus();
+}
+
+int QtMainWindow::Run() {
+  Open();
+  return exec();
+}
+
+ui::UiPresenters QtMainWindow::Presenters() {
+  QPointer<QtMainWindow> self(this);
+  return MakeQtUiPresenters(this, [self] {
+    std::string details;
+    if (self) details.swap(self->nextDetails_);
+    return details;
+  });
+}
+
+QWidget* QtMainWindow::Control(int id) const {
+  const auto found = controls_.find(id);
+  return found != controls_.end() ? found->second : nullptr;
+}
+
+QComboBox* QtMainWindow::ModuleBox() const { return qobject_cast<QComboBox*>(Control(kIdcModuleBox)); }
+QtGridListCtrl* QtMainWindow::InputList() const { return qobject_cast<QtGridListCtrl*>(Control(kIdcInputList)); }
+QPushButton* QtMainWindow::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
+QCheckBox* QtMainWindow::CheckBox(int id) const { return qobject_cast<QCheckBox*>(Control(id)); }
+QLabel* QtMainWindow::Label(int id) const { return qobject_cast<QLabel*>(Control(id)); }
+
+// ---- The window ---------------------------------------------------------------
+
+void QtMainWindow::AppendWindowMenuItem(int command, const char* text) {
+  QAction* action = windowMenu_->addAction(QtText(text));
+  connect(action, &QAction::triggered, this, [this, command] { dialog_.OnSysCommand(command); });
+}
+
+void QtMainWindow::SetAppIcon() { setWindowIcon(AppIcon()); }
+
+WindowRect QtMainWindow::GetWindowRect() const { return ToWindowRect(frameGeometry()); }
+
+void QtMainWindow::MoveWindow(int left, int top) { move(left, top); }
+
+std::vector<WindowRect> QtMainWindow::GetScreenAreas() const {
+  std::vector<WindowRect> areas;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) areas.push_back(ToWindowRect(primary->availableGeometry()));
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != primary) areas.push_back(ToWindowRect(screen->availableGeometry()));
+  return areas;
+}
+
+void QtMainWindow::SetTopMost() {
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (visible) show();  // changing the flags hides a shown window
+}
+
+// ---- Check boxes and texts --------------------------------------------------------
+
+bool QtMainWindow::IsChecked(int id) const {
+  const QCheckBox* box = CheckBox(id);
+  return box != nullptr && box->isChecked();
+}
+
+void QtMainWindow::SetChecked(int id, bool checked) {
+  if (QCheckBox* box = CheckBox(id)) box->setChecked(checked);
+}
+
+void QtMainWindow::SetItemText(int id, const char* text) {
+  QLabel* label = Label(id);
+  if (label == nullptr) return;
+  const QString shown = QtText(text);
+  if (id != kIdcModulePath) {
+    label->setText(shown);
+    return;
+  }
+  // A path too long for its place keeps both ends: the folder's start and
+  // the module's name; the whole path shows in the tooltip.
+  label->setText(label->fontMetrics().elidedText(shown, Qt::ElideMiddle, label->width()));
+  label->setToolTip(shown);
+}
+
+// ---- The input list ------------------------------------------------------------------
+
+void QtMainWindow::SetupGrid() { InputList()->SetupGrid(); }
+
+int QtMainWindow::GetStringWidth(const char* text) const { return InputList()->GetStringWidth(text); }
+
+void QtMainWindow::InsertColumn(int column, const char* heading, int width) {
+  InputList()->InsertColumn(column, heading, kGridFormatLeft, width);
+}
+
+void QtMainWindow::DeleteAllRows() { InputList()->DeleteAllRows(); }
+
+void QtMainWindow::EnsureEmptyRow() { InputList()->EnsureEmptyRow(); }
+
+void QtMainWindow::SetCellText(int row, int column, const char* text) {
+  InputList()->SetItemText(row, column, text);
+}
+
+// ---- The module box -------------------------------------------------------------------
+
+void QtMainWindow::ResetModuleBox() { ModuleBox()->clear(); }
+
+void QtMainWindow::InsertModuleItem(int position, const char* name, const char* path) {
+  ModuleBox()->insertItem(position, QtText(name), QByteArray(path != nullptr ? path : ""));
+}
+
+void QtMainWindow::SetModuleSelection(int position) { ModuleBox()->setCurrentIndex(position); }
+
+int QtMainWindow::GetModuleSelection() const { return ModuleBox()->currentIndex(); }
+
+std::string QtMainWindow::GetModuleItemPath(int position) const {
+  if (position < 0 || position >= ModuleBox()->count()) return "";
+  return ModuleBox()->itemData(position).toByteArray().toStdString();
+}
+
+// ---- Other windows -----------------------------------------------------------------------
+
+int QtMainWindow::ShowMessage(const char* text, const char* caption, unsigned flags,
+                              const std::string& details) {
+  nextDetails_ = details;
+  const int answer = ui::ShowMessageBox(text, caption, flags);
+  nextDetails_.clear();
+  return answer;
+}
+
+void QtMainWindow::ShowAboutBox() {
+  auto* box = new QtAboutBox(this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+void QtMainWindow::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // The move delivered while the window is being shown carries a frame
+  // that is not yet the window's; the opening has saved the real place.
+  if (isVisible()) dialog_.OnMove();
+}
+
+void QtMainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (windowMenu_->isEmpty()) return;
+  windowMenu_->popup(event->globalPos());
+  event->accept();
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Label(kIdcVersion) && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    dialog_.OnSysCommand(kAboutCommand);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}

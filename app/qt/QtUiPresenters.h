@@ -1,0 +1,53 @@
+// The Qt presenters of the UI-services seam (support/UiServices.h): message
+// boxes as QMessageBox, the folder picker as the toolkit's folder dialog.
+// The window program installs them at start, so that every box of the
+// program and its library appears as a real box of the window.
+#ifndef QUILLET_APP_QT_QTUIPRESENTERS_H
+#define QUILLET_APP_QT_QTUIPRESENTERS_H
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/UiServices.h"
+
+/// A box for a seam call: its caption and text (CR LF breaks lines); the
+/// buttons, icon and default button the kMb* flags ask for, with Cancel as
+/// the Escape button where the box has one; above other windows with
+/// kMbTopMost; details, when not empty, under "Show Details...".
+std::unique_ptr<QMessageBox> MakeMessageBox(const quillet::ui::MessageBoxCall& call,
+                                            const std::string& details, QWidget* parent);
+
+/// The kId* answer of a box's button; kIdCancel for no button.
+int MessageBoxAnswer(QMessageBox::StandardButton button);
+
+/// Shows the box modally and returns the button chosen (kId*); closing it
+/// counts as its Escape button.
+int RunMessageBox(const quillet::ui::MessageBoxCall& call, const std::string& details,
+                  QWidget* parent);
+
+/// The folder dialog for a picker call: the title as its caption, folders
+/// only, opened at the start folder (its own default folder for '').
+std::unique_ptr<QFileDialog> MakeFolderDialog(const quillet::ui::FolderPickerCall& call,
+                                              QWidget* parent);
+
+/// How a folder dialog ended: result QDialog::Accepted with the selection,
+/// the first selected path in the system's spelling (kChosen; '' when
+/// nothing came back), else kCancelled.
+quillet::ui::FolderPickerAnswer FolderPickerAnswerOf(int result, const QStringList& selected);
+
+/// Shows the folder dialog modally (owner: the call's owner, a QWidget*, or
+/// fallbackOwner) and returns how it ended.
+quillet::ui::FolderPickerAnswer RunFolderDialog(const quillet::ui::FolderPickerCall& call,
+                                                QWidget* fallbackOwner);
+
+/// Both presenters for a window: boxes and folder dialogs owned by owner;
+/// takeDetails (may be null) gives the details of the next box, once.
+quillet::ui::UiPresenters MakeQtUiPresenters(QWidget* owner,
+                                             std::function<std::string()> takeDetails);
+
+#endif

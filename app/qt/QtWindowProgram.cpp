@@ -1,0 +1,23 @@
+#include "app/qt/QtWindowProgram.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+#include "app/qt/QtDialogBuilder.h"
+#include "app/qt/QtMainWindow.h"
+#include "support/UiServices.h"
+
+int RunWindowProgram(int& argc, char** argv) {
+  QApplication application(argc, argv);
+  // The toolkit takes the user's locale; numbers in files and logs keep the
+  // C library's own form.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setWindowIcon(AppIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
+  QtMainWindow window;
+  quillet::ui::InstallUiPresenters(window.Presenters());
+  window.Run();
+  quillet::ui::RemoveUiPresenters();
+  return 0;
+}

@@ -1,0 +1,138 @@
+// Times the window's start: from starting the program to the window shown
+// with its module list filled, on a generated formula tree (5,000 files,
+// about 60 MB, one in ten without "Optimize"), against `quillet list --base`
+// on the same tree. Both are timed as whole processes, warm cache, best of
+// the runs.
+//
+//   quillet_bench_window [files=5000] [runs=3]
+//
+// The window side is this program started again with --window: it opens
+// the window exactly as the program does (on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise), in a settings home of its own whose
+// ABFORMBASE is the tree, and ends as soon as the window is on the screen.
+// It also reports where its time goes. The tree and the home live in a
+// fresh temporary folder that is removed at the end; quillet is taken from
+// this program's own folder.
+#include <QApplication>
+#include <QComboBox>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/qt/QtMainWindow.h"
+#include "bench/BenchSupport.h"
+#include "bench/FormulaTreeGenerator.h"
+#include "prep/ModulePreparer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace quillet::bench;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---- The window side --------------------------------------------------------------------
+
+// Opens the window as the program does and ends once it is on the screen.
+int OpenWindowOnce(int argc, char** argv) {
+  const auto start = Clock::now();
+  QApplication application(argc, argv);
+  const double applicationMs = MillisecondsSince(start);
+  QtMainWindow window;
+  window.Open();
+  const double openedMs = MillisecondsSince(start);
+  for (int round = 0; round < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++round)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  window.repaint();
+  const double shownMs = MillisecondsSince(start);
+  std::printf("  inside the window process: application %.1f ms, opening with %d modules listed %.1f ms, "
+              "shown at %.1f ms\n",
+              applicationMs, window.ModuleBox()->count(), openedMs - applicationMs, shownMs);
+  return window.ModuleBox()->count() > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return OpenWindowOnce(argc, argv);
+  const int files = argc > 1 ? std::atoi(argv[1]) : 5000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  if (files < 1 || runs < 1) {
+    std::fprintf(stderr, "usage: %s [files=5000] [runs=3]\n", argv[0]);
+    return 2;
+  }
+  const std::string self = ProgramBeside("quillet_bench_window");
+  const std::string quillet = ProgramBeside("quillet");
+
+  const fs::path folder = MakeTempFolder();
+  const fs::path tree = folder / "Formulas";
+  const fs::path home = folder / "home";
+  fs::create_directories(home);
+  fs::create_directories(tree);
+  FormulaTree made;
+  const bool written = WriteFormulaTree(tree.string(), files, kBytesPerFile, kWithoutOptimizeEvery,
+                                        20240611u, made);
+  const long long bytes = made.bytes;
+  std::FILE* ini = std::fopen((home / "quillet_bench_window.ini").c_str(), "wb");
+  if (!written || ini == nullptr) {
+    std::fprintf(stderr, "cannot write the tree or the settings below %s\n", folder.c_str());
+    fs::remove_all(folder);
+    return 1;
+  }
+  // The window's settings: the tree, a module of it remembered, no log.
+  std::fprintf(ini, "[QUILLET]\r\nABFORMBASE=%s\r\nLastFile=%s\r\n[RELEASE]\r\nWriteLog=NO\r\n",
+               tree.c_str(), made.modules.front().c_str());
+  std::fclose(ini);
+  std::printf("tree: %s, %d files, %.1f MB, one in ten without \"Optimize\"\n", tree.c_str(), files,
+              static_cast<double>(bytes) / (1 << 20));
+  std::fflush(stdout);
+
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::vector<std::string> windowEnv{
+      "QUILLET_HOME=" + home.string(),
+      std::string("QT_QPA_PLATFORM=") + (platform != nullptr && *platform != '\0' ? platform : "offscreen")};
+  bool windowShown = true;
+  const double windowMs = BestOf(runs, [&] {
+    return Time([&] { windowShown = RunQuiet(self, {"--window"}, "", windowEnv) && windowShown; });
+  });
+  bool listed = true;
+  const double listMs = BestOf(runs, [&] {
+    return Time([&] { listed = RunQuiet(quillet, {"list", "--base", tree.string()}) && listed; });
+  });
+  // The catalogue's listing alone, in this process: the opening's share
+  // that is not the window's own work.
+  double listingMs = 1e300;
+  for (int i = 0; i <= runs; ++i) {
+    ModulePreparer preparer;
+    preparer.baseFolder = tree.c_str();
+    const auto start = Clock::now();
+    preparer.ListModules();
+    listingMs = std::min(listingMs, MillisecondsSince(start));
+  }
+  fs::remove_all(folder);
+
+  if (!windowShown) {
+    std::printf("the window could not be opened\n");
+    return 1;
+  }
+  std::printf("window shown with its module list %8.1f ms  (process included)\n", windowMs);
+  std::printf("  of which the catalogue's listing  %8.1f ms  (in process)\n", listingMs);
+  if (!listed) {
+    std::printf("quillet list --base failed\n");
+    return 1;
+  }
+  std::printf("quillet list --base               %8.1f ms  (process included)\n", listMs);
+  std::printf("ratio window / list: %.2f\n", windowMs / listMs);
+  return 0;
+}

@@ -1,0 +1,67 @@
+#include "tests/window/FakeMainView.h"
+
+#include <cstring>
+
+#include "support/UiServices.h"
+
+std::vector<std::string> FakeMainView::ModuleNames() const {
+  std::vector<std::string> names;
+  for (const ModuleItem& item : moduleItems) names.push_back(item.name);
+  return names;
+}
+
+std::vector<std::string> FakeMainView::Column(int column) const {
+  std::vector<std::string> cells;
+  for (const auto& row : rows) cells.push_back(row[static_cast<std::size_t>(column)]);
+  return cells;
+}
+
+void FakeMainView::MoveWindow(int left, int top) {
+  window = {left, top, left + window.Width(), top + window.Height()};
+  moves.push_back(window);
+}
+
+bool FakeMainView::IsChecked(int id) const {
+  const auto found = checked.find(id);
+  return found != checked.end() && found->second;
+}
+
+int FakeMainView::GetStringWidth(const char* text) const {
+  return kCharWidth * static_cast<int>(std::strlen(text));
+}
+
+void FakeMainView::InsertColumn(int column, const char* heading, int width) {
+  columns.insert(columns.begin() + column, {heading, width});
+}
+
+void FakeMainView::EnsureEmptyRow() {
+  for (const auto& row : rows)
+    if (row[0].empty() && row[1].empty()) return;
+  rows.push_back(std::vector<std::string>(columns.size() < 2 ? 2 : columns.size()));
+}
+
+void FakeMainView::SetCellText(int row, int column, const char* text) {
+  if (row >= 0 && row < static_cast<int>(rows.size()) && column >= 0 &&
+      column < static_cast<int>(rows[static_cast<std::size_t>(row)].size()))
+    rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+}
+
+void FakeMainView::ResetModuleBox() {
+  moduleItems.clear();
+  moduleSelection = -1;
+}
+
+void FakeMainView::InsertModuleItem(int position, const char* name, const char* path) {
+  moduleItems.insert(moduleItems.begin() + position, ModuleItem{name, path});
+}
+
+std::string FakeMainView::GetModuleItemPath(int position) const {
+  if (position < 0 || position >= static_cast<int>(moduleItems.size())) return "";
+  return moduleItems[static_cast<std::size_t>(position)].path;
+}
+
+int FakeMainView::ShowMessage(const char* text, const char* caption, unsigned flags,
+                              const std::string& details) {
+  boxDetails.push_back(details);
+  return quillet::ui::ShowMessageBox(text, caption, flags);
+}

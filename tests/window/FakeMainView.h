@@ -1,0 +1,70 @@
+// A main window without a screen: it keeps what MainDialog shows in plain
+// members, and its message boxes go through the UI-services seam as the
+// toolkit views' do (tests queue the answers there), keeping their details.
+#ifndef QUILLET_TESTS_WINDOW_FAKEMAINVIEW_H
+#define QUILLET_TESTS_WINDOW_FAKEMAINVIEW_H
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/MainView.h"
+
+class FakeMainView : public MainView {
+ public:
+  struct ModuleItem {
+    std::string name;
+    std::string path;
+  };
+
+  // What the window shows.
+  std::vector<std::pair<int, std::string>> menuItems;
+  bool hasIcon = false;
+  WindowRect window{10, 20, 610, 420};  ///< where the toolkit put it
+  std::vector<WindowRect> screens{{0, 0, 1920, 1080}};
+  std::vector<WindowRect> moves;  ///< every MoveWindow, as the new rectangle
+  bool topMost = false;
+  std::map<int, bool> checked;
+  std::map<int, std::string> texts;
+  bool gridSetUp = false;
+  std::vector<std::pair<std::string, int>> columns;  ///< heading, width
+  std::vector<std::vector<std::string>> rows;
+  std::vector<ModuleItem> moduleItems;
+  int moduleSelection = -1;
+  std::vector<std::string> boxDetails;  ///< the details of each message box
+  int aboutBoxes = 0;
+
+  /// Width of a text in this view's font: 7 pixels a character.
+  static constexpr int kCharWidth = 7;
+
+  std::vector<std::string> ModuleNames() const;
+  std::vector<std::string> Column(int column) const;
+
+  void AppendWindowMenuItem(int command, const char* text) override { menuItems.emplace_back(command, text); }
+  void SetAppIcon() override { hasIcon = true; }
+  WindowRect GetWindowRect() const override { return window; }
+  void MoveWindow(int left, int top) override;
+  std::vector<WindowRect> GetScreenAreas() const override { return screens; }
+  void SetTopMost() override { topMost = true; }
+  void* OwnerHandle() override { return this; }
+  bool IsChecked(int id) const override;
+  void SetChecked(int id, bool on) override { checked[id] = on; }
+  void SetItemText(int id, const char* text) override { texts[id] = text; }
+  void SetupGrid() override { gridSetUp = true; }
+  int GetStringWidth(const char* text) const override;
+  void InsertColumn(int column, const char* heading, int width) override;
+  void DeleteAllRows() override { rows.clear(); }
+  void EnsureEmptyRow() override;
+  void SetCellText(int row, int column, const char* text) override;
+  void ResetModuleBox() override;
+  void InsertModuleItem(int position, const char* name, const char* path) override;
+  void SetModuleSelection(int position) override { moduleSelection = position; }
+  int GetModuleSelection() const override { return moduleSelection; }
+  std::string GetModuleItemPath(int position) const override;
+  int ShowMessage(const char* text, const char* caption, unsigned flags,
+                  const std::string& details) override;
+  void ShowAboutBox() override { ++aboutBoxes; }
+};
+
+#endif

@@ -1,0 +1,257 @@
+// The main window's behaviour without a screen: MainDialog driving a fake
+// view. These run on every platform (the Windows build under Wine), with
+// the paths each system spells; the Qt window's tests drive the same
+// behaviour as a person would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/MainDialog.h"
+#include "platform/Folders.h"
+#include "prep/PrepareCommand.h"
+#include "support/Settings.h"
+#include "support/SystemPaths.h"
+#include "support/UiServices.h"
+#include "tests/window/FakeMainView.h"
+#include "tests/window/WindowTestSupport.h"
+#include "txt/CTxt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = quillet::ui;
+using quillet::test::ModuleText;
+using quillet::test::Setting;
+using Texts = std::vector<std::string>;
+
+class MainDialogTest : public quillet::test::WindowTest {
+ protected:
+  FakeMainView view;
+  MainDialog dialog{view};
+};
+
+TEST_F(MainDialogTest, FirstStartCreatesTheSettingsAndSelectsRsiCross) {
+  // Without settings the base folder lies below the program-files folder.
+  const std::string base = Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}},
+                                "AmiBroker/Formulas");
+  ASSERT_FALSE(fs::exists(IniPath()));
+  EXPECT_TRUE(dialog.OnInitDialog());
+
+  EXPECT_EQ(dialog.ready, 1);
+  EXPECT_EQ(Setting(kKeyMainWindowPos), "10,600,20,400");  // where the toolkit put it
+  EXPECT_EQ(Setting(kKeyShowFile), "YES");
+  EXPECT_EQ(Setting(kKeyStayOnTop), "YES");
+  EXPECT_EQ(Setting(kKeyAbFormBase), base);
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Custom/RSICross.afl");
+  EXPECT_TRUE(view.moves.empty());
+  EXPECT_TRUE(view.topMost);
+  EXPECT_TRUE(view.checked[kIdcShowFile]);
+  EXPECT_TRUE(view.checked[kIdcStayOnTop]);
+  EXPECT_TRUE(view.hasIcon);
+  EXPECT_EQ(view.menuItems, (std::vector<std::pair<int, std::string>>{{kAboutCommand, "&About Quillet..."}}));
+  EXPECT_EQ(view.texts[kIdcVersion], "Version 1.2g");
+  EXPECT_EQ(view.texts[kIdcModulePath], "");  // the label shows the module remembered at opening
+
+  EXPECT_TRUE(view.gridSetUp);
+  EXPECT_EQ(view.columns, (std::vector<std::pair<std::string, int>>{{"Input Name", 17 * 7 + 12},
+                                                                     {"Optimization", 47 * 7 + 12}}));
+  EXPECT_EQ(view.ModuleNames(), (Texts{"Alpha", "RSICross"}));
+  ASSERT_EQ(view.moduleSelection, 1);
+  EXPECT_EQ(view.GetModuleItemPath(1), base + "/Custom/RSICross.afl");
+  EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));
+  EXPECT_EQ(view.Column(1)[2], "Optimize(\"In3\",10,2,40,2);");
+}
+
+TEST_F(MainDialogTest, StayOnTopOffLeavesTheWindowInTheNormalOrder) {
+  WriteSettingFlag(kSectionQuillet, kKeyStayOnTopWritten, 0);
+  WriteSettingFlag(kSectionQuillet, kKeyShowFile, 0);
+  UseBase(Tree({}));
+  dialog.OnInitDialog();
+  EXPECT_FALSE(view.topMost);
+  EXPECT_FALSE(view.checked[kIdcStayOnTop]);
+  EXPECT_FALSE(view.checked[kIdcShowFile]);
+  EXPECT_TRUE(view.moduleItems.empty());
+  EXPECT_EQ(view.moduleSelection, -1);
+}
+
+struct PositionCase {
+  const char* stored;
+  WindowRect expected;  ///< the window after opening
+};
+
+std::ostream& operator<<(std::ostream& out, const PositionCase& c) { return out << "'" << c.stored << "'"; }
+
+class MainDialogPositionTest : public MainDialogTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(MainDialogPositionTest, TheStoredPositionIsTakenWithinItsBoundsAndKeptInSight) {
+  const PositionCase& c = GetParam();
+  WriteSetting(kSectionQuillet, kKeyMainWindowPos, c.stored);
+  UseBase(Tree({}));
+  view.screens = {{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
+  dialog.OnInitDialog();
+  EXPECT_EQ(view.window.left, c.expected.left);
+  EXPECT_EQ(view.window.top, c.expected.top);
+  // The real position is written back at once, in the window's real size.
+  CTxt written;
+  written.Format("%d,600,%d,400", c.expected.left, c.expected.top);
+  EXPECT_EQ(Setting(kKeyMainWindowPos), static_cast<const char*>(written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainDialogPositionTest,
+    ::testing::Values(PositionCase{"", {10, 20}},                     // the toolkit's place
+                      PositionCase{"100,400,200,300", {100, 200}},     //
+                      PositionCase{"2500,400,200,300", {2500, 200}},   // on the second screen
+                      PositionCase{"5000,400,100,300", {10, 20}},      // left out of bounds
+                      PositionCase{"100,5000,100,300", {10, 20}},      // width out of bounds
+                      PositionCase{"-1,400,100,300", {10, 20}},        //
+                      PositionCase{"100,400,-250,300", {100, -250}},   // partly above: still in sight
+                      PositionCase{"100,400,5000,300", {100, 640}},    // top 5000: onto the screen
+                      PositionCase{"4000,400,100,300", {2600, 100}},   // a monitor since removed
+                      PositionCase{"junk", {0, 0}}));                  // fields read as 0
+
+TEST_F(MainDialogTest, MovesAreSavedOnceReadyAndOnlyWithinTheScreen) {
+  UseBase(Tree({}));
+  dialog.OnMove();  // before the opening: nothing
+  EXPECT_EQ(Setting(kKeyMainWindowPos), "<missing>");
+  dialog.OnInitDialog();
+  view.MoveWindow(50, 60);
+  dialog.OnMove();
+  EXPECT_EQ(Setting(kKeyMainWindowPos), "50,600,60,400");
+  for (auto [left, top] : {std::pair{-10, 60}, std::pair{50, -1}}) {
+    view.MoveWindow(left, top);
+    dialog.OnMove();
+    EXPECT_EQ(Setting(kKeyMainWindowPos), "50,600,60,400");
+  }
+}
+
+TEST_F(MainDialogTest, TheReplaceQuestionShowsTheChangesAsDetails) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  UseBase(base);
+  dialog.OnInitDialog();
+  ui::SetNextAnswer(ui::kIdYes);
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnOK();
+
+  const auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].flags, kQuestionBoxFlags);
+  const std::string& details = view.boxDetails[0];
+  const std::string path = base + "/RSICross.afl";
+  EXPECT_EQ(details.rfind("--- " + path + "\n+++ " + path + "\n@@ ", 0), 0u) << details;
+  EXPECT_NE(details.find("\n+if( Status(\"action\") == actionBacktest)\r\n"), std::string::npos) << details;
+  EXPECT_NE(details.find("\n Sell = Cross(MA(C, 20), C);\r\n"), std::string::npos);  // context
+  EXPECT_EQ(view.boxDetails[1], "");                                                // the replaced box
+  EXPECT_EQ(quillet::test::ReadBytes(path), quillet::test::ReadBytes(dir.File(kScratchCopyName)));
+}
+
+TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  UseBase(base);
+  dialog.OnInitDialog();
+  fs::remove(base + "/RSICross.afl");  // deleted after it was listed
+
+  dialog.OnSelChangeModule();  // picked again: an empty list, nothing else
+  EXPECT_TRUE(view.rows.empty());
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnOK();
+  const auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].flags, kFailureBoxFlags);
+  EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
+  EXPECT_EQ(boxes[0].text.rfind("Cannot open " + base + "/RSICross.afl (", 0), 0u) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("\r\nNot Strategy Inputs found\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+}
+
+TEST_F(MainDialogTest, BaseFolderTakesTheSystemsSpellingBothWays) {
+  const std::string base = Tree({{"A.afl", ModuleText(1)}});
+  const std::string other = Tree({{"B.afl", ModuleText(1)}, {"C.afl", ModuleText(1)}}, "Other");
+  UseBase(base);
+  dialog.OnInitDialog();
+  const bool backslashes = quillet::plat::kDirSeparator == '\\';
+  CTxt chosen(other.c_str());
+  if (backslashes) chosen.MakeFnDOS();
+  ui::SetNextFolder(std::string(chosen) + (backslashes ? "\\" : "/"));  // as a system may spell it
+  dialog.OnBaseFolder();
+
+  const auto pickers = ui::ShownFolderPickers();
+  ASSERT_EQ(pickers.size(), 1u);
+  CTxt start(base.c_str());
+  if (backslashes) start.MakeFnDOS();
+  EXPECT_EQ(pickers[0].startFolder, static_cast<const char*>(start));
+  EXPECT_EQ(pickers[0].title, "Select the Amibroker Base Folder for all Formulas:");
+  EXPECT_EQ(pickers[0].owner, static_cast<void*>(&view));
+  EXPECT_EQ(pickers[0].flags, kBifReturnOnlyFsDirs);
+  EXPECT_EQ(Setting(kKeyAbFormBase), other);
+  EXPECT_STREQ(dialog.preparer.baseFolder, other.c_str());
+  EXPECT_EQ(view.ModuleNames(), (Texts{"B", "C"}));
+  EXPECT_EQ(view.moduleSelection, -1);  // the current module lies elsewhere
+}
+
+struct HelpCase {
+  const char* host;
+  const char* document;  ///< expected in the browser's command line; null: no start
+  const char* message;   ///< beginning of the error box's text; null: none
+};
+
+std::ostream& operator<<(std::ostream& out, const HelpCase& c) { return out << "'" << c.host << "'"; }
+
+class MainDialogHelpTest : public MainDialogTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(MainDialogHelpTest, HelpOpensTheWebDocumentOrTheUserGuide) {
+  const HelpCase& c = GetParam();
+  if (*c.host != '\0') WriteSetting(kSectionInternet, "HelpHost", c.host);
+  UseBase(Tree({}));
+  dialog.OnInitDialog();
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnHelpButton();
+  if (c.document == nullptr) {
+    EXPECT_TRUE(starts.empty());
+  } else {
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find(c.document), std::string::npos) << starts[0];
+    EXPECT_EQ(starts[0].rfind("browser ", 0), 0u) << starts[0];
+  }
+  const auto boxes = ui::ShownMessageBoxes();
+  if (c.message == nullptr) {
+    EXPECT_TRUE(boxes.empty());
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(c.message, 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
+  }
+}
+
+// The user guide lies beside the test programs as it lies beside the
+// installed program.
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainDialogHelpTest,
+    ::testing::Values(HelpCase{"", "/share/doc/Quillet/quillet-guide.html\"", nullptr},
+                      HelpCase{"help.example.org", "\"http://help.example.org/bt/Quillet.pdfv\"", nullptr},
+                      HelpCase{"[::1]:8080", "\"http://[::1]:8080/bt/Quillet.pdfv\"", nullptr},
+                      HelpCase{"evil\" --new-window x", nullptr, "The help host 'evil\" --new-window x'"}));
+
+TEST_F(MainDialogTest, ViewAndShowFileOpenTheModuleInTheEditor) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(1)}});
+  UseBase(base);
+  dialog.OnInitDialog();
+  dialog.OnView();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_NE(starts[0].find("RSICross.afl\""), std::string::npos) << starts[0];
+  fs::remove(base + "/RSICross.afl");
+  dialog.OnView();  // a missing module shows nothing
+  EXPECT_EQ(starts.size(), 1u);
+}
+
+TEST_F(MainDialogTest, OnlyTheAboutCommandOpensTheAboutBox) {
+  dialog.OnSysCommand(kAboutCommand);
+  dialog.OnSysCommand(kAboutCommand | 0x5);  // the low bits are the system's
+  dialog.OnSysCommand(0xF060);               // SC_CLOSE
+  EXPECT_EQ(view.aboutBoxes, 2);
+}
+
+}  // namespace

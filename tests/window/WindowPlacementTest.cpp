@@ -1,0 +1,108 @@
+// The stored window position: reading, bounds, and keeping the window in
+// sight of a screen.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/WindowPlacement.h"
+#include "txt/CTxt.h"
+
+// Printed by the test's messages (found beside the type).
+std::ostream& operator<<(std::ostream& out, const WindowRect& r) {
+  return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+namespace {
+
+struct ParseCase {
+  const char* text;
+  bool parsed;
+  StoredPosition expected;
+  bool inBounds;
+};
+
+std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << "'" << (c.text ? c.text : "(null)") << "'"; }
+
+class WindowPosParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(WindowPosParseTest, ReadsFourFieldsAndChecksLeftWidthAndHeight) {
+  const ParseCase& c = GetParam();
+  StoredPosition position;
+  ASSERT_EQ(ParseWindowPos(c.text, position), c.parsed);
+  if (!c.parsed) return;
+  EXPECT_EQ(position.left, c.expected.left);
+  EXPECT_EQ(position.width, c.expected.width);
+  EXPECT_EQ(position.top, c.expected.top);
+  EXPECT_EQ(position.height, c.expected.height);
+  EXPECT_EQ(IsWindowPosInBounds(position), c.inBounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowPosParseTest,
+    ::testing::Values(ParseCase{"100,400,200,300", true, {100, 400, 200, 300}, true},
+                      ParseCase{"100,400,5000,300", true, {100, 400, 5000, 300}, true},  // top unchecked
+                      ParseCase{"100,400,-20,300", true, {100, 400, -20, 300}, true},
+                      ParseCase{"5000,400,100,300", true, {5000, 400, 100, 300}, false},
+                      ParseCase{"0,0,0,0", true, {0, 0, 0, 0}, true},
+                      ParseCase{"4096,4096,1,4096", true, {4096, 4096, 1, 4096}, true},
+                      ParseCase{"4097,400,1,300", true, {4097, 400, 1, 300}, false},
+                      ParseCase{"-1,400,1,300", true, {-1, 400, 1, 300}, false},
+                      ParseCase{"10,4097,1,300", true, {10, 4097, 1, 300}, false},
+                      ParseCase{"10,400,1,-1", true, {10, 400, 1, -1}, false},
+                      ParseCase{"100,400", true, {100, 400, 0, 0}, true},  // missing fields are 0
+                      ParseCase{"x,400,y,300", true, {0, 400, 0, 300}, true},
+                      ParseCase{" 7, 8 ,9,10", true, {7, 8, 9, 10}, true},
+                      ParseCase{"", false, {}, false},
+                      ParseCase{nullptr, false, {}, false}));
+
+TEST(WindowPos, IsWrittenAsLeftWidthTopHeight) {
+  CTxt text;
+  FormatWindowPos({100, 200, 700, 600}, text);
+  EXPECT_STREQ(text, "100,600,200,400");
+  FormatWindowPos({-8, -30, 592, 370}, text);
+  EXPECT_STREQ(text, "-8,600,-30,400");
+}
+
+struct SightCase {
+  const char* name;
+  WindowRect window;
+  bool visible;
+  WindowRect moved;  ///< where MoveOntoNearestScreen puts it
+};
+
+std::ostream& operator<<(std::ostream& out, const SightCase& c) { return out << c.name; }
+
+// A 1920 x 1040 primary screen and a 1280 x 1024 screen to its right.
+const std::vector<WindowRect> kScreens{{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
+
+class WindowSightTest : public ::testing::TestWithParam<SightCase> {};
+
+TEST_P(WindowSightTest, AWindowOutOfSightMovesOntoTheNearestScreen) {
+  const SightCase& c = GetParam();
+  EXPECT_EQ(IsVisibleOnScreens(c.window, kScreens), c.visible);
+  EXPECT_EQ(MoveOntoNearestScreen(c.window, kScreens), c.moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowSightTest,
+    ::testing::Values(
+        SightCase{"inside", {100, 200, 700, 600}, true, {100, 200, 700, 600}},
+        SightCase{"across both screens", {1700, 100, 2300, 500}, true, {1320, 100, 1920, 500}},
+        SightCase{"on the second screen", {2500, 100, 3100, 500}, true, {2500, 100, 3100, 500}},
+        SightCase{"top 5000", {100, 5000, 700, 5400}, false, {100, 640, 700, 1040}},
+        SightCase{"beyond the second screen", {4000, 300, 4600, 700}, false, {2600, 300, 3200, 700}},
+        SightCase{"a removed left monitor", {-1500, 100, -900, 500}, false, {0, 100, 600, 500}},
+        SightCase{"only a sliver left", {-580, 100, 20, 500}, false, {0, 100, 600, 500}},
+        SightCase{"just enough left", {-552, 100, 48, 500}, true, {0, 100, 600, 500}},
+        SightCase{"above the screens", {300, -900, 900, -500}, false, {300, 0, 900, 400}},
+        SightCase{"larger than the screen", {100, 100, 2100, 1200}, true, {0, 0, 2000, 1100}}));
+
+TEST(WindowSight, WithoutScreensNothingMoves) {
+  const WindowRect window{100, 5000, 700, 5400};
+  EXPECT_FALSE(IsVisibleOnScreens(window, {}));
+  EXPECT_EQ(MoveOntoNearestScreen(window, {}), window);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The Qt presenters of the UI seam: the boxes and folder dialog they make,
+// and, installed by the window, real boxes and a real folder dialog that a
+// person answers (an event filter plays the person: it clicks once the
+// dialog is on the screen, inside the dialog's own loop).
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/qt/QtUiPresenters.h"
+#include "prep/PrepareCommand.h"
+#include "support/Settings.h"
+#include "tests/window/qt/QtWindowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = quillet::ui;
+using Button = QMessageBox::StandardButton;
+using quillet::test::ModuleText;
+using quillet::test::ReadBytes;
+using quillet::test::Setting;
+
+// ---- The boxes made for the seam's flags ------------------------------------------------------
+
+struct BoxCase {
+  const char* name;
+  unsigned flags;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::Icon icon;
+  Button defaultButton;
+  Button escapeButton;  ///< NoButton: none set
+};
+
+std::ostream& operator<<(std::ostream& out, const BoxCase& c) { return out << c.name; }
+
+class QtMessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(QtMessageBoxTest, ButtonsIconDefaultAndEscapeFollowTheFlags) {
+  const BoxCase& c = GetParam();
+  const auto box = MakeMessageBox({"AmiBroker Module Preparation", "Line 1\r\nLine 2\r\n", c.flags}, "", nullptr);
+  EXPECT_EQ(box->windowTitle().toStdString(), "AmiBroker Module Preparation");
+  EXPECT_EQ(box->text().toStdString(), "Line 1\nLine 2\n");
+  EXPECT_EQ(box->standardButtons(), c.buttons);
+  EXPECT_EQ(box->icon(), c.icon);
+  EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton);
+  if (c.escapeButton != QMessageBox::NoButton) {
+    EXPECT_EQ(box->standardButton(box->escapeButton()), c.escapeButton);
+  }
+  EXPECT_EQ(bool(box->windowFlags() & Qt::WindowStaysOnTopHint), bool(c.flags & ui::kMbTopMost));
+  EXPECT_TRUE(box->detailedText().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QtMessageBoxTest,
+    ::testing::Values(
+        BoxCase{"ErrorOk", ui::kMbOk | ui::kMbIconError | ui::kMbTopMost, QMessageBox::Ok, QMessageBox::Critical,
+                QMessageBox::Ok, QMessageBox::Ok},
+        BoxCase{"Question", ui::kMbYesNoCancel | ui::kMbIconQuestion | ui::kMbTopMost,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Yes,
+                QMessageBox::Cancel},
+        BoxCase{"InformationOk", ui::kMbOk | ui::kMbIconInformation | ui::kMbTopMost, QMessageBox::Ok,
+                QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
+        BoxCase{"YesNoSecondDefault", ui::kMbYesNo | ui::kMbDefButton2, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::NoIcon, QMessageBox::No, QMessageBox::NoButton},
+        BoxCase{"WarningOkCancel", ui::kMbOkCancel | ui::kMbIconWarning, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Cancel},
+        BoxCase{"AbortRetryIgnoreThird", ui::kMbAbortRetryIgnore | ui::kMbDefButton3,
+                QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
+                QMessageBox::Ignore, QMessageBox::NoButton},
+        BoxCase{"RetryCancel", ui::kMbRetryCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon,
+                QMessageBox::Retry, QMessageBox::Cancel}));
+
+TEST(QtMessageBoxAnswer, EachButtonGivesItsAnswer) {
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::Ok), ui::kIdOk);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::Cancel), ui::kIdCancel);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::Abort), ui::kIdAbort);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::Retry), ui::kIdRetry);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::Ignore), ui::kIdIgnore);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::Yes), ui::kIdYes);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::No), ui::kIdNo);
+  EXPECT_EQ(MessageBoxAnswer(QMessageBox::NoButton), ui::kIdCancel);  // closed
+}
+
+TEST(QtFolderDialog, OpensAtTheStartFolderAndTellsHowItEnded) {
+  quillet::test::TestDir dir;
+  const auto dialog = MakeFolderDialog({"Select the Amibroker Base Folder for all Formulas:", dir.Path()}, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Select the Amibroker Base Folder for all Formulas:");
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+  EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+  EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), fs::path(dir.Path()));
+
+  const ui::FolderPickerAnswer chosen = FolderPickerAnswerOf(QDialog::Accepted, {"/a/Formulas"});
+  EXPECT_EQ(chosen.outcome, ui::FolderPickerOutcome::kChosen);
+  EXPECT_EQ(chosen.path, "/a/Formulas");
+  EXPECT_EQ(FolderPickerAnswerOf(QDialog::Accepted, {}).path, "");
+  EXPECT_EQ(FolderPickerAnswerOf(QDialog::Rejected, {"/a"}).outcome, ui::FolderPickerOutcome::kCancelled);
+}
+
+// ---- Real dialogs, installed by the window ----------------------------------------------------
+
+/// Plays the person in front of the dialogs: when a message box or a
+/// folder dialog shows, it notes what it shows and answers it.
+class DialogAnswerer : public QObject {
+ public:
+  struct SeenBox {
+    std::string caption, text, details;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    bool topMost;
+  };
+
+  DialogAnswerer() { qApp->installEventFilter(this); }
+  ~DialogAnswerer() override { qApp->removeEventFilter(this); }
+
+  std::deque<Button> clicks;                       ///< the buttons to click, in turn
+  std::function<void(QFileDialog&)> folderAction;  ///< what to do in the folder dialog
+  std::vector<SeenBox> boxes;
+  std::vector<std::string> folderDialogsAt;        ///< where each folder dialog opened
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+      boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                       box->detailedText().toStdString(), box->icon(), box->standardButtons(),
+                       bool(box->windowFlags() & Qt::WindowStaysOnTopHint)});
+      const Button click = clicks.empty() ? QMessageBox::NoButton : clicks.front();
+      if (!clicks.empty()) clicks.pop_front();
+      QMetaObject::invokeMethod(
+          box, [box, click] { QTest::mouseClick(box->button(click), Qt::LeftButton); }, Qt::QueuedConnection);
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+      folderDialogsAt.push_back(dialog->directory().absolutePath().toStdString());
+      QMetaObject::invokeMethod(
+          dialog, [this, dialog] { folderAction(*dialog); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+TEST_F(QtWindowTest, TheReplaceQuestionIsARealBoxWithTheChangesUnderShowDetails) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  const std::string module = base + "/RSICross.afl";
+  UseBase(base);
+  OpenWindow();
+  ui::InstallUiPresenters(window->Presenters());  // as the program does
+  DialogAnswerer person;
+  person.clicks = {QMessageBox::Yes, QMessageBox::Ok};
+  ClickButton(kIdcPrepare);
+
+  ASSERT_EQ(person.boxes.size(), 2u);
+  const DialogAnswerer::SeenBox& question = person.boxes[0];
+  EXPECT_EQ(question.caption, "AmiBroker Module Preparation");
+  EXPECT_EQ(question.text, "Replace Module:\n" + module + "\n");
+  EXPECT_EQ(question.icon, QMessageBox::Question);
+  EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_TRUE(question.topMost);
+  EXPECT_EQ(question.details.rfind("--- " + module + "\n+++ " + module + "\n@@ ", 0), 0u) << question.details;
+  EXPECT_NE(question.details.find("\n+if( Status(\"action\") == actionBacktest)\n"), std::string::npos);
+  EXPECT_EQ(person.boxes[1].text, "Replaced Module:\n" + module + "\n");
+  EXPECT_EQ(person.boxes[1].icon, QMessageBox::Information);
+  EXPECT_EQ(person.boxes[1].details, "");
+  EXPECT_EQ(ReadBytes(module), ReadBytes(dir.File(kScratchCopyName)));
+}
+
+TEST_F(QtWindowTest, TheBaseFolderIsChosenInARealFolderDialog) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  const std::string other = Tree({{"Donchian.afl", ModuleText(1)}}, "Other");
+  UseBase(base);
+  OpenWindow();
+  ui::InstallUiPresenters(window->Presenters());
+  DialogAnswerer person;
+
+  // Cancelled: "User aborted" in a real error box.
+  person.folderAction = [](QFileDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); };
+  person.clicks = {QMessageBox::Ok};
+  ClickButton(kIdcBaseFolder);
+  ASSERT_EQ(person.folderDialogsAt.size(), 1u);
+  EXPECT_EQ(fs::path(person.folderDialogsAt[0]), fs::path(base));
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].text, "User aborted");
+  EXPECT_EQ(person.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(Setting(kKeyAbFormBase), base);
+
+  // The other folder, pasted into the name field and confirmed with Enter.
+  person.folderAction = [other](QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(other));
+    QTest::keyClick(name, Qt::Key_Return);
+  };
+  ClickButton(kIdcBaseFolder);
+  ASSERT_EQ(person.folderDialogsAt.size(), 2u);
+  EXPECT_EQ(Setting(kKeyAbFormBase), other);
+  EXPECT_EQ(ModuleBoxTexts(), (std::vector<std::string>{"Donchian"}));
+  EXPECT_EQ(person.boxes.size(), 1u);
+}
+
+}  // namespace
