@@ -42,9 +42,16 @@ window_demo() {
 }
 
 cli_demo() {
+  # The program's settings and log of this demo live in the scratch folder.
+  mkdir -p "$work/cli-home"
+  export QUILLET_HOME=$work/cli-home
   cd "$examples"
   show quillet --version
   show quillet scan Formulas/Custom/RSICross.afl
+  echo
+  echo "# The modules below a base folder: the .afl files that mention \"Optimize\""
+  echo "# (the include file, which has none, is left out):"
+  show quillet list --base Formulas
   echo
   echo "# The prepared module, without writing it: the module's own lines, then the"
   echo "# data-collection section (its last 12 lines here)."

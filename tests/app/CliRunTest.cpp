@@ -60,8 +60,10 @@ class CliRunTest : public quillet::test::TempDirTest {
   }
 
   quillet::test::ProgramResult Run(const std::vector<std::string>& args) {
+    // The offscreen platform: a bare `quillet` must never open a real window here.
     return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
-                                     dir.File("o"), {{"QUILLET_HOME", dir.File("h")}});
+                                     dir.File("o"),
+                                     {{"QUILLET_HOME", dir.File("h")}, {"QT_QPA_PLATFORM", "offscreen"}});
   }
 
   std::string Module(const std::string& name) const { return dir.File("f/" + name); }
@@ -93,7 +95,13 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
     int exitCode;
     std::string out, errStart;
   } cases[] = {
+#ifdef QUILLET_HAS_WINDOW
+      // Without arguments the program opens its window; here there is no
+      // display a person could see it on.
+      {{}, 1, "", "quillet: no display to open the window on"},
+#else
       {{}, 2, "", "Usage: quillet COMMAND"},
+#endif
       {{"--help"}, 0, "", ""},
       {{"--version"}, 0, "1.2g\n", ""},
       {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
