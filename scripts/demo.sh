@@ -47,7 +47,7 @@ cli_demo() {
   export QUILLET_HOME=$work/cli-home
   cd "$examples"
   show quillet --version
-  show quillet scan Formulas/Custom/RSICross.afl
+  show quillet scan Formulas/RSICross.afl
   echo
   echo "# The modules below a base folder: the .afl files that mention \"Optimize\""
   echo "# (the include file, which has none, is left out):"
@@ -55,8 +55,8 @@ cli_demo() {
   echo
   echo "# The prepared module, without writing it: the module's own lines, then the"
   echo "# data-collection section (its last 12 lines here)."
-  printf '\n$ quillet prepare --dry-run Formulas/Custom/RSICross.afl | tail -n 12\n'
-  quillet prepare --dry-run Formulas/Custom/RSICross.afl | tail -n 12
+  printf '\n$ quillet prepare --dry-run Formulas/RSICross.afl | tail -n 12\n'
+  quillet prepare --dry-run Formulas/RSICross.afl | tail -n 12
   echo
   echo "# Which modules need preparing (exit status 1 when any does):"
   show quillet prepare --check Formulas/Custom/*.afl Formulas/Systems/*.afl Formulas/Systems/Trend/*.afl
@@ -73,7 +73,7 @@ cli_demo() {
   echo "# so its section is stale; this is what preparing it again changes:"
   show quillet prepare --diff Formulas/Systems/Trend/DonchianBreakout.afl
   show quillet prepare --replace Formulas/Systems/Trend/DonchianBreakout.afl
-  show quillet prepare --new Formulas/Custom/RSICross.afl
+  show quillet prepare --new Formulas/RSICross.afl
   echo
   echo "# The replaced module is current now: --check lists nothing."
   show quillet prepare --check Formulas/Systems/Trend/DonchianBreakout.afl

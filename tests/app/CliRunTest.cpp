@@ -27,7 +27,7 @@ constexpr bool kPosix = true;
 
 const char* const kExampleModules[] = {
     "Custom/ProfitPerBar.afl",
-    "Custom/RSICross.afl",
+    "RSICross.afl",
     "Systems/MovingAverageCross.afl",
     "Systems/Trend/DonchianBreakout.afl",
 };
@@ -140,7 +140,7 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
 
 TEST_F(CliRunTest, ScanListsTheInputs) {
   const auto before = Snapshot(dir.File("f"));
-  auto result = Run({"scan", Module("Custom/RSICross.afl")});
+  auto result = Run({"scan", Module("RSICross.afl")});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(Lines(result.out),
             "RSILen\tOptimize(\"RSILength\",14,5,30,1);\n"
@@ -259,7 +259,7 @@ TEST_F(CliRunTest, ListWithoutBaseReadsTheWindowsFolderAndWritesNoSetting) {
   dir.Write("h/quillet.ini", ini);
   auto result = Run({"list"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.out), Listed({Module("Custom/ProfitPerBar.afl"), Module("Custom/RSICross.afl")}));
+  EXPECT_EQ(Lines(result.out), Listed({Module("Custom/ProfitPerBar.afl")}));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(Snapshot(dir.File("h")), (std::map<std::string, std::string>{{"quillet.ini", ini}}));
 
@@ -329,14 +329,14 @@ TEST_F(CliRunTest, DryRunOutputPreparedAgainIsTheSame) {
 }
 
 TEST_F(CliRunTest, RelativeModuleBecomesAnAbsolutePath) {
-  const auto result = Run({"prepare", "--dry-run", "../f/Custom/./RSICross.afl"});
+  const auto result = Run({"prepare", "--dry-run", "../f/Custom/.././RSICross.afl"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::string line = "    BT_strModuleFile = \"" + Module("Custom/RSICross.afl") + "\";\r\n";
+  const std::string line = "    BT_strModuleFile = \"" + Module("RSICross.afl") + "\";\r\n";
   EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
 }
 
 TEST_F(CliRunTest, ReplaceWritesTheModuleAndTheScratchCopy) {
-  const std::string path = Module("Custom/RSICross.afl");
+  const std::string path = Module("RSICross.afl");
   const std::string prepared = Prepared(path);
   const auto result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 0);
@@ -363,7 +363,7 @@ std::string EchoEditor() {
 }
 
 TEST_F(CliRunTest, NewWritesTheModuleBesideItAndShowsIt) {
-  const std::string path = Module("Custom/RSICross.afl");
+  const std::string path = Module("RSICross.afl");
   const std::string original = ReadBytes(path);
   const std::string prepared = Prepared(path);
   dir.Write("h/quillet.ini", "[SYS]\r\nEDITOR=" + EchoEditor() + "\r\n");
@@ -372,7 +372,7 @@ TEST_F(CliRunTest, NewWritesTheModuleBesideItAndShowsIt) {
       quillet::test::QuilletProgram(), {"prepare", "--new", "--show", path}, dir.File("w"),
       dir.File("o"), {{"QUILLET_HOME", dir.File("h")}, {"QUILLET_ARGECHO_OUT", shown}});
   EXPECT_EQ(result.exitCode, 0);
-  const std::string bt = Module("Custom/RSICross-BT.afl");
+  const std::string bt = Module("RSICross-BT.afl");
   EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadBytes(path), original);
@@ -410,7 +410,7 @@ TEST_F(CliRunTest, CheckListsModulesThatNeedPreparing) {
 }
 
 TEST_F(CliRunTest, DiffShowsWhatPreparingChanges) {
-  const std::string path = Module("Custom/RSICross.afl");
+  const std::string path = Module("RSICross.afl");
   const auto before = Snapshot(dir.File("f"));
   const auto result = Run({"prepare", "--diff", path});
   EXPECT_EQ(result.exitCode, 0);
@@ -472,7 +472,7 @@ TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
 }
 
 TEST_F(CliRunTest, UnreadableModuleFails) {
-  const std::string path = Module("Custom/RSICross.afl");
+  const std::string path = Module("RSICross.afl");
   fs::permissions(path, fs::perms::all, fs::perm_options::remove);
   if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
@@ -486,21 +486,21 @@ TEST_F(CliRunTest, UnreadableModuleFails) {
 }
 
 TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
-  const auto result = Run({"prepare", "--new", Module("Custom/RSICross.afl"), Module("missing.afl"),
+  const auto result = Run({"prepare", "--new", Module("RSICross.afl"), Module("missing.afl"),
                            Module("Custom/ProfitPerBar.afl")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(fs::exists(Module("Custom/RSICross-BT.afl")));
+  EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
   EXPECT_TRUE(fs::exists(Module("Custom/ProfitPerBar-BT.afl")));
   EXPECT_FALSE(fs::exists(Module("missing-BT.afl")));
   EXPECT_NE(Lines(result.err).find("In Module:\n" + Module("missing.afl") + "\n"),
             std::string::npos);
-  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("Custom/RSICross-BT.afl") +
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("RSICross-BT.afl") +
                                    "\nCreated new Module:\n" +
                                    Module("Custom/ProfitPerBar-BT.afl") + "\n");
 }
 
 TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
-  const std::string path = Module("Custom/RSICross.afl");
+  const std::string path = Module("RSICross.afl");
   const std::string original = ReadBytes(path);
   fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
@@ -513,7 +513,7 @@ TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
 }
 
 TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenStopsThePreparation) {
-  const std::string path = Module("Custom/RSICross.afl");
+  const std::string path = Module("RSICross.afl");
   const std::string original = ReadBytes(path);
   fs::create_directory(dir.File("w/DEVadu.txt"));
   const auto result = Run({"prepare", "--replace", path});
@@ -526,7 +526,7 @@ TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenStopsThePreparation) {
 TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure) {
   if (!kPosix || !fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   const auto result = quillet::test::RunProgram(
-      quillet::test::QuilletProgram(), {"prepare", "--dry-run", Module("Custom/RSICross.afl")},
+      quillet::test::QuilletProgram(), {"prepare", "--dry-run", Module("RSICross.afl")},
       dir.File("w"), dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "/dev/full");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "quillet: cannot write the output (No space left on device)\n");
@@ -544,7 +544,7 @@ TEST_F(CliRunTest, LargeModuleDryRun) {
 
 TEST_F(CliRunTest, SymbolicLinkKeepsPointingAtTheReplacedModule) {
   if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
-  const std::string target = Module("Custom/RSICross.afl");
+  const std::string target = Module("RSICross.afl");
   const std::string link = Module("Linked.afl");
   fs::create_symlink(target, link);
   const std::string prepared = Prepared(link);

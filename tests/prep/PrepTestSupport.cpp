@@ -109,7 +109,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 std::string ExamplesDir() { return QUILLET_EXAMPLES_DIR; }
 
 std::vector<std::string> ExampleModules() {
-  return {"Custom/ProfitPerBar.afl", "Custom/RSICross.afl", "Systems/MovingAverageCross.afl",
+  return {"Custom/ProfitPerBar.afl", "RSICross.afl", "Systems/MovingAverageCross.afl",
           "Systems/Trend/DonchianBreakout.afl"};
 }
 
