@@ -37,13 +37,13 @@ class DirSearch {
   DirSearch(const DirSearch&) = delete;
   DirSearch& operator=(const DirSearch&) = delete;
 
-  /// Starts a search (ending any earlier one). `spec` is a folder, a
+  /// Starts a search (ending any earlier one). `search` is a folder, a
   /// separator and a pattern of names, such as "C:/F/*.afl": '*' stands for
   /// any characters, '?' for one, letters match in either case; further
   /// wildcard syntax is the platform's. true when a matching entry was
   /// found: Name() and Type() describe it. false when the folder cannot be
   /// read or nothing in it matches; the search is then ended.
-  bool Open(const char* spec);
+  bool Open(const char* search);
   /// Moves on to the next matching entry. false when there is none more
   /// (the search stays open until Close or the destructor).
   bool Next();

@@ -191,22 +191,22 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
              args.file, Shown(args.path), nLev);
   if (dir == nullptr || *dir == '\0') return;
 
-  CTxt spec;
+  CTxt searchPath;
   const char* filter = nullptr;
   if (args.path == nullptr || *args.path == '\0') {
-    JoinPath(spec, dir, "*");
+    JoinPath(searchPath, dir, "*");
   } else if (args.path[0] == '!') {
-    JoinPath(spec, dir, "*");
+    JoinPath(searchPath, dir, "*");
     filter = args.path + 1;
   } else {
-    JoinPath(spec, dir, args.path);
+    JoinPath(searchPath, dir, args.path);
   }
 
   plat::DirSearch search;
-  bool found = search.Open(spec.data);
+  bool found = search.Open(searchPath.data);
   if (walk.logLevel > 0)
     LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, hFindFn=%p, File=%s",
-             dir, args.desc, args.file, spec.data, nLev, search.Handle(), search.Name());
+             dir, args.desc, args.file, searchPath.data, nLev, search.Handle(), search.Name());
   if (!found) return;
   EnteredFolder folder(walk.descent, search);
   if (!folder.entered()) return TraceLoop(walk, dir, nLev);
@@ -239,12 +239,12 @@ void ListTree(Walk& walk, const char* dir, const char* ext, int nLev, int recurs
   if (dir == nullptr || *dir == '\0') return;
 
   const char* filter = (ext != nullptr && *ext != '\0') ? ext : nullptr;
-  CTxt spec;
-  JoinPath(spec, dir, "*");
+  CTxt searchPath;
+  JoinPath(searchPath, dir, "*");
   plat::DirSearch search;
-  bool found = search.Open(spec.data);
+  bool found = search.Open(searchPath.data);
   if (walk.logLevel > 0)
-    LogTrace(kTreeSource, 1, "Dir=%s, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir, spec.data,
+    LogTrace(kTreeSource, 1, "Dir=%s, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir, searchPath.data,
              nLev, search.Handle(), search.Name());
   if (!found) return;
   EnteredFolder folder(walk.descent, search);

@@ -44,12 +44,12 @@ DirSearch::DirSearch() : state_(new State) {}
 
 DirSearch::~DirSearch() { Close(); }
 
-// The spec splits at its last '/': "B/*.afl" searches B, "*.afl" the
+// The search splits at its last '/': "B/*.afl" searches B, "*.afl" the
 // current folder, "/x*" the root. A backslash is part of a name here.
-bool DirSearch::Open(const char* spec) {
+bool DirSearch::Open(const char* search) {
   Close();
-  if (spec == nullptr) return false;
-  const std::string whole(spec);
+  if (search == nullptr) return false;
+  const std::string whole(search);
   const std::size_t slash = whole.rfind('/');
   std::string folder;
   if (slash == std::string::npos)

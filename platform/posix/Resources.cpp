@@ -28,32 +28,32 @@ enum class ArgKind { Unused, Int, Long, LongLong, Pointer };
 
 struct Insert {
   int number;        // 1..99
-  std::string spec;  // printf conversion without '%', "s" by default
+  std::string conversion;  // printf conversion without '%', "s" by default
 };
 
 // A parsed message: literal text and inserts in order of appearance.
 struct Piece {
   std::string literal;
   int insert = 0;  // 0: literal piece
-  std::string spec;
+  std::string conversion;
 };
 
-ArgKind KindOfSpec(const std::string& spec) {
-  char conv = spec.back();
+ArgKind KindOfConversion(const std::string& conversion) {
+  char conv = conversion.back();
   if (conv == 's' || conv == 'p' || conv == 'S') return ArgKind::Pointer;
-  if (spec.find("ll") != std::string::npos || spec.find("I64") != std::string::npos ||
-      spec.find('j') != std::string::npos || spec.find('z') != std::string::npos ||
-      spec.find('t') != std::string::npos)
+  if (conversion.find("ll") != std::string::npos || conversion.find("I64") != std::string::npos ||
+      conversion.find('j') != std::string::npos || conversion.find('z') != std::string::npos ||
+      conversion.find('t') != std::string::npos)
     return ArgKind::LongLong;
-  if (spec.find('l') != std::string::npos) return ArgKind::Long;
+  if (conversion.find('l') != std::string::npos) return ArgKind::Long;
   return ArgKind::Int;
 }
 
 // The system formatter takes integers, characters, texts and pointers;
 // it has no floating-point conversions.
-bool ValidSpec(const std::string& spec) {
-  if (spec.empty() || spec.find('*') != std::string::npos) return false;
-  return std::strchr("diouxXcsSp", spec.back()) != nullptr;
+bool ValidConversion(const std::string& conversion) {
+  if (conversion.empty() || conversion.find('*') != std::string::npos) return false;
+  return std::strchr("diouxXcsSp", conversion.back()) != nullptr;
 }
 
 // Splits the format into pieces. false for a malformed insert.
@@ -67,17 +67,17 @@ bool ParseMessage(const char* format, std::vector<Piece>& pieces) {
     if (c >= '1' && c <= '9') {
       int number = c - '0';
       if (p[1] >= '0' && p[1] <= '9') number = number * 10 + (*++p - '0');
-      std::string spec = "s";
+      std::string conversion = "s";
       if (p[1] == '!') {
         const char* end = std::strchr(p + 2, '!');
         if (end == nullptr) return false;
-        spec.assign(p + 2, end);
-        if (!ValidSpec(spec)) return false;
+        conversion.assign(p + 2, end);
+        if (!ValidConversion(conversion)) return false;
         p = end;
       }
       pieces.push_back({literal, 0, {}});
       literal.clear();
-      pieces.push_back({{}, number, spec});
+      pieces.push_back({{}, number, conversion});
       continue;
     }
     switch (c) {
@@ -106,7 +106,7 @@ bool FetchArguments(const std::vector<Piece>& pieces, std::va_list args,
   int highest = 0;
   for (const Piece& piece : pieces) {
     if (piece.insert == 0) continue;
-    ArgKind kind = KindOfSpec(piece.spec);
+    ArgKind kind = KindOfConversion(piece.conversion);
     if (kinds[piece.insert] != ArgKind::Unused && kinds[piece.insert] != kind) return false;
     kinds[piece.insert] = kind;
     if (piece.insert > highest) highest = piece.insert;
@@ -129,8 +129,8 @@ bool FetchArguments(const std::vector<Piece>& pieces, std::va_list args,
   return true;
 }
 
-std::string FormatOne(const std::string& spec, const ArgValue& v) {
-  std::string fmt = "%" + spec;
+std::string FormatOne(const std::string& conversion, const ArgValue& v) {
+  std::string fmt = "%" + conversion;
   // The Windows-only length prefix I64 becomes ll for the C library.
   std::size_t i64 = fmt.find("I64");
   if (i64 != std::string::npos) fmt.replace(i64, 3, "ll");
@@ -139,7 +139,7 @@ std::string FormatOne(const std::string& spec, const ArgValue& v) {
   for (int round = 0; round < 2; ++round) {
     switch (v.kind) {
       case ArgKind::Pointer:
-        if (spec.back() == 's' && v.pointer == nullptr)
+        if (conversion.back() == 's' && v.pointer == nullptr)
           n = std::snprintf(out.data(), out.size(), "%s", "(null)");
         else
           n = std::snprintf(out.data(), out.size(), fmt.c_str(), v.pointer);
@@ -175,7 +175,7 @@ bool FormatSystemMessage(const char* format, std::va_list args, std::string& out
   if (!ParseMessage(format, pieces) || !FetchArguments(pieces, args, values)) return false;
   std::string text;
   for (const Piece& piece : pieces)
-    text += piece.insert == 0 ? piece.literal : FormatOne(piece.spec, values[piece.insert]);
+    text += piece.insert == 0 ? piece.literal : FormatOne(piece.conversion, values[piece.insert]);
   if (text.empty()) return false;  // the system formatter gives no buffer then
   out.swap(text);
   return true;

@@ -10,20 +10,20 @@ struct DirSearch::State {
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAA data;
   bool hasEntry = false;
-  std::string folder;  // the spec up to and including its last separator
+  std::string folder;  // the search path up to and including its last separator
 };
 
 DirSearch::DirSearch() : state_(new State) {}
 
 DirSearch::~DirSearch() { Close(); }
 
-bool DirSearch::Open(const char* spec) {
+bool DirSearch::Open(const char* search) {
   Close();
-  if (spec == nullptr) return false;
-  state_->find = FindFirstFileA(spec, &state_->data);
+  if (search == nullptr) return false;
+  state_->find = FindFirstFileA(search, &state_->data);
   if (state_->find == INVALID_HANDLE_VALUE) return false;
   state_->hasEntry = true;
-  const std::string whole(spec);
+  const std::string whole(search);
   const std::size_t separator = whole.find_last_of("/\\");
   state_->folder = separator == std::string::npos ? "." : whole.substr(0, separator + 1);
   return true;
