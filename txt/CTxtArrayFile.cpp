@@ -7,6 +7,7 @@
 #include "platform/Memory.h"
 #include "platform/SysError.h"
 #include "txt/CTxtArray.h"
+#include "txt/FileOpen.h"
 #include "txt/LineReader.h"
 
 namespace {
@@ -27,24 +28,6 @@ CTxt* NewItem(const char* chars, int n) {
 
 void ReportFileError(CTxt& message, const char* format, const char* path, int error) {
   message.Format(format, path != nullptr ? path : "", quillet::plat::RuntimeErrorText(error).c_str());
-}
-
-// Opens path in byte mode; a folder is refused (as Windows refuses it) with
-// EISDIR. null with errno set when it cannot be opened.
-std::FILE* OpenFile(const char* path, const char* mode) {
-  if (path == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  std::FILE* file = std::fopen(path, mode);
-  if (file == nullptr) return nullptr;
-  quillet::plat::FileInfo info;
-  if (quillet::plat::StatPath(path, info) && info.isDirectory) {
-    std::fclose(file);
-    errno = EISDIR;
-    return nullptr;
-  }
-  return file;
 }
 
 // Quotes toggle a quoted state and are dropped; commas outside quotes become
@@ -87,7 +70,7 @@ int ReadFileLine(char* buffer, int size, std::FILE* file) {
 }
 
 int CTxtArray::LoadFromFile(const char* path, CTxt& message) {
-  std::FILE* file = OpenFile(path, "rb");
+  std::FILE* file = quillet::txt::OpenFileNotFolder(path, "rb");
   if (file == nullptr) {
     ReportFileError(message, "Cannot open %s (%s)", path, errno);
     return -1;
@@ -139,7 +122,7 @@ int CTxtArray::LoadFromCSV(const char* path, CTxt& message) {
 }
 
 int CTxtArray::SaveToFile(const char* path, CTxt& message, int maxLines, int append) {
-  std::FILE* file = OpenFile(path, append == 1 ? "ab" : "wb");
+  std::FILE* file = quillet::txt::OpenFileNotFolder(path, append == 1 ? "ab" : "wb");
   if (file == nullptr) {
     ReportFileError(message, "Cannot open %s (%s)", path, errno);
     return -1;

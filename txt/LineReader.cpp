@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "txt/FileOpen.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,24 +120,6 @@ void ReleaseAll() {
   reader = Reader{};
 }
 
-// Opens path for reading in byte mode; a folder is refused (as Windows
-// refuses it) with EISDIR. null with errno set when it cannot be opened.
-std::FILE* OpenFile(const char* path) {
-  if (path == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  quillet::plat::FileInfo info;
-  if (quillet::plat::StatPath(path, info) && info.isDirectory) {
-    std::fclose(file);
-    errno = EISDIR;
-    return nullptr;
-  }
-  return file;
-}
-
 std::int64_t SizeOfOpenFile(const char* path) {
   quillet::plat::FileInfo info;
   return quillet::plat::StatPath(path, info) ? info.size : kUnknownSize;
@@ -168,7 +151,7 @@ bool Exhausted() { return reader.position >= reader.fill && reader.delivered >= 
 int OpenLineReader(const char* path) {
   GiveUpSource();
   if (reader.buffer == nullptr && !ObtainBuffer(path)) return -2;
-  reader.file = OpenFile(path);
+  reader.file = quillet::txt::OpenFileNotFolder(path, "rb");
   if (reader.file == nullptr) {
     const int error = errno;
     ReleaseAll();

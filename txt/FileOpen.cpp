@@ -1,0 +1,25 @@
+#include "txt/FileOpen.h"
+
+#include <cerrno>
+
+#include "platform/FileSystem.h"
+
+namespace quillet::txt {
+
+std::FILE* OpenFileNotFolder(const char* path, const char* mode) {
+  if (path == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, mode);
+  if (file == nullptr) return nullptr;
+  quillet::plat::FileInfo info;
+  if (quillet::plat::StatPath(path, info) && info.isDirectory) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace quillet::txt
