@@ -6,11 +6,7 @@
 
 namespace quillet::bench {
 
-namespace {
-
-// Lines of everyday AFL; %d takes a number. Some hold a 'z' or the start of
-// "Optimize" without being one, as real code does.
-const char* const kBody[] = {
+const char* const kEverydayAfl[kEverydayAflLines] = {
     "Fast = MA( C, FastLen + %d );",
     "Slow = EMA( C, SlowLen + %d );",
     "// condition %d: trend and momentum must agree",
@@ -24,6 +20,8 @@ const char* const kBody[] = {
     "/* the optimal length was %d in the last walk-forward run */",
     "ApplyStop( stopTypeLoss, stopModePercent, %d );",
 };
+
+namespace {
 
 const char* const kInputNames[] = {"FastLen", "SlowLen", "StopPct", "Period", "Threshold"};
 
@@ -41,7 +39,7 @@ class ModuleMaker {
     bool inputsWritten = inputs == 0;
     char line[200];
     while (static_cast<int>(text.size()) < bytes || !inputsWritten) {
-      std::snprintf(line, sizeof line, kBody[Pick(static_cast<int>(sizeof kBody / sizeof *kBody))],
+      std::snprintf(line, sizeof line, kEverydayAfl[Pick(kEverydayAflLines)],
                     Pick(500));
       text += line;
       text += "\r\n";

@@ -15,6 +15,12 @@ namespace quillet::bench {
 constexpr int kBytesPerFile = 12 * 1024;
 constexpr int kWithoutOptimizeEvery = 10;
 
+/// Lines of everyday AFL without strategy inputs; each takes one number
+/// through a single %d (or ignores it). Some hold a 'z' or the start of
+/// "Optimize" without being one, as real code does.
+constexpr int kEverydayAflLines = 12;
+extern const char* const kEverydayAfl[kEverydayAflLines];
+
 struct FormulaTree {
   std::vector<std::string> modules;  ///< paths of the files with "Optimize"
   std::vector<std::string> others;   ///< paths of the files without

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/FormulaTreeGenerator.h"
 #include "prep/ModulePreparer.h"
 
 namespace fs = std::filesystem;
@@ -27,16 +28,6 @@ namespace {
 // A module of `lines` lines of everyday AFL, CR LF ended, with three inputs
 // near the top and a custom backtester near the end.
 bool WriteModule(const std::string& path, int lines) {
-  const char* const body[] = {
-      "Fast = MA( C, FastLen );",
-      "Slow = EMA( C, SlowLen + %d );",
-      "// condition %d: trend and momentum must agree",
-      "    Cond%d = Cross( Fast, Slow ) AND RSI( 14 ) > 50 AND V > MA( V, 20 );",
-      "Plot( MA( C, %d ), \"MA\", colorBlue, styleLine | styleThick );",
-      "",
-      "Buy = Buy OR ( Cond%d AND C > Ref( HHV( H, 20 ), -1 ) );",
-      "\tSell = Cross( Slow, Fast ) OR BarsSince( Buy ) > %d;",
-  };
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   std::fputs("FastLen = Optimize( \"Fast\", 10, 5, 30, 1 );\r\n"
@@ -46,7 +37,7 @@ bool WriteModule(const std::string& path, int lines) {
   std::mt19937 random(20240611u);
   char line[256];
   for (int i = 3; i < lines - 1; ++i) {
-    std::snprintf(line, sizeof line, body[random() % 8], i);
+    std::snprintf(line, sizeof line, kEverydayAfl[random() % kEverydayAflLines], i);
     std::fputs(line, file);
     std::fputs("\r\n", file);
   }

@@ -23,13 +23,8 @@ using quillet::plat::ReplaceFileContent;
 using quillet::test::ReadBytes;
 using quillet::test::Snapshot;
 
-#ifdef _WIN32
-constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
-constexpr bool kPosix = false;
-#else
-constexpr int kDiskFull = 28;  // ENOSPC
-constexpr bool kPosix = true;
-#endif
+using quillet::test::kDiskFull;
+using quillet::test::kPosix;
 
 class FileReplaceTest : public quillet::test::TempDirTest {
  protected:

@@ -15,6 +15,14 @@
 
 namespace quillet::test {
 
+#ifdef _WIN32
+constexpr int kDiskFull = 112;  ///< ERROR_DISK_FULL, the system's code for a full disk
+constexpr bool kPosix = false;
+#else
+constexpr int kDiskFull = 28;  ///< ENOSPC, the system's code for a full disk
+constexpr bool kPosix = true;
+#endif
+
 /// The lines joined, each followed by eol.
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n");
 

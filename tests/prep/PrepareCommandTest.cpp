@@ -26,13 +26,8 @@ using quillet::test::ReadBytes;
 using quillet::test::RecordingHost;
 using quillet::test::Snapshot;
 
-#ifdef _WIN32
-constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
-constexpr bool kPosix = false;
-#else
-constexpr int kDiskFull = 28;  // ENOSPC
-constexpr bool kPosix = true;
-#endif
+using quillet::test::kDiskFull;
+using quillet::test::kPosix;
 
 constexpr unsigned kFailureFlags = 0x40010;   // MB_OK | MB_ICONHAND | MB_TOPMOST
 constexpr unsigned kQuestionFlags = 0x40023;  // MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST
