@@ -1,15 +1,14 @@
 // The program. Given arguments, it runs the command line; without, it opens
-// its window, where this build has one (PreparerApp.h).
+// its window, where this build has one (PreparerApp.h), from the window
+// library beside it (WindowModule.h).
 #include <cstdio>
 
 #include "app/PreparerApp.h"
-#ifdef QUILLET_HAS_WINDOW
-#include "app/qt/QtWindowProgram.h"
-#endif
+#include "app/WindowModule.h"
 
 int main(int argc, char** argv) {
 #ifdef QUILLET_HAS_WINDOW
-  PreparerApp app(RunWindowProgram);
+  PreparerApp app([](int& count, char** args) { return RunWindowModule(count, args, stderr); });
 #else
   PreparerApp app(nullptr);
 #endif

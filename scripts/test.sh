@@ -180,6 +180,22 @@ stage_package() {
     -o "$scratch/consumer-pc" || { failed_total=$((failed_total + 1)); return 1; }
   "$scratch/consumer-pc" || { failed_total=$((failed_total + 1)); return 1; }
   passed_total=$((passed_total + 1))
+
+  echo "-- the installed program and the window library it loads"
+  local module=$prefix/lib/quillet/quillet-window.so missing
+  "$prefix/bin/quillet" --version >/dev/null || { failed_total=$((failed_total + 1)); return 1; }
+  if [ ! -f "$module" ]; then
+    echo "no window library at $module"
+    failed_total=$((failed_total + 1))
+    return 1
+  fi
+  missing=$(ldd "$module" | grep 'not found')
+  if [ -n "$missing" ]; then
+    echo "the window library lacks: $missing"
+    failed_total=$((failed_total + 1))
+    return 1
+  fi
+  passed_total=$((passed_total + 1))
 }
 
 stage_windows() {

@@ -1,0 +1,36 @@
+#include "platform/LoadableModule.h"
+
+#include <windows.h>
+
+#include "platform/SysError.h"
+
+namespace quillet::plat {
+
+namespace {
+
+// The system's text for the last error, without its line end.
+std::string LastErrorReason(const char* fallback) {
+  std::string text = SystemErrorText(static_cast<int>(GetLastError()));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text.empty() ? fallback : text;
+}
+
+}  // namespace
+
+ModuleFunction LoadModuleFunction(const std::string& path, const char* name, std::string& error) {
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (library == nullptr) {
+    error = LastErrorReason("cannot load the library");
+    return nullptr;
+  }
+  FARPROC function = GetProcAddress(library, name);
+  if (function == nullptr) {
+    error = LastErrorReason("no such function");
+    FreeLibrary(library);
+    return nullptr;
+  }
+  return reinterpret_cast<ModuleFunction>(function);
+}
+
+}  // namespace quillet::plat
