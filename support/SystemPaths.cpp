@@ -1,6 +1,6 @@
 #include "support/SystemPaths.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "support/UiServices.h"
 #include "txt/CTxt.h"
 
@@ -12,14 +12,14 @@ static_assert(kCsidlPersonal == plat::kFolderPersonal && kCsidlAppData == plat::
                   kCsidlProgramFiles == plat::kFolderProgramFiles &&
                   kCsidlProgramFilesX86 == plat::kFolderProgramFilesX86,
               "the folder kinds are the system's");
-static_assert(kSystemPathNoInterface == plat::kSpecialFolderNoService &&
-                  kSystemPathNotFound == plat::kSpecialFolderNotFound,
+static_assert(kSystemPathNoInterface == plat::kKnownFolderNoService &&
+                  kSystemPathNotFound == plat::kKnownFolderNotFound,
               "the folder service's results are GetSystemPath's");
 
 namespace {
 
-SpecialFolderSource& FolderSource() {
-  static SpecialFolderSource source;
+KnownFolderSource& FolderSource() {
+  static KnownFolderSource source;
   return source;
 }
 
@@ -33,8 +33,8 @@ CTxt& StartFolder() {
 
 int GetSystemPath(int kind, CTxt& text) {
   std::string path;
-  SpecialFolderSource source = FolderSource();
-  int result = source ? source(kind, path) : plat::SpecialFolderPath(kind, path);
+  KnownFolderSource source = FolderSource();
+  int result = source ? source(kind, path) : plat::KnownFolderPath(kind, path);
   if (result == kSystemPathNoInterface) {
     text.SetTxt(kSystemPathNoInterfaceText);
     return kSystemPathNoInterface;
@@ -79,4 +79,4 @@ int PickFolder(CTxt& text, const char* title, void* owner, int flags) {
 
 const char* PickFolderStartFolder() { return StartFolder(); }
 
-void SetSpecialFolderSource(SpecialFolderSource source) { FolderSource() = std::move(source); }
+void SetKnownFolderSource(KnownFolderSource source) { FolderSource() = std::move(source); }

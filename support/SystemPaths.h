@@ -1,4 +1,4 @@
-// Two services around folders: the system's special folders (GetSystemPath)
+// Two services around folders: the system's known folders (GetSystemPath)
 // and the user's choice of a folder in the system's folder dialog
 // (PickFolder).
 //
@@ -62,7 +62,7 @@ inline constexpr char kSystemPathNotFoundFormat[] = "GetSystemPath: Could not fi
 
 // ---- Operations ----------------------------------------------------------------
 
-/// text becomes the special folder of that kind (a kCsidl* value), as the
+/// text becomes the known folder of that kind (a kCsidl* value), as the
 /// system spells it (Windows: backslashes), without trailing separator.
 /// Result: its length (0 or more); kSystemPathNoInterface with
 /// kSystemPathNoInterfaceText when the system's folder service is missing;
@@ -88,11 +88,11 @@ const char* PickFolderStartFolder();
 
 // ---- For tests ----------------------------------------------------------------
 
-/// Gives the special folder of a kind: path, and 0, -1 or -3 as GetSystemPath.
-using SpecialFolderSource = std::function<int(int kind, std::string& path)>;
+/// Gives the known folder of a kind: path, and 0, -1 or -3 as GetSystemPath.
+using KnownFolderSource = std::function<int(int kind, std::string& path)>;
 
 /// Makes GetSystemPath ask source instead of the system (null: the system).
 /// The program itself never calls it.
-void SetSpecialFolderSource(SpecialFolderSource source);
+void SetKnownFolderSource(KnownFolderSource source);
 
 #endif

@@ -44,7 +44,7 @@ class ScopedEnvs {
 class SystemPathsTest : public quillet::test::FreshStateTest {
  protected:
   void TearDown() override {
-    SetSpecialFolderSource(nullptr);
+    SetKnownFolderSource(nullptr);
     FreshStateTest::TearDown();
   }
 };
@@ -70,7 +70,7 @@ TEST_F(SystemPathsTest, ResultsAndMessagesOfTheFolderService) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int askedKind = 0;
-    SetSpecialFolderSource([&](int kind, std::string& path) {
+    SetKnownFolderSource([&](int kind, std::string& path) {
       askedKind = kind;
       path = c.servicePath;
       return c.serviceResult;

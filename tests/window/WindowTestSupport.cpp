@@ -41,7 +41,7 @@ void WindowTest::SetUp() {
     return true;
   });
   // The program-files folder of a first start is the test's own folder.
-  SetSpecialFolderSource([this](int, std::string& path) {
+  SetKnownFolderSource([this](int, std::string& path) {
     path = dir.Path();
     return 0;
   });
@@ -49,7 +49,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   ResetLauncherServices();
-  SetSpecialFolderSource(nullptr);
+  SetKnownFolderSource(nullptr);
   fs::current_path(savedWorkingFolder_);
   FreshStateTest::TearDown();
 }

@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <windows.h>
 
@@ -23,16 +23,16 @@ GetFolderPathFunction FolderService() {
 
 }  // namespace
 
-int SpecialFolderPath(int kind, std::string& path) {
+int KnownFolderPath(int kind, std::string& path) {
   path.clear();
   GetFolderPathFunction getFolderPath = FolderService();
-  if (getFolderPath == nullptr) return kSpecialFolderNoService;
+  if (getFolderPath == nullptr) return kKnownFolderNoService;
   char buffer[MAX_PATH] = "";
   // Flags 0 (SHGFP_TYPE_CURRENT): the folder where it is now.
   HRESULT result = getFolderPath(nullptr, kind, nullptr, 0, buffer);
-  if (FAILED(result) || buffer[0] == '\0') return kSpecialFolderNotFound;
+  if (FAILED(result) || buffer[0] == '\0') return kKnownFolderNotFound;
   path = buffer;
-  return kSpecialFolderFound;
+  return kKnownFolderFound;
 }
 
 }  // namespace quillet::plat

@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <sys/stat.h>
 
@@ -81,7 +81,7 @@ std::string WineDriveCFolder(const char* name) {
 
 }  // namespace
 
-int SpecialFolderPath(int kind, std::string& path) {
+int KnownFolderPath(int kind, std::string& path) {
   switch (kind) {
     case kFolderProgramFiles: path = WineDriveCFolder("Program Files"); break;
     case kFolderProgramFilesX86: path = WineDriveCFolder("Program Files (x86)"); break;
@@ -90,7 +90,7 @@ int SpecialFolderPath(int kind, std::string& path) {
     case kFolderLocalAppData: path = XdgFolder("XDG_DATA_HOME", ".local/share"); break;
     default: path.clear(); break;
   }
-  return path.empty() ? kSpecialFolderNotFound : kSpecialFolderFound;
+  return path.empty() ? kKnownFolderNotFound : kKnownFolderFound;
 }
 
 }  // namespace quillet::plat
