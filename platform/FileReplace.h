@@ -23,7 +23,7 @@ enum class FileReplaceStep {
 /// Why ReplaceFileContent failed.
 struct FileReplaceError {
   FileReplaceStep step = FileReplaceStep::kNone;
-  int code = 0;      ///< the system's error code (errno / GetLastError)
+  int code = 0;      ///< the system's error code (errno / GetLastError); SystemErrorReason words it
   std::string path;  ///< the file that was to be replaced (a link's final target)
 };
 
@@ -41,9 +41,6 @@ struct FileReplaceError {
 /// byte what it was and the new file is gone.
 bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
                         FileReplaceError& error);
-
-/// The system's text for an error code of FileReplaceError, without line end.
-std::string FileReplaceErrorText(int code);
 
 /// For tests: from now on every ReplaceFileContent fails at `step` with the
 /// system error `code`, after the steps before it were carried out for real

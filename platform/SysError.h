@@ -20,6 +20,10 @@ void SetLastSystemError(int code);
 /// cut to kMaxSystemMessage characters; "" when the system has none.
 std::string SystemErrorText(int code);
 
+/// SystemErrorText without its line end, for use inside a message
+/// ("Cannot write 'x' (reason)"); "" when the system has none.
+std::string SystemErrorReason(int code);
+
 /// The C runtime's error code of the last failed runtime call (errno).
 int LastRuntimeError();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileReplace.h"
+#include "platform/SysError.h"
 #include "txt/CTxt.h"
 
 namespace {
@@ -26,7 +27,7 @@ int WriteModuleFile(const char* path, const CTxt& text, CTxt& message) {
   quillet::plat::FileReplaceError error;
   if (quillet::plat::ReplaceFileContent(path, text.data != nullptr ? text.data : "", size, error))
     return static_cast<int>(size);
-  std::string reason = quillet::plat::FileReplaceErrorText(error.code);
+  std::string reason = quillet::plat::SystemErrorReason(error.code);
   if (reason.empty()) reason = "error " + std::to_string(error.code);
   message.Format(FormatFor(error.step), path != nullptr ? path : "", reason.c_str());
   return -1;

@@ -33,13 +33,6 @@ std::string RuntimeReason(int errnoValue) {
   return quillet::plat::RuntimeErrorText(errnoValue != 0 ? errnoValue : EIO);
 }
 
-// The system's text for a system error code, without its line end.
-std::string SystemReason(int code) {
-  std::string text = quillet::plat::SystemErrorText(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
 // ---- Loading --------------------------------------------------------------
 
 // A buffer from the text allocator holding a loaded file.
@@ -136,7 +129,7 @@ int SaveText(CTxt& text, const char* path, int append, bool commit) {
     reason = RuntimeReason(errno);
   if (reason.empty() && commit) {
     const int code = quillet::plat::CommitFile(stream);
-    if (code != 0) reason = SystemReason(code);
+    if (code != 0) reason = quillet::plat::SystemErrorReason(code);
   }
   errno = 0;
   if (std::fclose(stream) != 0 && reason.empty()) reason = RuntimeReason(errno);

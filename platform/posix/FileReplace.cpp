@@ -204,8 +204,6 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   return true;
 }
 
-std::string FileReplaceErrorText(int code) { return SystemErrorText(code); }
-
 void InjectFileReplaceFailure(FileReplaceStep step, int code) {
   injectedStep = step;
   injectedCode = code;

@@ -37,6 +37,9 @@ std::string SystemErrorText(int code) {
   return text.rfind("Unknown error", 0) == 0 ? std::string() : text;
 }
 
+// The C library's texts end without a line end.
+std::string SystemErrorReason(int code) { return SystemErrorText(code); }
+
 int LastRuntimeError() { return errno; }
 
 std::string RuntimeErrorText(int errnoValue) { return ErrnoText(errnoValue); }

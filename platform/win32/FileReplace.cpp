@@ -157,12 +157,6 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   return true;
 }
 
-std::string FileReplaceErrorText(int code) {
-  std::string text = SystemErrorText(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
 void InjectFileReplaceFailure(FileReplaceStep step, int code) {
   injectedStep = step;
   injectedCode = static_cast<DWORD>(code);

@@ -10,9 +10,7 @@ namespace {
 
 // The system's text for the last error, without its line end.
 std::string LastErrorReason(const char* fallback) {
-  std::string text = SystemErrorText(static_cast<int>(GetLastError()));
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
+  const std::string text = SystemErrorReason(static_cast<int>(GetLastError()));
   return text.empty() ? fallback : text;
 }
 

@@ -26,6 +26,12 @@ std::string SystemErrorText(int code) {
   return text;
 }
 
+std::string SystemErrorReason(int code) {
+  std::string text = SystemErrorText(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 int LastRuntimeError() { return errno; }
 
 std::string RuntimeErrorText(int errnoValue) {

@@ -1,6 +1,7 @@
 // Replacing a file through a new file beside it: content, permissions,
 // links, refusals, and the target intact after a failure at any step.
 #include "platform/FileReplace.h"
+#include "platform/SysError.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -67,7 +68,7 @@ TEST_F(FileReplaceTest, FailureAtEveryStepLeavesTheTargetAsItWas) {
       quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
       EXPECT_EQ(error.step, step);
       EXPECT_EQ(error.code, kDiskFull);
-      EXPECT_FALSE(quillet::plat::FileReplaceErrorText(error.code).empty());
+      EXPECT_FALSE(quillet::plat::SystemErrorReason(error.code).empty());
       EXPECT_EQ(Snapshot(dir.Path()), before);
     }
   }

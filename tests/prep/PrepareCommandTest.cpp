@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileReplace.h"
+#include "platform/SysError.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
 #include "tests/prep/PrepTestSupport.h"
@@ -196,7 +197,7 @@ TEST_F(PrepareCommandTest, FailedWriteKeepsTheModuleAndIsReportedNotCelebrated) 
   const FileReplaceStep steps[] = {FileReplaceStep::kCheck, FileReplaceStep::kCreate,
                                    FileReplaceStep::kWrite, FileReplaceStep::kCommit,
                                    FileReplaceStep::kMove};
-  const std::string reason = quillet::plat::FileReplaceErrorText(kDiskFull);
+  const std::string reason = quillet::plat::SystemErrorReason(kDiskFull);
   for (const int answer : {ui::kIdYes, ui::kIdNo}) {
     for (const FileReplaceStep step : steps) {
       SCOPED_TRACE("answer " + std::to_string(answer) + ", step " +
