@@ -13,17 +13,12 @@
 #include "app/PreparerApp.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
+#include "tests/window/WindowTestSupport.h"
 
 namespace {
 
+using quillet::test::ReadBack;
 using quillet::test::TestDir;
-
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  return text;
-}
 
 struct AppCase {
   const char* name;

@@ -10,15 +10,11 @@
 #include "platform/LoadableModule.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
+#include "tests/window/WindowTestSupport.h"
 
 namespace {
 
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  return text;
-}
+using quillet::test::ReadBack;
 
 class WindowModuleRunTest : public quillet::test::TempDirTest {};
 

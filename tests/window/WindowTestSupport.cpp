@@ -8,6 +8,13 @@ namespace fs = std::filesystem;
 
 namespace quillet::test {
 
+std::string ReadBack(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
 std::vector<std::string> InputNames(int inputs) {
   std::vector<std::string> names;
   for (int i = 1; i <= inputs; ++i) names.push_back("In" + std::to_string(i));

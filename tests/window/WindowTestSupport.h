@@ -6,6 +6,7 @@
 #ifndef QUILLET_TESTS_WINDOW_WINDOWTESTSUPPORT_H
 #define QUILLET_TESTS_WINDOW_WINDOWTESTSUPPORT_H
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -25,6 +26,9 @@ std::vector<std::string> InputNames(int inputs);
 
 /// Files below a folder: (path relative to it, content).
 using TreeFiles = std::vector<std::pair<std::string, std::string>>;
+
+/// Everything written to file so far (rewound first).
+std::string ReadBack(std::FILE* file);
 
 /// The value of a setting; "<missing>" when it is not there.
 std::string Setting(const char* key, const char* section = kSectionQuillet);
