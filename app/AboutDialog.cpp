@@ -15,9 +15,14 @@ const DialogItem kAboutItems[] = {
 
 }  // namespace
 
-const DialogTemplate kAboutDialogTemplate = {
-    kAboutDialogId, kAboutCaption, 215, 55, "MS Sans Serif", 8,
-    kAboutItems,    sizeof kAboutItems / sizeof kAboutItems[0]};
+const DialogTemplate kAboutDialogTemplate = {kAboutDialogId,
+                                             kAboutCaption,
+                                             215,
+                                             55,
+                                             "MS Sans Serif",
+                                             8,
+                                             kAboutItems,
+                                             sizeof kAboutItems / sizeof kAboutItems[0]};
 
 // The compiler's own date and time of this file's build, in exactly the
 // form the box shows.

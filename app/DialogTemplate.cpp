@@ -8,7 +8,8 @@ int MulDivRound(int value, long long numerator, long long denominator) {
   if (denominator <= 0) return 0;
   const long long product = static_cast<long long>(value) * numerator;
   const long long half = denominator / 2;
-  const long long result = product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
+  const long long result =
+      product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
   return static_cast<int>(result);
 }
 

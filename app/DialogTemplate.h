@@ -58,8 +58,8 @@ PixelRect MapDialogRect(const DluRect& units, const DialogBaseUnits& base);
 
 /// Kinds of controls a template holds.
 enum class ControlKind {
-  kStatic,         ///< a text (or, with kStyleIcon, the application icon)
-  kComboBox,       ///< a drop-down list with an edit field
+  kStatic,    ///< a text (or, with kStyleIcon, the application icon)
+  kComboBox,  ///< a drop-down list with an edit field
   kPushButton,
   kDefPushButton,  ///< the default button (Enter presses it)
   kCheckBox,       ///< ticks itself when clicked
@@ -80,11 +80,11 @@ enum ControlStyle : unsigned {
 
 /// One control of a template, in tab order.
 struct DialogItem {
-  int id;              ///< control ID; kIdcStatic for none
+  int id;  ///< control ID; kIdcStatic for none
   ControlKind kind;
-  const char* text;    ///< caption; '&' marks the mnemonic unless kStyleNoPrefix
-  DluRect rect;        ///< place and size (a combo box: the height with its list open)
-  unsigned style;      ///< ControlStyle bits
+  const char* text;  ///< caption; '&' marks the mnemonic unless kStyleNoPrefix
+  DluRect rect;      ///< place and size (a combo box: the height with its list open)
+  unsigned style;    ///< ControlStyle bits
 };
 
 /// A dialog: caption, client size in dialog units, font, controls.

@@ -47,7 +47,8 @@ bool CanUsePlatform(const std::string& platform, const EnvironmentLookup& enviro
 
 bool CanOpenWindow(const EnvironmentLookup& environment, const PathExists& exists) {
   const std::string platforms = Variable(environment, "QT_QPA_PLATFORM");
-  if (platforms.empty()) return CanReachX11(environment, exists) || CanReachWayland(environment, exists);
+  if (platforms.empty())
+    return CanReachX11(environment, exists) || CanReachWayland(environment, exists);
   std::size_t start = 0;
   while (start <= platforms.size()) {
     const std::size_t end = std::min(platforms.find(';', start), platforms.size());
@@ -58,6 +59,7 @@ bool CanOpenWindow(const EnvironmentLookup& environment, const PathExists& exist
 }
 
 bool CanOpenWindow() {
-  return CanOpenWindow([](const char* name) { return std::getenv(name); },
-                       [](const std::string& path) { return quillet::plat::PathExists(path.c_str()); });
+  return CanOpenWindow(
+      [](const char* name) { return std::getenv(name); },
+      [](const std::string& path) { return quillet::plat::PathExists(path.c_str()); });
 }

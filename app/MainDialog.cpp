@@ -29,7 +29,10 @@ const DialogItem kMainItems[] = {
     {kIdcView, ControlKind::kPushButton, "&View", {301, 6, 33, 14}, kStyleTabStop},
     {kIdcModulePath, ControlKind::kStatic, "", {38, 23, 298, 8}, kStyleNone},
     {kIdcInputList, ControlKind::kListView, "", {7, 33, 329, 145}, kStyleBorder | kStyleTabStop},
-    {kIdcShowFile, ControlKind::kCheckBox, "Show &File after preparation", {7, 183, 104, 8},
+    {kIdcShowFile,
+     ControlKind::kCheckBox,
+     "Show &File after preparation",
+     {7, 183, 104, 8},
      kStyleMultiLine | kStyleTabStop},
     {kIdcStayOnTop, ControlKind::kCheckBox, "Stay on &Top", {111, 183, 55, 8}, kStyleTabStop},
     {kIdcBaseFolder, ControlKind::kPushButton, "&Base Folder", {168, 179, 55, 13}, kStyleTabStop},
@@ -48,9 +51,14 @@ std::string_view View(const CTxt& text) {
 
 }  // namespace
 
-const DialogTemplate kMainDialogTemplate = {
-    kMainDialogId, kMainDialogCaption, 343, 199, "MS Sans Serif", 8,
-    kMainItems,    sizeof kMainItems / sizeof kMainItems[0]};
+const DialogTemplate kMainDialogTemplate = {kMainDialogId,
+                                            kMainDialogCaption,
+                                            343,
+                                            199,
+                                            "MS Sans Serif",
+                                            8,
+                                            kMainItems,
+                                            sizeof kMainItems / sizeof kMainItems[0]};
 
 MainDialog::MainDialog(MainView& view) : ready(0), view_(view) {}
 
@@ -61,7 +69,8 @@ bool MainDialog::OnInitDialog() {
   view_.SetAppIcon();
   RestorePosition();
 
-  view_.SetChecked(kIdcShowFile, ReadSettingFlag(kSectionQuillet, kKeyShowFile, kDefaultShowFile) == 1);
+  view_.SetChecked(kIdcShowFile,
+                   ReadSettingFlag(kSectionQuillet, kKeyShowFile, kDefaultShowFile) == 1);
   const bool stayOnTop = ReadSettingFlag(kSectionQuillet, kKeyStayOnTop, kDefaultStayOnTop) == 1;
   view_.SetChecked(kIdcStayOnTop, stayOnTop);
   if (stayOnTop) view_.SetTopMost();
@@ -104,7 +113,8 @@ void MainDialog::SavePosition() {
 
 void MainDialog::SetupInputList() {
   view_.SetupGrid();
-  view_.InsertColumn(0, kInputNameHeading, view_.GetStringWidth(kInputNameWidthText) + kColumnPadding);
+  view_.InsertColumn(0, kInputNameHeading,
+                     view_.GetStringWidth(kInputNameWidthText) + kColumnPadding);
   view_.InsertColumn(1, kOptimizationHeading,
                      view_.GetStringWidth(kOptimizationWidthText) + kColumnPadding);
 }
@@ -214,7 +224,8 @@ std::string MainDialog::PreparationChanges() const {
   CTxt module;
   if (module.LoadFromFile(preparer.modulePath) < 0) return "";
   std::string diff;
-  UnifiedDiff(View(module), View(preparer.preparedText), preparer.modulePath, preparer.modulePath, diff);
+  UnifiedDiff(View(module), View(preparer.preparedText), preparer.modulePath, preparer.modulePath,
+              diff);
   return diff;
 }
 

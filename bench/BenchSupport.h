@@ -18,8 +18,8 @@ double Time(const std::function<void()>& job);
 double BestOf(int runs, const std::function<double()>& measure);
 
 /// Runs program (looked up in PATH when it has no '/') with args, standard
-/// output to outPath ("": this program's own), the environment of this process plus `env` ("NAME=value"
-/// entries). false when it cannot run or does not end with exit code 0.
+/// output to outPath ("": this program's own), the environment of this process plus `env`
+/// ("NAME=value" entries). false when it cannot run or does not end with exit code 0.
 bool RunQuiet(const std::string& program, const std::vector<std::string>& args,
               const std::string& outPath = "/dev/null", const std::vector<std::string>& env = {});
 

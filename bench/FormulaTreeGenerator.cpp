@@ -39,8 +39,7 @@ class ModuleMaker {
     bool inputsWritten = inputs == 0;
     char line[200];
     while (static_cast<int>(text.size()) < bytes || !inputsWritten) {
-      std::snprintf(line, sizeof line, kEverydayAfl[Pick(kEverydayAflLines)],
-                    Pick(500));
+      std::snprintf(line, sizeof line, kEverydayAfl[Pick(kEverydayAflLines)], Pick(500));
       text += line;
       text += "\r\n";
       if (inputsWritten || text.size() < inputsAt) continue;

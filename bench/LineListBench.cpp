@@ -43,7 +43,8 @@ std::vector<std::pair<std::size_t, int>> LineSpans(const std::string& text) {
 
 // Storage floor: one CTxt with an exact text block per line, lines copied
 // from memory. Only the making is timed.
-double StorageFloor(const std::string& text, const std::vector<std::pair<std::size_t, int>>& spans) {
+double StorageFloor(const std::string& text,
+                    const std::vector<std::pair<std::size_t, int>>& spans) {
   std::vector<CTxt*> items(spans.size());
   const double ms = Time([&] {
     for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -109,7 +110,9 @@ int main(int argc, char** argv) {
     });
   });
   bool wcRan = true;
-  const double wcMs = BestOf(runs, [&] { return Time([&] { wcRan = RunQuiet("wc", {"-l", path}) && wcRan; }); });
+  const double wcMs = BestOf(runs, [&] {
+    return Time([&] { wcRan = RunQuiet("wc", {"-l", path}) && wcRan; });
+  });
   const std::string text = ReadWholeFile(path);
   const auto spans = LineSpans(text);
   const double floorMs = BestOf(runs, [&] { return StorageFloor(text, spans); });

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   // Both name the same files.
   const std::string quilletOut = (folder / "quillet.out").string();
   const std::string grepOut = (folder / "grep.out").string();
-  bool ran = RunQuiet(quillet, listArgs, quilletOut) && RunQuiet("grep", grepArgs, grepOut, cLocale);
+  bool ran =
+      RunQuiet(quillet, listArgs, quilletOut) && RunQuiet("grep", grepArgs, grepOut, cLocale);
   std::vector<std::string> expected = made.modules;
   std::sort(expected.begin(), expected.end());
   const std::vector<std::string> listed = SortedLines(quilletOut), grepped = SortedLines(grepOut);

@@ -30,10 +30,11 @@ namespace {
 bool WriteModule(const std::string& path, int lines) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  std::fputs("FastLen = Optimize( \"Fast\", 10, 5, 30, 1 );\r\n"
-             "SlowLen = Optimize( \"Slow\", 50, 20, 120, 5 );\r\n"
-             "StopPct = Optimize( \"Stop Percent\", 3, 1, 8, 0.5 );\r\n",
-             file);
+  std::fputs(
+      "FastLen = Optimize( \"Fast\", 10, 5, 30, 1 );\r\n"
+      "SlowLen = Optimize( \"Slow\", 50, 20, 120, 5 );\r\n"
+      "StopPct = Optimize( \"Stop Percent\", 3, 1, 8, 0.5 );\r\n",
+      file);
   std::mt19937 random(20240611u);
   char line[256];
   for (int i = 3; i < lines - 1; ++i) {

@@ -19,20 +19,32 @@ class LineMaker {
   // One line without its line end.
   std::string Next() {
     switch (Pick(10)) {
-      case 0: case 1: case 2: case 3: return Quote();
-      case 4: return Optimize();
-      case 5: return Rule();
-      case 6: return Comment();
-      case 7: return "";
-      case 8: return LongExpression();
-      default: return "}";
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        return Quote();
+      case 4:
+        return Optimize();
+      case 5:
+        return Rule();
+      case 6:
+        return Comment();
+      case 7:
+        return "";
+      case 8:
+        return LongExpression();
+      default:
+        return "}";
     }
   }
 
  private:
   int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
   template <std::size_t N>
-  const char* PickFrom(const char* const (&list)[N]) { return list[Pick(static_cast<int>(N))]; }
+  const char* PickFrom(const char* const (&list)[N]) {
+    return list[Pick(static_cast<int>(N))];
+  }
 
   std::string Price() {
     char text[32];
@@ -43,7 +55,8 @@ class LineMaker {
   // "2024-01-05","AAPL",182.35,183.10,181.77,182.91,51234567
   std::string Quote() {
     char date[32];
-    std::snprintf(date, sizeof date, "\"%04d-%02d-%02d\"", 1995 + Pick(30), 1 + Pick(12), 1 + Pick(28));
+    std::snprintf(date, sizeof date, "\"%04d-%02d-%02d\"", 1995 + Pick(30), 1 + Pick(12),
+                  1 + Pick(28));
     std::string line = date;
     line += ",\"" + std::string(PickFrom(kSymbols)) + "\"";
     for (int i = 0; i < 4; ++i) line += "," + Price();
@@ -78,7 +91,8 @@ class LineMaker {
     std::string line = "\tSignal = ";
     const int terms = 6 + Pick(20);
     for (int i = 0; i < terms; ++i)
-      line += std::string(i ? " + " : "") + PickFrom(kIndicators) + "(H - L, " + std::to_string(Pick(99)) + ")";
+      line += std::string(i ? " + " : "") + PickFrom(kIndicators) + "(H - L, " +
+              std::to_string(Pick(99)) + ")";
     return line + ";";
   }
 

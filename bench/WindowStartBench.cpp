@@ -52,13 +52,15 @@ int OpenWindowOnce(int argc, char** argv) {
   QtMainWindow window;
   window.Open();
   const double openedMs = MillisecondsSince(start);
-  for (int round = 0; round < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++round)
+  for (int round = 0;
+       round < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++round)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   window.repaint();
   const double shownMs = MillisecondsSince(start);
-  std::printf("  inside the window process: application %.1f ms, opening with %d modules listed %.1f ms, "
-              "shown at %.1f ms\n",
-              applicationMs, window.ModuleBox()->count(), openedMs - applicationMs, shownMs);
+  std::printf(
+      "  inside the window process: application %.1f ms, opening with %d modules listed %.1f ms, "
+      "shown at %.1f ms\n",
+      applicationMs, window.ModuleBox()->count(), openedMs - applicationMs, shownMs);
   return window.ModuleBox()->count() > 0 ? 0 : 1;
 }
 
@@ -81,8 +83,8 @@ int main(int argc, char** argv) {
   fs::create_directories(home);
   fs::create_directories(tree);
   FormulaTree made;
-  const bool written = WriteFormulaTree(tree.string(), files, kBytesPerFile, kWithoutOptimizeEvery,
-                                        20240611u, made);
+  const bool written =
+      WriteFormulaTree(tree.string(), files, kBytesPerFile, kWithoutOptimizeEvery, 20240611u, made);
   const long long bytes = made.bytes;
   std::FILE* ini = std::fopen((home / "quillet_bench_window.ini").c_str(), "wb");
   if (!written || ini == nullptr) {
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   const std::vector<std::string> windowEnv{
       "QUILLET_HOME=" + home.string(),
-      std::string("QT_QPA_PLATFORM=") + (platform != nullptr && *platform != '\0' ? platform : "offscreen")};
+      std::string("QT_QPA_PLATFORM=") +
+          (platform != nullptr && *platform != '\0' ? platform : "offscreen")};
   bool windowShown = true;
   const double windowMs = BestOf(runs, [&] {
     return Time([&] { windowShown = RunQuiet(self, {"--window"}, "", windowEnv) && windowShown; });

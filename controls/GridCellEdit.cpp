@@ -86,7 +86,8 @@ void GridCellEdit::AutoSize() {
     width += kAutoSizeExtra;
   } else {
     const GridRect narrow = view_.MeasureWrapped(text.c_str(), edit);
-    const GridRect wide = view_.MeasureWrapped(text.c_str(), {edit.left, edit.top, client.right, edit.bottom});
+    const GridRect wide =
+        view_.MeasureWrapped(text.c_str(), {edit.left, edit.top, client.right, edit.bottom});
     const GridRect& lower = narrow.Height() < wide.Height() ? narrow : wide;
     width = lower.Width() + kAutoSizeExtra;
     height = lower.Height() + kAutoSizeExtra;

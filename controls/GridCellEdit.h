@@ -64,11 +64,11 @@ class GridCellEdit {
   static constexpr const char* kAutoSizeEmptyText = "X";
 
   // Members, in this order.
-  int row;          ///< the cell's row
-  int column;       ///< the cell's column index (not a display position)
-  CTxt initialText; ///< the text shown when the editor is created
-  int cancelled;    ///< 1: the edit ends without a text
-  CTxt oldText;     ///< the cell's text before the edit, compared with the result
+  int row;           ///< the cell's row
+  int column;        ///< the cell's column index (not a display position)
+  CTxt initialText;  ///< the text shown when the editor is created
+  int cancelled;     ///< 1: the edit ends without a text
+  CTxt oldText;      ///< the cell's text before the edit, compared with the result
 
   /// grid and view are used, not owned, and must outlive the editor.
   GridCellEdit(GridListCtrl& grid, GridCellEditView& view, int row, int column,

@@ -260,7 +260,8 @@ bool GridListCtrl::PreTranslateKeyDown(int key) {
       if (currentRow < view_.GetItemCount() - 1) ++currentRow;
       return false;
     case kGridKeyF2:
-      if (currentColumn >= 0 && view_.GetFocusedItem() >= 0) BeginCellEdit(currentRow, currentColumn);
+      if (currentColumn >= 0 && view_.GetFocusedItem() >= 0)
+        BeginCellEdit(currentRow, currentColumn);
       return false;
     default:
       return false;
@@ -290,7 +291,8 @@ int GridListCtrl::OnCustomDraw(GridCustomDraw& draw, GridPainter* painter) const
   }
 }
 
-void GridListCtrl::Draw3dRect(GridPainter& painter, const GridRect& r, int topLeft, int bottomRight) const {
+void GridListCtrl::Draw3dRect(GridPainter& painter, const GridRect& r, int topLeft,
+                              int bottomRight) const {
   painter.FillSolidRect({r.left, r.top, r.right - 1, r.top + 1}, topLeft);
   painter.FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
   painter.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, bottomRight);
@@ -320,7 +322,8 @@ void GridListCtrl::DrawCellCursor(const GridCustomDraw& draw, GridPainter& paint
   painter.DrawCellText(text.c_str(), rect, kGridDtCellCursor, draw.clrText);
   rect.left -= margin;
   rect.right += margin;
-  Draw3dRect(painter, rect, view_.GetSysColor(kGridColorBtnShadow), view_.GetSysColor(kGridColorBtnFace));
+  Draw3dRect(painter, rect, view_.GetSysColor(kGridColorBtnShadow),
+             view_.GetSysColor(kGridColorBtnFace));
   rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
   Draw3dRect(painter, rect, view_.GetSysColor(kGridColor3dDkShadow),
              view_.GetSysColor(kGridColorBtnHighlight));

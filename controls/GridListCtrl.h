@@ -19,12 +19,12 @@
 #include <array>
 #include <cstdint>
 
-#include "txt/CTxtArray.h"
-#include "txt/SPtrArray.h"
 #include "controls/GridListView.h"
 #include "controls/GridTypes.h"
 #include "txt/CObject.h"
 #include "txt/CTxt.h"
+#include "txt/CTxtArray.h"
+#include "txt/SPtrArray.h"
 
 class GridListCtrl {
  public:
@@ -44,25 +44,26 @@ class GridListCtrl {
   /// Texts the user sees: the menu items and the two questions.
   static constexpr const char* kMenuDeleteRecord = "Delete this Record";
   static constexpr const char* kMenuAddRecord = "Add new Record";
-  static constexpr const char* kAskDeleteRecord = "Are you sure you want to delete selected Record?";
+  static constexpr const char* kAskDeleteRecord =
+      "Are you sure you want to delete selected Record?";
   static constexpr const char* kAskAddRecord = "Add new Record?";
 
   // Members, in this order.
-  int currentColumn;          ///< display position of the current column; -1 none
-  int currentRow;             ///< row of the cell cursor; -1 none
-  int previousRow;            ///< current row before the last click
-  CObject* ownedObject;       ///< deleted with the control
-  ValidateFn validateCallback;       ///< called by GridCellEdit for a changed text
-  std::intptr_t callbackValue;       ///< first argument of validateCallback
-  int options;                       ///< kGridOpt* bits
-  SPtrArray ownedObjects;            ///< CObject*; each deleted with the control
+  int currentColumn;                     ///< display position of the current column; -1 none
+  int currentRow;                        ///< row of the cell cursor; -1 none
+  int previousRow;                       ///< current row before the last click
+  CObject* ownedObject;                  ///< deleted with the control
+  ValidateFn validateCallback;           ///< called by GridCellEdit for a changed text
+  std::intptr_t callbackValue;           ///< first argument of validateCallback
+  int options;                           ///< kGridOpt* bits
+  SPtrArray ownedObjects;                ///< CObject*; each deleted with the control
   RightClickHandler* rightClickHandler;  ///< not owned
-  int defaultBackColor;              ///< background of cells without a row background
-  int defaultTextColor;              ///< text colour of cells without a row or cell colour
+  int defaultBackColor;                  ///< background of cells without a row background
+  int defaultTextColor;                  ///< text colour of cells without a row or cell colour
   std::array<int, kGridColorRows> rowTextColors;  ///< by row; -1 none
   std::array<int, kGridColorRows> rowBackColors;  ///< by row; -1 none
-  int cellColorsOn;                  ///< 1: consult cellColors first
-  CTxtArray cellColors;              ///< "row+column|colour" lines, decimal
+  int cellColorsOn;                               ///< 1: consult cellColors first
+  CTxtArray cellColors;                           ///< "row+column|colour" lines, decimal
 
   /// Members as above, all colours reset; the view is used, not owned, and
   /// must outlive the control.

@@ -74,8 +74,9 @@ constexpr int kGridCddsPostpaint = 0x2;
 constexpr int kGridCddsItem = 0x10000;
 constexpr int kGridCddsSubItem = 0x20000;
 constexpr int kGridCddsItemPrepaint = kGridCddsItem | kGridCddsPrepaint;
-constexpr int kGridCddsSubItemPrepaint = kGridCddsItemPrepaint | kGridCddsSubItem;    // 0x30001
-constexpr int kGridCddsSubItemPostpaint = kGridCddsItem | kGridCddsPostpaint | kGridCddsSubItem;  // 0x30002
+constexpr int kGridCddsSubItemPrepaint = kGridCddsItemPrepaint | kGridCddsSubItem;  // 0x30001
+constexpr int kGridCddsSubItemPostpaint =
+    kGridCddsItem | kGridCddsPostpaint | kGridCddsSubItem;  // 0x30002
 constexpr int kGridCdrfDoDefault = 0x0;
 constexpr int kGridCdrfSkipDefault = 0x4;
 constexpr int kGridCdrfNotifyPostPaint = 0x10;
@@ -94,10 +95,12 @@ constexpr int kGridDtNoPrefix = 0x800;
 constexpr int kGridDtEndEllipsis = 0x8000;
 /// The cell cursor's text: single line, centred vertically, no '&' prefix,
 /// "..." at the end (0x8824).
-constexpr int kGridDtCellCursor = kGridDtSingleLine | kGridDtVCenter | kGridDtNoPrefix | kGridDtEndEllipsis;
+constexpr int kGridDtCellCursor =
+    kGridDtSingleLine | kGridDtVCenter | kGridDtNoPrefix | kGridDtEndEllipsis;
 /// Measuring a multi-line editor's text: break words, expand tabs, no '&'
 /// prefix (0xC50).
-constexpr int kGridDtMeasureWrapped = kGridDtCalcRect | kGridDtWordBreak | kGridDtExpandTabs | kGridDtNoPrefix;
+constexpr int kGridDtMeasureWrapped =
+    kGridDtCalcRect | kGridDtWordBreak | kGridDtExpandTabs | kGridDtNoPrefix;
 
 /// System colours the cell cursor is drawn with.
 constexpr int kGridColorBtnFace = 15;

@@ -12,11 +12,11 @@ namespace quillet::plat {
 /// 1970-01-01 00:00 UTC.
 struct FileInfo {
   bool isDirectory = false;
-  bool isReadOnly = false;   ///< no write permission for the owner / read-only attribute
-  std::int64_t size = 0;     ///< bytes; 0 for a folder
-  std::int64_t modified = 0; ///< last write
-  std::int64_t created = 0;  ///< creation (birth) time where kept, else `modified`
-  std::int64_t accessed = 0; ///< last access
+  bool isReadOnly = false;    ///< no write permission for the owner / read-only attribute
+  std::int64_t size = 0;      ///< bytes; 0 for a folder
+  std::int64_t modified = 0;  ///< last write
+  std::int64_t created = 0;   ///< creation (birth) time where kept, else `modified`
+  std::int64_t accessed = 0;  ///< last access
 };
 
 /// Fills `info` for `path` (following symbolic links). false when the file

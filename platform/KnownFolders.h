@@ -14,16 +14,18 @@ namespace quillet::plat {
 
 // Folder kinds: the values of the Windows names in the comments. Elsewhere
 // these are the kinds known, as the list tells.
-constexpr int kFolderPersonal = 0x0005;          ///< CSIDL_PERSONAL: XDG documents folder
-constexpr int kFolderAppData = 0x001a;           ///< CSIDL_APPDATA: $XDG_CONFIG_HOME
-constexpr int kFolderLocalAppData = 0x001c;      ///< CSIDL_LOCAL_APPDATA: $XDG_DATA_HOME
-constexpr int kFolderProgramFiles = 0x0026;      ///< CSIDL_PROGRAM_FILES: <prefix>/drive_c/Program Files
-constexpr int kFolderProgramFilesX86 = 0x002a;   ///< CSIDL_PROGRAM_FILESX86: <prefix>/drive_c/Program Files (x86)
+constexpr int kFolderPersonal = 0x0005;      ///< CSIDL_PERSONAL: XDG documents folder
+constexpr int kFolderAppData = 0x001a;       ///< CSIDL_APPDATA: $XDG_CONFIG_HOME
+constexpr int kFolderLocalAppData = 0x001c;  ///< CSIDL_LOCAL_APPDATA: $XDG_DATA_HOME
+constexpr int kFolderProgramFiles =
+    0x0026;  ///< CSIDL_PROGRAM_FILES: <prefix>/drive_c/Program Files
+constexpr int kFolderProgramFilesX86 =
+    0x002a;  ///< CSIDL_PROGRAM_FILESX86: <prefix>/drive_c/Program Files (x86)
 
 // Results of KnownFolderPath.
 constexpr int kKnownFolderFound = 0;
 constexpr int kKnownFolderNoService = -1;  ///< Windows: SHFolder.dll or its function missing
-constexpr int kKnownFolderNotFound = -3;   ///< the kind is unknown, or the system has no such folder
+constexpr int kKnownFolderNotFound = -3;  ///< the kind is unknown, or the system has no such folder
 
 /// path becomes the folder of that kind, as the system spells it (Windows:
 /// backslashes; elsewhere '/'), without a trailing separator. Elsewhere the

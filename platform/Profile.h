@@ -13,14 +13,13 @@ namespace quillet::plat {
 /// enclosing quotes. section and key must not be null.
 /// Result: characters copied; 0 (out untouched) when outSize < 1.
 int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
-                      int outSize, const char* path);
+                     int outSize, const char* path);
 
 /// Writes key=value into section of the settings file at path, creating the
 /// file, section and key as needed, or replacing the value in place.
 /// None of the four may be null. false when the write was refused (the file
 /// or folder cannot be written); the file is then unchanged.
-bool WriteProfileValue(const char* section, const char* key, const char* value,
-                        const char* path);
+bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path);
 
 }  // namespace quillet::plat
 

@@ -28,12 +28,8 @@ const char* const kRunVariables[] = {
 
 // Lines 14 to 19.
 const char* const kHeaderCallAndPortfolio[] = {
-    "    QZV_BTHdr(DateNum(),TimeNum(),O,H,L,C,V);",
-    "}",
-    "SetCustomBacktestProc(\"\");",
-    "if (Status(\"action\") == actionPortfolio )",
-    "{",
-    "    bo = GetBacktesterObject();",
+    "    QZV_BTHdr(DateNum(),TimeNum(),O,H,L,C,V);", "}", "SetCustomBacktestProc(\"\");",
+    "if (Status(\"action\") == actionPortfolio )",   "{", "    bo = GetBacktesterObject();",
 };
 
 constexpr char kDefaultBacktest[] = "    bo.Backtest(1); // run default backtest procedure";

@@ -15,8 +15,12 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr int kMarkerLength = static_cast<int>(sizeof(kModuleMarkerText)) - 1;
 
-constexpr char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char FoldLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char FoldUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // How rare a character is in text: letters by their frequency in English,
 // anything else rarer still.

@@ -53,9 +53,9 @@ class ModuleMarkerScan {
 
   std::unique_ptr<char[]> buffer_;  ///< the carried line, then the block read
   std::size_t blockSize_;
-  std::size_t carried_ = 0;   ///< bytes of the unfinished line at the buffer's start (no CRs)
-  std::size_t resume_ = 0;    ///< of them, those known to start no marker
-  bool skipping_ = false;     ///< the unfinished line is full: skip to its end
+  std::size_t carried_ = 0;  ///< bytes of the unfinished line at the buffer's start (no CRs)
+  std::size_t resume_ = 0;   ///< of them, those known to start no marker
+  bool skipping_ = false;    ///< the unfinished line is full: skip to its end
 };
 
 #endif

@@ -45,8 +45,8 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   AppendDataCollectionSection(section, inputs, modulePath, backtestLine);
   size += 2 * static_cast<std::size_t>(own) + section.size();
   // Written straight into the text's buffer: a module can be large.
-  if (size > kMaxPreparedLength || preparedText.FillChar('\n', static_cast<int>(size)) !=
-                                       static_cast<int>(size)) {
+  if (size > kMaxPreparedLength ||
+      preparedText.FillChar('\n', static_cast<int>(size)) != static_cast<int>(size)) {
     message = kModuleTooLargeMessage;
     return kBuildModuleEmpty;
   }

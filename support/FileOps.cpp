@@ -21,7 +21,8 @@ int MakeOneFolder(const std::string& path) {
 
 bool SameName(const char* a, const char* b) {
   if (std::strlen(a) != std::strlen(b)) return false;
-  return quillet::plat::kFileNamesIgnoreCase ? StrCompareNoCase(a, b, 1) == 0 : std::strcmp(a, b) == 0;
+  return quillet::plat::kFileNamesIgnoreCase ? StrCompareNoCase(a, b, 1) == 0
+                                             : std::strcmp(a, b) == 0;
 }
 
 // The largest copy buffer the allocator grants, or null.

@@ -14,7 +14,9 @@ namespace {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr char kNewFileLineEnd[] = "\r\n";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -167,7 +169,8 @@ int FindKey(const Document& doc, const SectionPlace& place, const std::string& k
 // quotes removed.
 std::string Unquoted(const std::string& text, const Entry& e) {
   std::size_t begin = e.valueBegin, end = e.valueEnd;
-  if (end - begin >= 2 && (text[begin] == '"' || text[begin] == '\'') && text[end - 1] == text[begin]) {
+  if (end - begin >= 2 && (text[begin] == '"' || text[begin] == '\'') &&
+      text[end - 1] == text[begin]) {
     ++begin;
     --end;
   }
@@ -187,7 +190,8 @@ std::string DefaultValue(const char* deflt) {
 // The line end new lines get: that of the file's first line.
 std::string LineEndOf(const std::string& text, const std::vector<Line>& lines) {
   for (const Line& line : lines)
-    if (line.next > line.contentEnd) return text.substr(line.contentEnd, line.next - line.contentEnd);
+    if (line.next > line.contentEnd)
+      return text.substr(line.contentEnd, line.next - line.contentEnd);
   return kNewFileLineEnd;
 }
 
@@ -274,8 +278,8 @@ bool WritableArguments(const char* section, const char* key, const char* value, 
 
 }  // namespace
 
-int IniReadString(const char* section, const char* key, const char* deflt, char* out,
-                  int outSize, const char* path) {
+int IniReadString(const char* section, const char* key, const char* deflt, char* out, int outSize,
+                  const char* path) {
   if (outSize < 1) return 0;
   std::string text;
   std::string value = DefaultValue(deflt);

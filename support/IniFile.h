@@ -26,8 +26,8 @@
 /// (null: '') when the file, the section or the key is missing or the key
 /// line has no '='. A null section, key or path counts as missing.
 /// Result: characters copied; 0, and out untouched, when outSize < 1.
-int IniReadString(const char* section, const char* key, const char* deflt, char* out,
-                  int outSize, const char* path);
+int IniReadString(const char* section, const char* key, const char* deflt, char* out, int outSize,
+                  const char* path);
 
 /// Writes key=value into section of the file at path (see above). Result:
 /// true when the file holds the value afterwards (also when it held it

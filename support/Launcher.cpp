@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Folders.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/OsVersion.h"
 #include "platform/ProcessStart.h"
 #include "platform/Resources.h"
@@ -104,7 +104,7 @@ void ShowLaunchError(int code, const std::string& what) {
 // ---- The command text ----------------------------------------------------
 
 struct ParsedCommand {
-  std::string rest;          // the text after the prefixes
+  std::string rest;            // the text after the prefixes
   bool isCommandLine = false;  // '!': rest is the whole command line
   bool wait = false;
   unsigned startupFlags = kStartUseShowWindow;
@@ -229,7 +229,8 @@ int RunProgram(const char* command, int showErrors) {
   if (parsed.isCommandLine) {
     start.commandLine = parsed.rest;
   } else {
-    if (GetOsVersionCode() >= kOlderWindowsFamily) return OpenInBrowser(parsed.rest.c_str(), parsed.wait);
+    if (GetOsVersionCode() >= kOlderWindowsFamily)
+      return OpenInBrowser(parsed.rest.c_str(), parsed.wait);
     start.commandLine = RegisteredOpenLine(parsed.rest);
     if (!FileToOpenExists(parsed.rest)) return kRunFileMissing;
   }
@@ -249,7 +250,8 @@ int OpenInEditor(const char* path) {
 int OpenInBrowser(const char* document, int wait) {
   std::string browser = BrowserCommand();
   ProgramStart start;
-  start.commandLine = Slashed(browser) + " " + QuoteArgument(Slashed(document ? document : "").c_str());
+  start.commandLine =
+      Slashed(browser) + " " + QuoteArgument(Slashed(document ? document : "").c_str());
   start.arguments = SplitCommandLine(start.commandLine.c_str());
   start.startupFlags = kStartUseShowWindow;
   start.showState = kShowShow;

@@ -65,8 +65,10 @@ void ReplaceLineBreaks(char* text) {
 }
 
 void ReadLineOptions(LogState& log) {
-  if (log.showDate == -1) log.showDate = ReadSettingFlag(kSectionSys, kKeyLogShowDate, kDefaultLogShowDate);
-  if (log.showTime == -1) log.showTime = ReadSettingFlag(kSectionSys, kKeyLogShowTime, kDefaultLogShowTime);
+  if (log.showDate == -1)
+    log.showDate = ReadSettingFlag(kSectionSys, kKeyLogShowDate, kDefaultLogShowDate);
+  if (log.showTime == -1)
+    log.showTime = ReadSettingFlag(kSectionSys, kKeyLogShowTime, kDefaultLogShowTime);
 }
 
 // Builds the line into line (kLogLineBuffer bytes). Result: its length.
@@ -132,7 +134,8 @@ void ResetCounters(LogState& log) {
 int OpenLog(const char* path, int mode) {
   LogState& log = Log();
   std::FILE* file = nullptr;
-  if (log.file == nullptr && path != nullptr && std::strlen(path) <= static_cast<std::size_t>(kLogPathMax))
+  if (log.file == nullptr && path != nullptr &&
+      std::strlen(path) <= static_cast<std::size_t>(kLogPathMax))
     file = std::fopen(path, mode == kLogOpenOverwrite ? "wb" : "ab");
   if (file == nullptr) {
     ResetCounters(log);
@@ -216,7 +219,8 @@ void LogTrace(const char* source, int level, const char* format, ...) {
   va_end(args);
   if (n <= 0) return;
   if (n >= kLogTraceBuffer)
-    quillet::ui::ShowMessageBox(text, kLogOverrunTitle, quillet::ui::kMbOk | quillet::ui::kMbIconError);
+    quillet::ui::ShowMessageBox(text, kLogOverrunTitle,
+                                quillet::ui::kMbOk | quillet::ui::kMbIconError);
   LogWrite(source, text, level);
 }
 

@@ -111,15 +111,15 @@ void SetLogClock(LogClock clock);
 
 /// What the writer holds now.
 struct LogStatus {
-  bool decided = false;        ///< the first LogWrite has taken the open decision
-  bool open = false;           ///< a log file is open
-  std::string path;            ///< path of the last log opened
-  int showDate = -1;           ///< cached LogShowDate; -1 not read yet
-  int showTime = -1;           ///< cached LogShowTime; -1 not read yet
-  int commitEachLine = 0;      ///< LogFileFlushOnEach as last read
+  bool decided = false;    ///< the first LogWrite has taken the open decision
+  bool open = false;       ///< a log file is open
+  std::string path;        ///< path of the last log opened
+  int showDate = -1;       ///< cached LogShowDate; -1 not read yet
+  int showTime = -1;       ///< cached LogShowTime; -1 not read yet
+  int commitEachLine = 0;  ///< LogFileFlushOnEach as last read
   int linesSinceCommit = 0;
   long long lastCommitTime = 0;  ///< 0: none since the last open
-  int commits = 0;             ///< commits to disk since the state was reset
+  int commits = 0;               ///< commits to disk since the state was reset
 };
 LogStatus GetLogStatus();
 

@@ -46,7 +46,8 @@ std::string WithForwardSlashes(std::string path, char separator) {
 }
 
 std::string LimitedPath(std::string path) {
-  if (path.size() > static_cast<std::size_t>(kSettingsPathBuffer - 1)) path.resize(kSettingsPathBuffer - 1);
+  if (path.size() > static_cast<std::size_t>(kSettingsPathBuffer - 1))
+    path.resize(kSettingsPathBuffer - 1);
   return path;
 }
 
@@ -86,9 +87,12 @@ const ProgramPaths& KnownPaths() {
   if (paths.known) return paths;
   std::string exe = quillet::plat::ExecutablePath();
   const char* variable = std::getenv(kHomeVariable);
-  paths.home = LimitedPath(variable && *variable ? HomeFromVariable(variable) : HomeBesideExecutable(exe));
-  std::string name = exe.empty() ? kFallbackExeName : IniBaseNameOfExe(exe, quillet::plat::kDirSeparator);
-  paths.ini = LimitedPath(WithForwardSlashes(paths.home + "/" + name + ".ini", quillet::plat::kDirSeparator));
+  paths.home =
+      LimitedPath(variable && *variable ? HomeFromVariable(variable) : HomeBesideExecutable(exe));
+  std::string name =
+      exe.empty() ? kFallbackExeName : IniBaseNameOfExe(exe, quillet::plat::kDirSeparator);
+  paths.ini = LimitedPath(
+      WithForwardSlashes(paths.home + "/" + name + ".ini", quillet::plat::kDirSeparator));
   paths.known = true;
   return paths;
 }
@@ -159,7 +163,8 @@ int ReadSettingBuf(const char* section, const char* key, const char* deflt, char
   return quillet::plat::ReadProfileValue(section, key, deflt, buffer, size, FileOrOwn(file));
 }
 
-int ReadSetting(const char* section, const char* key, const char* deflt, CTxt& result, const char* file) {
+int ReadSetting(const char* section, const char* key, const char* deflt, CTxt& result,
+                const char* file) {
   char buffer[kSettingValueBuffer];
   int n = ReadSettingBuf(section, key, deflt, buffer, sizeof buffer, file);
   result = buffer;
@@ -171,9 +176,11 @@ int ReadSettingFlag(const char* section, const char* key, int deflt, const char*
   char text[kSettingFlagBuffer];
   int found = ReadSettingBuf(section, key, "", stored, sizeof stored, file);
   ReadSettingBuf(section, key, deflt ? kFlagYes : kFlagNo, text, sizeof text, file);
-  int flag = (StrCompareNoCase(text, kFlagYes, 1) == 0 || StrCompareNoCase(text, "TRUE", 1) == 0) ? 1 : 0;
+  int flag =
+      (StrCompareNoCase(text, kFlagYes, 1) == 0 || StrCompareNoCase(text, "TRUE", 1) == 0) ? 1 : 0;
   const char* normal = flag ? kFlagYes : kFlagNo;
-  if (found == 0 || StrCompareNoCase(text, normal, 1) != 0) WriteSetting(section, key, normal, file);
+  if (found == 0 || StrCompareNoCase(text, normal, 1) != 0)
+    WriteSetting(section, key, normal, file);
   return flag;
 }
 

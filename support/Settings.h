@@ -133,8 +133,8 @@ int ReadSetting(const char* section, const char* key, const char* deflt, CTxt& r
 /// As ReadSetting, into buffer of `size` bytes (at most size-1 characters
 /// and a NUL). Result: the number of characters; 0, buffer untouched, when
 /// size < 1.
-int ReadSettingBuf(const char* section, const char* key, const char* deflt, char* buffer,
-                   int size, const char* file = nullptr);
+int ReadSettingBuf(const char* section, const char* key, const char* deflt, char* buffer, int size,
+                   const char* file = nullptr);
 
 /// Reads a flag: 1 when its text is "YES" or "TRUE" (any case), otherwise 0;
 /// a missing key reads as deflt (nonzero: YES), an empty value as 0.

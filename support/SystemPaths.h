@@ -28,10 +28,11 @@ class CTxt;
 // The values of the Windows names in the comments (those names are macros
 // of the system's headers).
 
-inline constexpr int kCsidlPersonal = 0x0005;         ///< CSIDL_PERSONAL: the documents folder
-inline constexpr int kCsidlAppData = 0x001a;          ///< CSIDL_APPDATA: application data (roaming)
-inline constexpr int kCsidlLocalAppData = 0x001c;     ///< CSIDL_LOCAL_APPDATA: local application data
-inline constexpr int kCsidlProgramFiles = 0x0026;     ///< CSIDL_PROGRAM_FILES: the program-files folder
+inline constexpr int kCsidlPersonal = 0x0005;      ///< CSIDL_PERSONAL: the documents folder
+inline constexpr int kCsidlAppData = 0x001a;       ///< CSIDL_APPDATA: application data (roaming)
+inline constexpr int kCsidlLocalAppData = 0x001c;  ///< CSIDL_LOCAL_APPDATA: local application data
+inline constexpr int kCsidlProgramFiles =
+    0x0026;  ///< CSIDL_PROGRAM_FILES: the program-files folder
 inline constexpr int kCsidlProgramFilesX86 = 0x002a;  ///< CSIDL_PROGRAM_FILESX86
 
 /// BIF_RETURNONLYFSDIRS: only folders of the file system can be chosen.

@@ -51,11 +51,11 @@ inline constexpr unsigned kMbDefButton3 = 0x200;  ///< MB_DEFBUTTON3
 inline constexpr unsigned kMbDefMask = 0xF00;     ///< MB_DEFMASK
 
 // Modality and placement.
-inline constexpr unsigned kMbApplModal = 0x0000;        ///< MB_APPLMODAL
-inline constexpr unsigned kMbSystemModal = 0x1000;      ///< MB_SYSTEMMODAL
-inline constexpr unsigned kMbTaskModal = 0x2000;        ///< MB_TASKMODAL
-inline constexpr unsigned kMbSetForeground = 0x10000;   ///< MB_SETFOREGROUND
-inline constexpr unsigned kMbTopMost = 0x40000;         ///< MB_TOPMOST
+inline constexpr unsigned kMbApplModal = 0x0000;       ///< MB_APPLMODAL
+inline constexpr unsigned kMbSystemModal = 0x1000;     ///< MB_SYSTEMMODAL
+inline constexpr unsigned kMbTaskModal = 0x2000;       ///< MB_TASKMODAL
+inline constexpr unsigned kMbSetForeground = 0x10000;  ///< MB_SETFOREGROUND
+inline constexpr unsigned kMbTopMost = 0x40000;        ///< MB_TOPMOST
 
 // ---- Answers (ID*) ------------------------------------------------------
 
@@ -81,12 +81,12 @@ using MessageBoxPresenter = std::function<int(const MessageBoxCall& box)>;
 
 /// One folder picker: the system's folder-browsing dialog, modal.
 struct FolderPickerCall {
-  std::string title;        ///< the text shown above the folder tree
+  std::string title;  ///< the text shown above the folder tree
   /// The folder selected when the dialog opens, as the caller spells it;
   /// '' leaves the dialog at its own default selection.
   std::string startFolder;
-  void* owner = nullptr;    ///< the owner window (the toolkit's handle), or null
-  int flags = 0;            ///< browse flags (the BIF_* values of the system)
+  void* owner = nullptr;  ///< the owner window (the toolkit's handle), or null
+  int flags = 0;          ///< browse flags (the BIF_* values of the system)
 };
 
 /// How a folder picker ended.

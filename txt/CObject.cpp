@@ -46,8 +46,8 @@ bool CObject::IsKindOf(const CRuntimeClass* cls) const {
 
 // ---- Exceptions ---------------------------------------------------------------
 
-CRuntimeClass CException::classCException = {"CException", sizeof(CException), 0xFFFF,
-                                              nullptr, &BaseOfCException};
+CRuntimeClass CException::classCException = {"CException", sizeof(CException), 0xFFFF, nullptr,
+                                             &BaseOfCException};
 
 CException::~CException() = default;
 CRuntimeClass* CException::GetRuntimeClass() const { return &classCException; }

@@ -11,9 +11,9 @@ class CDumpContext;  ///< diagnostic dump target; the library dumps nothing
 struct CRuntimeClass {
   const char* m_lpszClassName;
   int m_nObjectSize;
-  unsigned int m_wSchema;                  ///< 0xFFFF: not serialisable
-  CObject* (*m_pfnCreateObject)();         ///< null: no creation by name
-  CRuntimeClass* (*m_pfnGetBaseClass)();   ///< null for CObject itself
+  unsigned int m_wSchema;                 ///< 0xFFFF: not serialisable
+  CObject* (*m_pfnCreateObject)();        ///< null: no creation by name
+  CRuntimeClass* (*m_pfnGetBaseClass)();  ///< null for CObject itself
 
   /// A new object of the class, or null when it cannot be created by name.
   CObject* CreateObject() const;

@@ -37,7 +37,8 @@ CTxt::CTxt(const CTxt& other) {
   if (other.data != nullptr) SetFromRange(other.data, other.length);
 }
 
-CTxt::CTxt(CTxt&& other) noexcept : data(other.data), length(other.length), capacity(other.capacity) {
+CTxt::CTxt(CTxt&& other) noexcept
+    : data(other.data), length(other.length), capacity(other.capacity) {
   other.Reset();
 }
 
@@ -71,7 +72,8 @@ CTxt::operator const char*() const {
 // allocator refuses (the object is unchanged).
 bool CTxt::Grow(int newLength, bool keepText) {
   if (data != nullptr && newLength + 2 <= capacity) return true;
-  char* buffer = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(newLength) + 2));
+  char* buffer =
+      static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(newLength) + 2));
   if (buffer == nullptr) return false;
   buffer[0] = '\0';
   if (keepText && data != nullptr) std::memcpy(buffer, data, static_cast<std::size_t>(length) + 1);
@@ -86,7 +88,8 @@ bool CTxt::Grow(int newLength, bool keepText) {
 int CTxt::SetFromRange(const char* from, int count) {
   if (count < 0) count = 0;
   if (data == nullptr || count + 2 > capacity) {
-    char* buffer = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(count) + 2));
+    char* buffer =
+        static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(count) + 2));
     if (buffer == nullptr) return -1;
     if (count > 0) std::memcpy(buffer, from, static_cast<std::size_t>(count));
     buffer[count] = '\0';
@@ -126,7 +129,8 @@ int CTxt::AddTxt(const char* text) {
   int n = static_cast<int>(std::strlen(text));
   int newLength = length + n;
   if (data == nullptr || newLength + 2 > capacity) {
-    char* buffer = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(newLength) + 2));
+    char* buffer =
+        static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(newLength) + 2));
     if (buffer == nullptr) return length;
     if (length > 0) std::memcpy(buffer, data, static_cast<std::size_t>(length));
     std::memcpy(buffer + length, text, static_cast<std::size_t>(n));

@@ -148,7 +148,7 @@ struct Walk {
   const char* source;  // trace source
   int logLevel;
   DescentPath descent;
-  CTxt entry;  // scratch for building one entry
+  CTxt entry;   // scratch for building one entry
   CTxt normal;  // scratch for a normalised path
 };
 
@@ -175,8 +175,8 @@ void AddFile(Walk& walk, const char* dir, int nLev, const CTxt& full, const char
 // A folder that was reached again: listed by the caller, not entered.
 void TraceLoop(const Walk& walk, const char* dir, int nLev) {
   if (walk.logLevel > 0)
-    LogTrace(walk.source, 1, "Dir=%s, nLev=%d, folder already being listed, not entered again",
-             dir, nLev);
+    LogTrace(walk.source, 1, "Dir=%s, nLev=%d, folder already being listed, not entered again", dir,
+             nLev);
 }
 
 struct DirArgs {
@@ -205,22 +205,23 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
   plat::DirSearch search;
   bool found = search.Open(searchPath.data);
   if (walk.logLevel > 0)
-    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, hFindFn=%p, File=%s",
-             dir, args.desc, args.file, searchPath.data, nLev, search.Handle(), search.Name());
+    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir,
+             args.desc, args.file, searchPath.data, nLev, search.Handle(), search.Name());
   if (!found) return;
   EnteredFolder folder(walk.descent, search);
   if (!folder.entered()) return TraceLoop(walk, dir, nLev);
   // A pattern with a folder in it searches that folder, while the entries
   // are still taken to be in Dir: only the file system can tell what they are.
-  const bool searchTypesHold = filter != nullptr || args.path == nullptr ||
-                               std::strpbrk(args.path, "/\\") == nullptr;
+  const bool searchTypesHold =
+      filter != nullptr || args.path == nullptr || std::strpbrk(args.path, "/\\") == nullptr;
 
   CTxt full;
   for (; found; found = search.Next()) {
     const char* name = search.Name();
     if (IsDotEntry(name)) continue;
     JoinPath(full, dir, name);
-    if (walk.logLevel > 1) LogTrace(kDirSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
+    if (walk.logLevel > 1)
+      LogTrace(kDirSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
     const plat::EntryType kind = KindOf(search, searchTypesHold, full);
     if (kind == plat::EntryType::kUnknown) continue;
     if (kind == plat::EntryType::kFile) {
@@ -255,7 +256,8 @@ void ListTree(Walk& walk, const char* dir, const char* ext, int nLev, int recurs
     const char* name = search.Name();
     if (IsDotEntry(name)) continue;
     JoinPath(full, dir, name);
-    if (walk.logLevel > 1) LogTrace(kTreeSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
+    if (walk.logLevel > 1)
+      LogTrace(kTreeSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
     const plat::EntryType kind = KindOf(search, true, full);
     if (kind == plat::EntryType::kFile)
       AddFile(walk, dir, nLev, full, name, filter);
@@ -269,8 +271,8 @@ void SortListing(CTxtArray& list, const char* Dir, int Desc, int File, const cha
                  int logLevel) {
   if (nLev != 0) return;
   if (logLevel > 0)
-    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files",
-             Shown(Dir), Desc, File, Shown(Path), 0, list.GetSize());
+    LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files", Shown(Dir),
+             Desc, File, Shown(Path), 0, list.GetSize());
   list.Sort();
   if (logLevel > 0)
     LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files - Completed",

@@ -27,7 +27,8 @@ CTxt* NewItem(const char* chars, int n) {
 }
 
 void ReportFileError(CTxt& message, const char* format, const char* path, int error) {
-  message.Format(format, path != nullptr ? path : "", quillet::plat::RuntimeErrorText(error).c_str());
+  message.Format(format, path != nullptr ? path : "",
+                 quillet::plat::RuntimeErrorText(error).c_str());
 }
 
 // Quotes toggle a quoted state and are dropped; commas outside quotes become

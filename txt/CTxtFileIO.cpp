@@ -86,7 +86,8 @@ Loaded ReadWholeStream(std::FILE* stream, std::int64_t hint) {
   if (result.error == 0 && std::ferror(stream)) result.error = errno != 0 ? errno : EIO;
   if (result.error == 0 && !tail.empty()) {
     const int total = have + static_cast<int>(tail.size());
-    char* larger = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(total) + 2));
+    char* larger =
+        static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(total) + 2));
     if (larger == nullptr) {
       result.error = ENOMEM;
     } else {
@@ -163,15 +164,18 @@ char* ReadRecordChars(std::FILE* stream, int count) {
   int have = 0;
   while (have < count) {
     if (have == room) {
-      const int next = static_cast<int>(std::min<std::int64_t>(count, std::max<std::int64_t>(2LL * room, kFirstRecordChunk)));
-      char* larger = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(next) + 1));
+      const int next = static_cast<int>(
+          std::min<std::int64_t>(count, std::max<std::int64_t>(2LL * room, kFirstRecordChunk)));
+      char* larger =
+          static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(next) + 1));
       if (larger == nullptr) break;
       if (have > 0) std::memcpy(larger, buffer, static_cast<std::size_t>(have));
       quillet::plat::FreeText(buffer);
       buffer = larger;
       room = next;
     }
-    const long got = quillet::plat::ReadUnbuffered(stream, buffer + have, static_cast<std::size_t>(room - have));
+    const long got =
+        quillet::plat::ReadUnbuffered(stream, buffer + have, static_cast<std::size_t>(room - have));
     if (got <= 0) break;
     have += static_cast<int>(got);
   }
@@ -207,7 +211,9 @@ int CTxt::LoadFromFile(const char* path) {
 
 int CTxt::SaveToFile(const char* path, int append) { return SaveText(*this, path, append, false); }
 
-int CTxt::SaveToFileCommit(const char* path, int append) { return SaveText(*this, path, append, true); }
+int CTxt::SaveToFileCommit(const char* path, int append) {
+  return SaveText(*this, path, append, true);
+}
 
 int CTxt::BinarySave(std::FILE* stream) const {
   if (stream == nullptr) return -1;
@@ -220,7 +226,8 @@ int CTxt::BinarySave(std::FILE* stream) const {
   if (quillet::plat::WriteUnbuffered(stream, prefix, sizeof prefix) != 4) return -1;
   // The characters and their terminator; a text without buffer is just the NUL.
   const char* chars = data != nullptr ? data : "";
-  if (quillet::plat::WriteUnbuffered(stream, chars, static_cast<std::size_t>(count)) != count) return -2;
+  if (quillet::plat::WriteUnbuffered(stream, chars, static_cast<std::size_t>(count)) != count)
+    return -2;
   return count + 4;
 }
 

@@ -26,7 +26,7 @@ constexpr std::int64_t kUnknownSize = INT64_MAX;
 struct Reader {
   std::FILE* file = nullptr;  ///< the file source; null for a memory source
   char* buffer = nullptr;
-  bool ownsBuffer = false;    ///< false for a caller's memory block
+  bool ownsBuffer = false;  ///< false for a caller's memory block
   int bufferSize = 0;
   int fill = 0;
   int position = 0;
@@ -49,8 +49,9 @@ const char* FindLineByte(const char* p, const char* end) {
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
   while (end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, ctrlZ)));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, ctrlZ)));
     const int mask = _mm_movemask_epi8(hits);
     if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;

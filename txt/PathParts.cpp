@@ -8,7 +8,8 @@ namespace quillet {
 namespace {
 
 void CutTo(std::string& part, int longest) {
-  if (part.size() > static_cast<std::size_t>(longest)) part.resize(static_cast<std::size_t>(longest));
+  if (part.size() > static_cast<std::size_t>(longest))
+    part.resize(static_cast<std::size_t>(longest));
 }
 
 }  // namespace
@@ -43,15 +44,24 @@ void CutPathParts(PathParts& parts) {
 
 std::string SelectPathParts(const PathParts& parts, int mode) {
   switch (mode) {
-    case 0: return parts.drive;
-    case 1: return parts.folder;
-    case 2: return parts.name;
-    case 3: return parts.extension.empty() ? std::string() : parts.extension.substr(1);
-    case 4: return parts.drive + parts.folder;
-    case 5: return parts.name + parts.extension;
-    case 6: return parts.drive + parts.folder + parts.name;
-    case 7: return parts.drive + parts.folder + parts.name + parts.extension;
-    default: return std::string();
+    case 0:
+      return parts.drive;
+    case 1:
+      return parts.folder;
+    case 2:
+      return parts.name;
+    case 3:
+      return parts.extension.empty() ? std::string() : parts.extension.substr(1);
+    case 4:
+      return parts.drive + parts.folder;
+    case 5:
+      return parts.name + parts.extension;
+    case 6:
+      return parts.drive + parts.folder + parts.name;
+    case 7:
+      return parts.drive + parts.folder + parts.name + parts.extension;
+    default:
+      return std::string();
   }
 }
 
@@ -59,7 +69,8 @@ bool RemoveReleaseFolder(std::string& path) {
   static const char kFolder[] = "/Release/";
   const int at = StrFindNoCase(path.c_str(), kFolder);
   if (at <= 0) return false;
-  path.erase(static_cast<std::size_t>(at), sizeof kFolder - 2);  // "/Release", the '/' after it stays
+  path.erase(static_cast<std::size_t>(at),
+             sizeof kFolder - 2);  // "/Release", the '/' after it stays
   return true;
 }
 

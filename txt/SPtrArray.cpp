@@ -12,9 +12,9 @@ constexpr std::size_t kSlot = sizeof(void*);
 
 // Largest slot count a capacity may hold: an int, and a byte count that
 // fits the address space.
-constexpr long long kMaxSlots =
-    static_cast<long long>(SIZE_MAX / kSlot) < INT_MAX ? static_cast<long long>(SIZE_MAX / kSlot)
-                                                       : INT_MAX;
+constexpr long long kMaxSlots = static_cast<long long>(SIZE_MAX / kSlot) < INT_MAX
+                                    ? static_cast<long long>(SIZE_MAX / kSlot)
+                                    : INT_MAX;
 
 // Capacities up to this many slots are allocated exactly.
 constexpr long long kExactSlots = 4096;
@@ -162,7 +162,8 @@ bool SPtrArray::MakeGap(int index, int count) {
   if (end > INT_MAX) return false;
   if (end > capacity && SetSize(static_cast<int>(end)) != 0) return false;
   if (index < size) {
-    std::memmove(data + index + count, data + index, static_cast<std::size_t>(size - index) * kSlot);
+    std::memmove(data + index + count, data + index,
+                 static_cast<std::size_t>(size - index) * kSlot);
     NullSlots(data + index, count);
   }
   size = static_cast<int>(end);
@@ -234,6 +235,7 @@ void SPtrArray::SortInto(CompareFn cmp, SPtrArray* destination) const {
     destination->SetAtGrow(n - 1, nullptr);
     if (destination->size != n) return;
   }
-  if (destination != this) std::memcpy(destination->data, data, static_cast<std::size_t>(n) * kSlot);
+  if (destination != this)
+    std::memcpy(destination->data, data, static_cast<std::size_t>(n) * kSlot);
   std::qsort(destination->data, static_cast<std::size_t>(n), kSlot, cmp);
 }

@@ -4,5 +4,6 @@
 
 void ShowModuleInEditor(const char* path, std::FILE* err) {
   if (OpenInEditor(path) < 0)
-    std::fprintf(err, "quillet: --show: cannot show %s in the editor\n", path != nullptr ? path : "");
+    std::fprintf(err, "quillet: --show: cannot show %s in the editor\n",
+                 path != nullptr ? path : "");
 }

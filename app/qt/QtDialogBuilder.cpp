@@ -28,7 +28,8 @@ QWidget* MakeStatic(QDialog& dialog, const DialogItem& item) {
   }
   label->setTextFormat(Qt::PlainText);
   label->setText(QtText(item.text));
-  label->setAlignment(((item.style & kStyleAlignRight) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+  label->setAlignment(((item.style & kStyleAlignRight) ? Qt::AlignRight : Qt::AlignLeft) |
+                      Qt::AlignTop);
   return label;
 }
 

@@ -30,8 +30,9 @@ WindowRect ToWindowRect(const QRect& rect) {
 }  // namespace
 
 QtMainWindow::QtMainWindow(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       windowMenu_(new QMenu(this)),
       dialog_(*this) {
   controls_ = BuildDialog(*this, kMainDialogTemplate);
@@ -47,7 +48,8 @@ QtMainWindow::QtMainWindow(QWidget* parent)
 QtMainWindow::~QtMainWindow() = default;
 
 void QtMainWindow::ConnectControls() {
-  connect(ModuleBox(), QOverload<int>::of(&QComboBox::activated), this, [this] { dialog_.OnSelChangeModule(); });
+  connect(ModuleBox(), QOverload<int>::of(&QComboBox::activated), this,
+          [this] { dialog_.OnSelChangeModule(); });
   connect(Button(kIdcPrepare), &QPushButton::clicked, this, [this] { dialog_.OnOK(); });
   connect(Button(kIdcView), &QPushButton::clicked, this, [this] { dialog_.OnView(); });
   connect(CheckBox(kIdcShowFile), &QCheckBox::clicked, this, [this] { dialog_.OnShowFile(); });
@@ -89,8 +91,12 @@ QWidget* QtMainWindow::Control(int id) const {
   return found != controls_.end() ? found->second : nullptr;
 }
 
-QComboBox* QtMainWindow::ModuleBox() const { return qobject_cast<QComboBox*>(Control(kIdcModuleBox)); }
-QtGridListCtrl* QtMainWindow::InputList() const { return qobject_cast<QtGridListCtrl*>(Control(kIdcInputList)); }
+QComboBox* QtMainWindow::ModuleBox() const {
+  return qobject_cast<QComboBox*>(Control(kIdcModuleBox));
+}
+QtGridListCtrl* QtMainWindow::InputList() const {
+  return qobject_cast<QtGridListCtrl*>(Control(kIdcInputList));
+}
 QPushButton* QtMainWindow::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
 QCheckBox* QtMainWindow::CheckBox(int id) const { return qobject_cast<QCheckBox*>(Control(id)); }
 QLabel* QtMainWindow::Label(int id) const { return qobject_cast<QLabel*>(Control(id)); }
@@ -152,7 +158,9 @@ void QtMainWindow::SetItemText(int id, const char* text) {
 
 void QtMainWindow::SetupGrid() { InputList()->SetupGrid(); }
 
-int QtMainWindow::GetStringWidth(const char* text) const { return InputList()->GetStringWidth(text); }
+int QtMainWindow::GetStringWidth(const char* text) const {
+  return InputList()->GetStringWidth(text);
+}
 
 void QtMainWindow::InsertColumn(int column, const char* heading, int width) {
   InputList()->InsertColumn(column, heading, kGridFormatLeft, width);

@@ -50,8 +50,8 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call, const std::string& details,
-                                            QWidget* parent) {
+std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call,
+                                            const std::string& details, QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(QtText(call.caption));
   box->setTextFormat(Qt::PlainText);
@@ -99,7 +99,8 @@ std::unique_ptr<QFileDialog> MakeFolderDialog(const ui::FolderPickerCall& call, 
   auto dialog = std::make_unique<QFileDialog>(parent, QtText(call.title));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
-  if (!call.startFolder.empty()) dialog->setDirectory(QDir::fromNativeSeparators(QtText(call.startFolder)));
+  if (!call.startFolder.empty())
+    dialog->setDirectory(QDir::fromNativeSeparators(QtText(call.startFolder)));
   return dialog;
 }
 
@@ -123,6 +124,8 @@ ui::UiPresenters MakeQtUiPresenters(QWidget* owner, std::function<std::string()>
   auto boxes = [window, takeDetails = std::move(takeDetails)](const ui::MessageBoxCall& call) {
     return RunMessageBox(call, takeDetails ? takeDetails() : std::string(), window.data());
   };
-  auto folders = [window](const ui::FolderPickerCall& call) { return RunFolderDialog(call, window.data()); };
+  auto folders = [window](const ui::FolderPickerCall& call) {
+    return RunFolderDialog(call, window.data());
+  };
   return ui::UiPresenters(boxes, folders);
 }

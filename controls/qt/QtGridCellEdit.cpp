@@ -17,8 +17,8 @@ constexpr int kMeasureHeight = 1 << 20;
 }  // namespace
 
 template <class EditWidget>
-QtGridCellEditT<EditWidget>::QtGridCellEditT(QtGridListCtrl& grid, int row, int column, const char* text,
-                                             int editorId, const QRect& rect)
+QtGridCellEditT<EditWidget>::QtGridCellEditT(QtGridListCtrl& grid, int row, int column,
+                                             const char* text, int editorId, const QRect& rect)
     : EditWidget(grid.viewport()),
       grid_(grid),
       editorId_(editorId),
@@ -153,9 +153,9 @@ void QtGridCellEditT<EditWidget>::GetTextExtent(const char* text, int& width, in
 template <class EditWidget>
 GridRect QtGridCellEditT<EditWidget>::MeasureWrapped(const char* text, const GridRect& rect) const {
   const QFontMetrics metrics(grid_.font());
-  const QRect needed = metrics.boundingRect(QRect(rect.left, rect.top, rect.Width(), kMeasureHeight),
-                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
-                                            QtGridText(text));
+  const QRect needed = metrics.boundingRect(
+      QRect(rect.left, rect.top, rect.Width(), kMeasureHeight),
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, QtGridText(text));
   return {rect.left, rect.top, rect.left + needed.width(), rect.top + needed.height()};
 }
 

@@ -28,7 +28,9 @@ int ToGridColor(const QColor& color) { return GridRGB(color.red(), color.green()
 
 QRect ToQRect(const GridRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-GridRect ToGridRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+GridRect ToGridRect(const QRect& r) {
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 /// Virtual-key code of a Qt key; 0 for keys the grid does not handle.
 int VirtualKeyOf(int qtKey) {
@@ -86,7 +88,9 @@ class QtGridPainter : public GridPainter {
  public:
   QtGridPainter(QPainter& painter, const QFont& font) : painter_(painter), metrics_(font) {}
 
-  int TextWidth(const char* text) const override { return metrics_.horizontalAdvance(QtGridText(text)); }
+  int TextWidth(const char* text) const override {
+    return metrics_.horizontalAdvance(QtGridText(text));
+  }
 
   void FillSolidRect(const GridRect& rect, int color) override {
     painter_.fillRect(ToQRect(rect), ToQColor(color));
@@ -97,7 +101,8 @@ class QtGridPainter : public GridPainter {
     int flags = Qt::AlignLeft | Qt::TextSingleLine;
     if (format & kGridDtVCenter) flags |= Qt::AlignVCenter;
     QString shown = QtGridText(text);
-    if (format & kGridDtEndEllipsis) shown = metrics_.elidedText(shown, Qt::ElideRight, box.width());
+    if (format & kGridDtEndEllipsis)
+      shown = metrics_.elidedText(shown, Qt::ElideRight, box.width());
     painter_.save();
     painter_.setPen(ToQColor(color));
     painter_.drawText(box, flags, shown);
@@ -126,7 +131,8 @@ class QtGridDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     const size_t column = static_cast<size_t>(index.column());
-    if (column < grid_.formats_.size()) option->displayAlignment = AlignmentOf(grid_.formats_[column]);
+    if (column < grid_.formats_.size())
+      option->displayAlignment = AlignmentOf(grid_.formats_[column]);
     GridCustomDraw draw;
     draw.stage = kGridCddsSubItemPrepaint;
     draw.item = index.row();
@@ -194,12 +200,14 @@ std::string QtGridListCtrl::GetItemText(int row, int column) const {
 }
 
 QRect QtGridListCtrl::CellRect(int row, int column) const {
-  if (row < 0 || row >= topLevelItemCount() || column < 0 || column >= columnCount()) return QRect();
+  if (row < 0 || row >= topLevelItemCount() || column < 0 || column >= columnCount())
+    return QRect();
   if (column == 0) return LabelRect(row);
   return visualRect(model()->index(row, column));
 }
 
-QWidget* QtGridListCtrl::OpenCellEdit(int row, int column, const char* text, int editorId, bool multiLine) {
+QWidget* QtGridListCtrl::OpenCellEdit(int row, int column, const char* text, int editorId,
+                                      bool multiLine) {
   const QRect rect = CellRect(row, column);
   if (rect.isNull()) return nullptr;
   QWidget* editor = nullptr;
@@ -399,7 +407,8 @@ void QtGridListCtrl::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 void QtGridListCtrl::PostKeyDown(int key) {
   const int qtKey = QtKeyOf(key);
-  if (qtKey != 0) QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+  if (qtKey != 0)
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
 }
 
 int QtGridListCtrl::GetSysColor(int index) const {
@@ -434,7 +443,9 @@ void QtGridListCtrl::AddMenuItem(int command, const char* text) {
   connect(action, &QAction::triggered, this, [this, command] { grid_.OnCommand(command); });
 }
 
-void QtGridListCtrl::TrackPopupMenu(int x, int y) { menu_->popup(viewport()->mapToGlobal(QPoint(x, y))); }
+void QtGridListCtrl::TrackPopupMenu(int x, int y) {
+  menu_->popup(viewport()->mapToGlobal(QPoint(x, y)));
+}
 
 int QtGridListCtrl::AskUser(const char* text, int type, bool parentOwned) {
   const QString caption = QCoreApplication::applicationName();
@@ -444,15 +455,17 @@ int QtGridListCtrl::AskUser(const char* text, int type, bool parentOwned) {
   QMessageBox box(owner);
   box.setWindowTitle(caption);
   box.setText(QtGridText(text));
-  box.setIcon((type & kGridMbIconHand) ? QMessageBox::Critical
+  box.setIcon((type & kGridMbIconHand)       ? QMessageBox::Critical
               : (type & kGridMbIconQuestion) ? QMessageBox::Question
-                                              : QMessageBox::NoIcon);
+                                             : QMessageBox::NoIcon);
   box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   const int chosen = box.exec();
   if (!yesNo) return kGridIdOk;
   return chosen == QMessageBox::Yes ? kGridIdYes : kGridIdNo;
 }
 
-void QtGridListCtrl::SendNotify(const GridNotification& notification) { emit gridNotify(notification); }
+void QtGridListCtrl::SendNotify(const GridNotification& notification) {
+  emit gridNotify(notification);
+}
 
 void QtGridListCtrl::SendCommand(int command) { emit gridCommand(command); }

@@ -83,7 +83,8 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   /// the control ID editorId; multiLine gives a word-wrapping editor. It
   /// takes the focus; the caller deletes it after kGridEndLabelEdit (with
   /// deleteLater). Null for a cell that does not exist.
-  QWidget* OpenCellEdit(int row, int column, const char* text, int editorId, bool multiLine = false);
+  QWidget* OpenCellEdit(int row, int column, const char* text, int editorId,
+                        bool multiLine = false);
   /// The cell's rectangle in viewport coordinates (column 0: its label part).
   QRect CellRect(int row, int column) const;
 
@@ -113,7 +114,8 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
  private:
   friend class QtGridDelegate;

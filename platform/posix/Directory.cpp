@@ -73,8 +73,7 @@ bool DirSearch::Next() {
   // readdir ends with null both at the end and on a read error; either way
   // there is no more to deliver.
   while (const struct dirent* entry = readdir(state_->dir)) {
-    if (!state_->matchAll &&
-        fnmatch(state_->pattern.c_str(), entry->d_name, FNM_CASEFOLD) != 0)
+    if (!state_->matchAll && fnmatch(state_->pattern.c_str(), entry->d_name, FNM_CASEFOLD) != 0)
       continue;
     state_->name = entry->d_name;
     state_->type = TypeOfEntry(*entry);

@@ -83,12 +83,24 @@ std::string WineDriveCFolder(const char* name) {
 
 int KnownFolderPath(int kind, std::string& path) {
   switch (kind) {
-    case kFolderProgramFiles: path = WineDriveCFolder("Program Files"); break;
-    case kFolderProgramFilesX86: path = WineDriveCFolder("Program Files (x86)"); break;
-    case kFolderPersonal: path = DocumentsFolder(); break;
-    case kFolderAppData: path = XdgFolder("XDG_CONFIG_HOME", ".config"); break;
-    case kFolderLocalAppData: path = XdgFolder("XDG_DATA_HOME", ".local/share"); break;
-    default: path.clear(); break;
+    case kFolderProgramFiles:
+      path = WineDriveCFolder("Program Files");
+      break;
+    case kFolderProgramFilesX86:
+      path = WineDriveCFolder("Program Files (x86)");
+      break;
+    case kFolderPersonal:
+      path = DocumentsFolder();
+      break;
+    case kFolderAppData:
+      path = XdgFolder("XDG_CONFIG_HOME", ".config");
+      break;
+    case kFolderLocalAppData:
+      path = XdgFolder("XDG_DATA_HOME", ".local/share");
+      break;
+    default:
+      path.clear();
+      break;
   }
   return path.empty() ? kKnownFolderNotFound : kKnownFolderFound;
 }

@@ -7,12 +7,11 @@
 namespace quillet::plat {
 
 int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
-                      int outSize, const char* path) {
+                     int outSize, const char* path) {
   return IniReadString(section, key, deflt, out, outSize, path);
 }
 
-bool WriteProfileValue(const char* section, const char* key, const char* value,
-                        const char* path) {
+bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path) {
   return IniWriteString(section, key, value, path);
 }
 

@@ -27,7 +27,7 @@ constexpr int kMaxInsert = 99;
 enum class ArgKind { Unused, Int, Long, LongLong, Pointer };
 
 struct Insert {
-  int number;        // 1..99
+  int number;              // 1..99
   std::string conversion;  // printf conversion without '%', "s" by default
 };
 
@@ -60,7 +60,10 @@ bool ValidConversion(const std::string& conversion) {
 bool ParseMessage(const char* format, std::vector<Piece>& pieces) {
   std::string literal;
   for (const char* p = format; *p; ++p) {
-    if (*p != '%') { literal += *p; continue; }
+    if (*p != '%') {
+      literal += *p;
+      continue;
+    }
     char c = *++p;
     if (c == '\0') return false;
     if (c == '0') break;  // %0 ends the output
@@ -81,10 +84,18 @@ bool ParseMessage(const char* format, std::vector<Piece>& pieces) {
       continue;
     }
     switch (c) {
-      case 'n': literal += "\r\n"; break;
-      case 'r': literal += '\r'; break;
-      case 't': literal += '\t'; break;
-      default: literal += c; break;  // %% %. %! and "% " give the character
+      case 'n':
+        literal += "\r\n";
+        break;
+      case 'r':
+        literal += '\r';
+        break;
+      case 't':
+        literal += '\t';
+        break;
+      default:
+        literal += c;
+        break;  // %% %. %! and "% " give the character
     }
   }
   pieces.push_back({literal, 0, {}});
@@ -118,11 +129,21 @@ bool FetchArguments(const std::vector<Piece>& pieces, std::va_list args,
     ArgValue& v = values[i];
     v.kind = kinds[i];
     switch (kinds[i]) {
-      case ArgKind::Int: v.integer = va_arg(list, int); break;
-      case ArgKind::Long: v.integer = va_arg(list, long); break;
-      case ArgKind::LongLong: v.integer = va_arg(list, long long); break;
-      case ArgKind::Pointer: v.pointer = va_arg(list, const void*); break;
-      case ArgKind::Unused: (void)va_arg(list, long); break;
+      case ArgKind::Int:
+        v.integer = va_arg(list, int);
+        break;
+      case ArgKind::Long:
+        v.integer = va_arg(list, long);
+        break;
+      case ArgKind::LongLong:
+        v.integer = va_arg(list, long long);
+        break;
+      case ArgKind::Pointer:
+        v.pointer = va_arg(list, const void*);
+        break;
+      case ArgKind::Unused:
+        (void)va_arg(list, long);
+        break;
     }
   }
   va_end(list);
@@ -144,9 +165,15 @@ std::string FormatOne(const std::string& conversion, const ArgValue& v) {
         else
           n = std::snprintf(out.data(), out.size(), fmt.c_str(), v.pointer);
         break;
-      case ArgKind::Int: n = std::snprintf(out.data(), out.size(), fmt.c_str(), static_cast<int>(v.integer)); break;
-      case ArgKind::Long: n = std::snprintf(out.data(), out.size(), fmt.c_str(), static_cast<long>(v.integer)); break;
-      default: n = std::snprintf(out.data(), out.size(), fmt.c_str(), v.integer); break;
+      case ArgKind::Int:
+        n = std::snprintf(out.data(), out.size(), fmt.c_str(), static_cast<int>(v.integer));
+        break;
+      case ArgKind::Long:
+        n = std::snprintf(out.data(), out.size(), fmt.c_str(), static_cast<long>(v.integer));
+        break;
+      default:
+        n = std::snprintf(out.data(), out.size(), fmt.c_str(), v.integer);
+        break;
     }
     if (n < 0) return std::string();
     if (static_cast<std::size_t>(n) < out.size()) break;

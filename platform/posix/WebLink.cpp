@@ -73,7 +73,8 @@ std::vector<std::string> DataFolders() {
     folders.push_back(std::string(home) + "/.local/share");
   }
   const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-  std::string list = dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs : "/usr/local/share:/usr/share";
+  std::string list =
+      dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs : "/usr/local/share:/usr/share";
   std::size_t start = 0;
   while (start <= list.size()) {
     std::size_t end = list.find(':', start);
@@ -94,12 +95,25 @@ std::string Unescape(const std::string& value) {
       continue;
     }
     switch (value[++i]) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\'; out += value[i]; break;
+      case 's':
+        out += ' ';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        out += '\\';
+        out += value[i];
+        break;
     }
   }
   return out;

@@ -46,7 +46,7 @@ const char* DirSearch::Name() const { return state_->hasEntry ? state_->data.cFi
 EntryType DirSearch::Type() const {
   if (!state_->hasEntry) return EntryType::kUnknown;
   return (state_->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::kFolder
-                                                                     : EntryType::kFile;
+                                                                    : EntryType::kFile;
 }
 
 const void* DirSearch::Handle() const { return state_->find; }

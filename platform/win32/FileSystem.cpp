@@ -1,8 +1,8 @@
 #include "platform/FileSystem.h"
 
-#include <windows.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <climits>
 
@@ -23,10 +23,10 @@ std::int64_t UnixSeconds(const FILETIME& time) {
 void FillFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data, FileInfo& info) {
   info.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   info.isReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  info.size = info.isDirectory ? 0
-                               : static_cast<std::int64_t>(
-                                     (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                     data.nFileSizeLow);
+  info.size = info.isDirectory
+                  ? 0
+                  : static_cast<std::int64_t>(
+                        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
   info.modified = UnixSeconds(data.ftLastWriteTime);
   info.created = UnixSeconds(data.ftCreationTime);
   info.accessed = UnixSeconds(data.ftLastAccessTime);

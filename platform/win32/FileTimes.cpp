@@ -54,7 +54,8 @@ bool ReadFileTimes(const char* path, FileTimes& times) {
 }
 
 bool ToLocalWithCurrentOffset(const FileStamp& utc, LocalTime& local) {
-  constexpr std::int64_t kLatest = (0x7FFFFFFFFFFFFFFFLL - kUnixEpochAsFileTime) / kTicksPerSecond - 1;
+  constexpr std::int64_t kLatest =
+      (0x7FFFFFFFFFFFFFFFLL - kUnixEpochAsFileTime) / kTicksPerSecond - 1;
   const std::int64_t earliest = -kUnixEpochAsFileTime / kTicksPerSecond;
   if (utc.seconds < earliest || utc.seconds > kLatest) return false;
   ULARGE_INTEGER ticks;

@@ -13,8 +13,8 @@ using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
 bool TrueVersion(DWORD& major, DWORD& minor) {
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   if (ntdll == nullptr) return false;
-  auto rtlGetVersion =
-      reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
   OSVERSIONINFOW info = {};
   info.dwOSVersionInfoSize = sizeof info;
   if (rtlGetVersion == nullptr || rtlGetVersion(&info) != 0) return false;

@@ -20,15 +20,14 @@ std::string SystemPath(const char* path) {
 }  // namespace
 
 int ReadProfileValue(const char* section, const char* key, const char* deflt, char* out,
-                      int outSize, const char* path) {
+                     int outSize, const char* path) {
   if (outSize < 1) return 0;
   return static_cast<int>(GetPrivateProfileStringA(section, key, deflt ? deflt : "", out,
                                                    static_cast<DWORD>(outSize),
                                                    SystemPath(path).c_str()));
 }
 
-bool WriteProfileValue(const char* section, const char* key, const char* value,
-                        const char* path) {
+bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path) {
   return WritePrivateProfileStringA(section, key, value, SystemPath(path).c_str()) != 0;
 }
 

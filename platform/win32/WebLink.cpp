@@ -13,7 +13,8 @@ bool SystemWebLinkCommand(std::string& command) {
   char value[kMaxWebLinkCommand] = "";
   DWORD size = sizeof value - 1;  // room for a NUL the system may not store
   DWORD type = 0;
-  LONG result = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  LONG result =
+      RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
   value[size < sizeof value ? size : sizeof value - 1] = '\0';

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "prep/ModulePreparer.h"
@@ -61,9 +61,9 @@ class CliRunTest : public quillet::test::TempDirTest {
 
   quillet::test::ProgramResult Run(const std::vector<std::string>& args) {
     // The offscreen platform: a bare `quillet` must never open a real window here.
-    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
-                                     dir.File("o"),
-                                     {{"QUILLET_HOME", dir.File("h")}, {"QT_QPA_PLATFORM", "offscreen"}});
+    return quillet::test::RunProgram(
+        quillet::test::QuilletProgram(), args, dir.File("w"), dir.File("o"),
+        {{"QUILLET_HOME", dir.File("h")}, {"QT_QPA_PLATFORM", "offscreen"}});
   }
 
   std::string Module(const std::string& name) const { return dir.File("f/" + name); }
@@ -105,11 +105,15 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
       {{"--help"}, 0, "", ""},
       {{"--version"}, 0, "1.2g\n", ""},
       {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
-      {{"prepare", "m.afl"}, 2, "",
+      {{"prepare", "m.afl"},
+       2,
+       "",
        "quillet: prepare needs one of --replace, --new, --dry-run, --diff or --check "
        "(try 'quillet --help')\n"},
       {{"prepare", "--new", "--replace", "m.afl"}, 2, "", "quillet: prepare takes only one of"},
-      {{"prepare", "--dry-run", "--force", "m.afl"}, 2, "",
+      {{"prepare", "--dry-run", "--force", "m.afl"},
+       2,
+       "",
        "quillet: prepare: unknown option '--force' (try 'quillet --help')\n"},
       {{"scan"}, 2, "", "quillet: scan takes exactly one MODULE (try 'quillet --help')\n"},
       {{"list", "f"}, 2, "", "quillet: list: unexpected argument 'f' (try 'quillet --help')\n"},
@@ -240,8 +244,10 @@ TEST_F(CliRunTest, ListOfAMissingBaseFolderFails) {
     std::string base;
     std::string err;
   } cases[] = {
-      {"missing", "../f/Nowhere", "quillet: the base folder " + Module("Nowhere") + " does not exist\n"},
-      {"a file", "../f/file.afl", "quillet: the base folder " + Module("file.afl") + " is not a folder\n"},
+      {"missing", "../f/Nowhere",
+       "quillet: the base folder " + Module("Nowhere") + " does not exist\n"},
+      {"a file", "../f/file.afl",
+       "quillet: the base folder " + Module("file.afl") + " is not a folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -436,7 +442,10 @@ TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
       {"folder", "<folder>", noInputs},
       {"empty module", "", noInputs},
       {"module without inputs", "Buy = C > O;\r\nSell = C < O;\r\n", noInputs},
-      {"binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20),
+      {"binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                   20),
        noInputs},
       {"one-line module", input + "\r\n", "AFL Module empty or missing(1)"},
       {"NUL byte", input + "\r\nBuy = 1;" + std::string(1, '\0') + "\r\n",

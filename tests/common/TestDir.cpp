@@ -1,9 +1,9 @@
 #include "tests/common/TestDir.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <random>
 #include <sstream>
 

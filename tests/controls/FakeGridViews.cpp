@@ -10,7 +10,8 @@ void FakeListView::Fill(int count, int columns) {
   for (int c = 0; c < columns; ++c) order.push_back(c);
   for (int r = 0; r < count; ++r) {
     std::vector<std::string> texts;
-    for (int c = 0; c < columns; ++c) texts.push_back("r" + std::to_string(r) + "c" + std::to_string(c));
+    for (int c = 0; c < columns; ++c)
+      texts.push_back("r" + std::to_string(r) + "c" + std::to_string(c));
     rows.push_back(texts);
   }
 }
@@ -30,13 +31,16 @@ int FakeListView::OrderToIndex(int position) const {
 }
 
 int FakeListView::GetColumnWidth(int column) const {
-  return column >= 0 && column < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(column)] : 0;
+  return column >= 0 && column < static_cast<int>(widths.size())
+             ? widths[static_cast<size_t>(column)]
+             : 0;
 }
 
 std::string FakeListView::GetItemText(int row, int column) const {
   if (row < 0 || row >= GetItemCount()) return "";
   const auto& texts = rows[static_cast<size_t>(row)];
-  return column >= 0 && column < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(column)] : "";
+  return column >= 0 && column < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(column)]
+                                                                : "";
 }
 
 int FakeListView::ColumnLeft(int column) const {

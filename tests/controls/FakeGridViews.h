@@ -74,7 +74,9 @@ class FakeListView : public GridListView {
   void AddMenuItem(int command, const char* text) override { menu.emplace_back(command, text); }
   void TrackPopupMenu(int x, int y) override { menuOpenedAt.emplace_back(x, y); }
   int AskUser(const char* text, int type, bool parentOwned) override;
-  void SendNotify(const GridNotification& notification) override { notifications.push_back(notification); }
+  void SendNotify(const GridNotification& notification) override {
+    notifications.push_back(notification);
+  }
   void SendCommand(int command) override { commands.push_back(command); }
 
   /// Left edge of a column index in client coordinates.
@@ -95,7 +97,9 @@ class RecordingPainter : public GridPainter {
   int textColor = -1;
   int textFormat = 0;
 
-  int TextWidth(const char* text) const override { return 4 * static_cast<int>(std::string(text).size()); }
+  int TextWidth(const char* text) const override {
+    return 4 * static_cast<int>(std::string(text).size());
+  }
   void FillSolidRect(const GridRect& rect, int color) override { fills.push_back({rect, color}); }
   void DrawCellText(const char* text, const GridRect& rect, int format, int color) override {
     texts.emplace_back(text, rect);

@@ -23,7 +23,8 @@ struct Validation {
   std::string text;
 };
 
-int Validate(std::intptr_t value, GridListCtrl* grid, int row, int column, const char* text, CTxt& error) {
+int Validate(std::intptr_t value, GridListCtrl* grid, int row, int column, const char* text,
+             CTxt& error) {
   auto* v = reinterpret_cast<Validation*>(value);
   ++v->calls;
   v->value = value;
@@ -204,16 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"ShortTextKeepsTheCell", false, "abc", kCell, {}, false},
         SizeCase{"EmptyMeasuresAnX", false, "", {10, 20, 14, 40}, {{10, 20, 22, 40}}, false},
         SizeCase{"WidthExactlyFits", false, "0123456789abcd", {10, 20, 113, 40}, {}, false},
-        SizeCase{"OnePixelMore", false, "0123456789abcd", {10, 20, 112, 40}, {{10, 20, 113, 40}}, false},
+        SizeCase{
+            "OnePixelMore", false, "0123456789abcd", {10, 20, 112, 40}, {{10, 20, 113, 40}}, false},
         SizeCase{"CappedAtTheRight", false, k42.c_str(), kCell, {{10, 20, 298, 40}}, false},
-        SizeCase{"LowCellGrowsToTheTextHeight", false, "ab", {10, 20, 110, 30}, {{10, 20, 110, 33}}, false},
+        SizeCase{"LowCellGrowsToTheTextHeight",
+                 false,
+                 "ab",
+                 {10, 20, 110, 30},
+                 {{10, 20, 110, 33}},
+                 false},
         // Several lines: the lower of the narrow and the wide wrapping, + 5 both ways.
-        SizeCase{"WideWrappingIsLower", true, "aaaa bbbb cccc dddd eeee ffff", kCell,
-                 {{10, 20, 10 + 29 * 7 + 5, 40}}, false},
+        SizeCase{"WideWrappingIsLower",
+                 true,
+                 "aaaa bbbb cccc dddd eeee ffff",
+                 kCell,
+                 {{10, 20, 10 + 29 * 7 + 5, 40}},
+                 false},
         // Two lines either way: 25 characters wide in 20, 37 in 41.
-        SizeCase{"TieTakesTheWide", true, "aaaaaaaaaaaaaaaaaaaaaaaaa bbbbb ccccc ddddd", {10, 20, 150, 60},
-                 {{10, 20, 10 + 37 * 7 + 5, 60}}, false},
-        SizeCase{"TallTextStopsAtTheBottom", true,
+        SizeCase{"TieTakesTheWide",
+                 true,
+                 "aaaaaaaaaaaaaaaaaaaaaaaaa bbbbb ccccc ddddd",
+                 {10, 20, 150, 60},
+                 {{10, 20, 10 + 37 * 7 + 5, 60}},
+                 false},
+        SizeCase{"TallTextStopsAtTheBottom",
+                 true,
                  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb "
                  "cccccccccccccccccccccccccccccccccccccc dddddddddddddddddddddddddddddddddddddd "
                  "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee ffffffffffffffffffffffffffffffffffffff "
@@ -221,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj "
                  "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk llllllllllllllllllllllllllllllllllllll "
                  "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn",
-                 kCell, {{10, 20, 10 + 38 * 7 + 5, 198}}, true}));
+                 kCell,
+                 {{10, 20, 10 + 38 * 7 + 5, 198}},
+                 true}));
 
 }  // namespace

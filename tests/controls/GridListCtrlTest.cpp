@@ -30,8 +30,8 @@ class GridTest : public ::testing::Test {
 struct EmptyRowCase {
   const char* name;
   std::vector<std::vector<std::string>> rows;
-  int emptyRow;    // FindEmptyRow before
-  int rowsAfter;   // count after EnsureEmptyRow
+  int emptyRow;   // FindEmptyRow before
+  int rowsAfter;  // count after EnsureEmptyRow
 };
 
 void PrintTo(const EmptyRowCase& c, std::ostream* os) { *os << c.name; }
@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, EmptyRowTest,
     ::testing::Values(EmptyRowCase{"NoRows", {}, -1, 1},
                       EmptyRowCase{"SecondRowEmpty", {{"a", "b", "c"}, {"", "", ""}}, 1, 2},
-                      EmptyRowCase{"ThirdColumnDoesNotCount", {{"a", "b", ""}, {"", "", "x"}}, 1, 2},
+                      EmptyRowCase{
+                          "ThirdColumnDoesNotCount", {{"a", "b", ""}, {"", "", "x"}}, 1, 2},
                       EmptyRowCase{"EachRowHasOneText", {{"a", "", ""}, {"", "b", ""}}, -1, 3}));
 
 TEST_F(GridTest, AddRowAppendsAnEmptyRowAndGivesTheCount) {
@@ -90,15 +91,15 @@ TEST_P(DeleteRowTest, CurrentRowDropsWhenOneOfTheLastTwoRowsGoes) {
   EXPECT_EQ(view.GetItemCount(), c.rowsAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DeleteRowTest,
-    ::testing::Values(DeleteCase{"LastRow", 3, 2, 2, 1, 2},
-                      DeleteCase{"NextToLastRow", 3, 2, 1, 1, 2},
-                      DeleteCase{"FirstOfThreeKeepsCurrent", 3, 2, 0, 2, 2},
-                      DeleteCase{"CurrentRowElsewhereStillDrops", 3, 0, 2, -1, 2},
-                      DeleteCase{"AllOfThreeFromRowZero", 3, 0, -1, -3, 0},
-                      DeleteCase{"AllOfFiveFromRowOne", 5, 1, -1, -4, 0},
-                      DeleteCase{"AllOfNone", 0, 1, -1, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Rows, DeleteRowTest,
+                         ::testing::Values(DeleteCase{"LastRow", 3, 2, 2, 1, 2},
+                                           DeleteCase{"NextToLastRow", 3, 2, 1, 1, 2},
+                                           DeleteCase{"FirstOfThreeKeepsCurrent", 3, 2, 0, 2, 2},
+                                           DeleteCase{"CurrentRowElsewhereStillDrops", 3, 0, 2, -1,
+                                                      2},
+                                           DeleteCase{"AllOfThreeFromRowZero", 3, 0, -1, -3, 0},
+                                           DeleteCase{"AllOfFiveFromRowOne", 5, 1, -1, -4, 0},
+                                           DeleteCase{"AllOfNone", 0, 1, -1, 1, 0}));
 
 // ---- Colours -----------------------------------------------------------------------
 
@@ -252,7 +253,8 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     ASSERT_EQ(painter.texts.size(), 1u);
     EXPECT_EQ(painter.texts[0].first, "r1c" + std::to_string(c.column));
     const int margin = 2 * painter.TextWidth(" ");
-    EXPECT_EQ(painter.texts[0].second, (GridRect{r.left + margin, r.top, r.right - margin, r.bottom}));
+    EXPECT_EQ(painter.texts[0].second,
+              (GridRect{r.left + margin, r.top, r.right - margin, r.bottom}));
     EXPECT_EQ(painter.textFormat, 0x8824);
     EXPECT_EQ(painter.textColor, GridRGB(200, 0, 0));
     // Outer frame: shadow top and left, face bottom and right.
@@ -269,7 +271,8 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     // Inner frame, one pixel in: dark shadow top and left, highlight bottom and right.
     EXPECT_EQ(painter.fills[5].rect, (GridRect{r.left + 1, r.top + 1, r.right - 2, r.top + 2}));
     EXPECT_EQ(painter.fills[5].color, view.GetSysColor(kGridColor3dDkShadow));
-    EXPECT_EQ(painter.fills[8].rect, (GridRect{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}));
+    EXPECT_EQ(painter.fills[8].rect,
+              (GridRect{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}));
     EXPECT_EQ(painter.fills[8].color, view.GetSysColor(kGridColorBtnHighlight));
   }
 }
@@ -328,15 +331,57 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"RightAtLastColumnStays", 0, 2, kGridKeyRight, {}, 2, true, 0, {}, {}, 0, 0},
         KeyCase{"RightPastLastColumnComesBack", 0, 3, kGridKeyRight, {}, 2, true, 0, {}, {}, 0, 0},
         KeyCase{"LeftFromZeroLeavesNoColumn", 0, 0, kGridKeyLeft, {}, -1, true, 1, {}, {}, 0, 0},
-        KeyCase{"LeftWithoutColumnChangesNothing", 0, -1, kGridKeyLeft, {}, -1, true, 0, {}, {}, 0, 0},
+        KeyCase{
+            "LeftWithoutColumnChangesNothing", 0, -1, kGridKeyLeft, {}, -1, true, 0, {}, {}, 0, 0},
         KeyCase{"LeftInRecordEdit", kRec, 2, kGridKeyLeft, {}, 1, true, 1, {}, {}, 0, kRec},
-        KeyCase{"RecordEditTabEditsNextCell", kRec, 0, kGridKeyTab, {}, 1, false, 0, {kBegin}, {}, 0, kRec},
-        KeyCase{"RecordEditPastLastYesEndsRecord", kRec, 2, kGridKeyRight, {kGridIdYes}, 3, false, 0, {},
-                {kGridCmdEndRecordEdit}, 1, 0},
-        KeyCase{"RecordEditPastLastNoEditsFirstCell", kRec, 2, kGridKeyRight, {kGridIdNo}, 0, false, 0,
-                {kBegin}, {}, 1, kRec},
-        KeyCase{"RecordEditWithoutCellEditing", kRec | kGridOptNoClickEdit, 0, kGridKeyTab, {}, 1, false, 0,
-                {}, {}, 0, kRec | kGridOptNoClickEdit},
+        KeyCase{"RecordEditTabEditsNextCell",
+                kRec,
+                0,
+                kGridKeyTab,
+                {},
+                1,
+                false,
+                0,
+                {kBegin},
+                {},
+                0,
+                kRec},
+        KeyCase{"RecordEditPastLastYesEndsRecord",
+                kRec,
+                2,
+                kGridKeyRight,
+                {kGridIdYes},
+                3,
+                false,
+                0,
+                {},
+                {kGridCmdEndRecordEdit},
+                1,
+                0},
+        KeyCase{"RecordEditPastLastNoEditsFirstCell",
+                kRec,
+                2,
+                kGridKeyRight,
+                {kGridIdNo},
+                0,
+                false,
+                0,
+                {kBegin},
+                {},
+                1,
+                kRec},
+        KeyCase{"RecordEditWithoutCellEditing",
+                kRec | kGridOptNoClickEdit,
+                0,
+                kGridKeyTab,
+                {},
+                1,
+                false,
+                0,
+                {},
+                {},
+                0,
+                kRec | kGridOptNoClickEdit},
         KeyCase{"F2EditsTheCurrentCell", 0, 1, kGridKeyF2, {}, 1, false, 0, {kBegin}, {}, 0, 0},
         KeyCase{"F2WithoutColumnDoesNothing", 0, -1, kGridKeyF2, {}, -1, false, 0, {}, {}, 0, 0},
         KeyCase{"OtherKeysPassOn", 0, 1, 'A', {}, 1, false, 0, {}, {}, 0, 0}));
@@ -363,7 +408,7 @@ TEST_F(GridTest, BeginEditNamesTheColumnIndexOfThePosition) {
 TEST_F(GridTest, UpAndDownFollowTheListWithinItsRows) {
   struct {
     int current, key, after;
-  } cases[] = {{1, kGridKeyUp, 0}, {0, kGridKeyUp, 0}, {-3, kGridKeyUp, -3},
+  } cases[] = {{1, kGridKeyUp, 0},   {0, kGridKeyUp, 0},   {-3, kGridKeyUp, -3},
                {1, kGridKeyDown, 2}, {2, kGridKeyDown, 2}, {-3, kGridKeyDown, -2}};
   for (const auto& c : cases) {
     grid.currentRow = c.current;
@@ -438,7 +483,8 @@ TEST_F(GridTest, ClicksThatNeverAskForAnEdit) {
     const char* name;
     int x, y;
     int row;
-  } cases[] = {{"Column0Icon", 5, 25, 1}, {"BelowTheRows", 150, 200, -1}, {"RightOfTheColumns", 350, 25, 1}};
+  } cases[] = {
+      {"Column0Icon", 5, 25, 1}, {"BelowTheRows", 150, 200, -1}, {"RightOfTheColumns", 350, 25, 1}};
   for (const auto& c : cases) {
     view.notifications.clear();
     grid.OnLButtonDown(c.x, c.y);
@@ -508,8 +554,8 @@ TEST_F(GridTest, RightClickMenuIsRebuiltEachTime) {
   grid.options = kGridOptMenu;
   view.menu = {{1, "stale"}};
   for (int i = 0; i < 2; ++i) grid.OnRButtonDown(150, 25);
-  const std::vector<std::pair<int, std::string>> expected = {{kGridCmdDeleteRecord, "Delete this Record"},
-                                                             {kGridCmdAddRecord, "Add new Record"}};
+  const std::vector<std::pair<int, std::string>> expected = {
+      {kGridCmdDeleteRecord, "Delete this Record"}, {kGridCmdAddRecord, "Add new Record"}};
   EXPECT_EQ(view.menu, expected);
   EXPECT_EQ(view.menuOpenedAt, (std::vector<std::pair<int, int>>{{150, 25}, {150, 25}}));
   EXPECT_EQ(grid.currentRow, 1);
@@ -544,11 +590,12 @@ TEST_P(CommandTest, OnlyAConfirmedDeleteReachesTheOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, CommandTest,
-    ::testing::Values(CommandCase{"DeleteYes", kGridCmdDeleteRecord, kGridIdYes, {kGridCmdDeleteRecord}, 1},
-                      CommandCase{"DeleteNo", kGridCmdDeleteRecord, kGridIdNo, {}, 1},
-                      CommandCase{"Add", kGridCmdAddRecord, kGridIdNo, {kGridCmdAddRecord}, 0},
-                      CommandCase{"EndRecord", kGridCmdEndRecordEdit, kGridIdNo, {kGridCmdEndRecordEdit}, 0},
-                      CommandCase{"Unknown", 0xF234, kGridIdYes, {}, 0}));
+    ::testing::Values(
+        CommandCase{"DeleteYes", kGridCmdDeleteRecord, kGridIdYes, {kGridCmdDeleteRecord}, 1},
+        CommandCase{"DeleteNo", kGridCmdDeleteRecord, kGridIdNo, {}, 1},
+        CommandCase{"Add", kGridCmdAddRecord, kGridIdNo, {kGridCmdAddRecord}, 0},
+        CommandCase{"EndRecord", kGridCmdEndRecordEdit, kGridIdNo, {kGridCmdEndRecordEdit}, 0},
+        CommandCase{"Unknown", 0xF234, kGridIdYes, {}, 0}));
 
 TEST_F(GridTest, ScrollingTakesTheFocusOnce) {
   view.focused = false;

@@ -21,8 +21,8 @@ struct Validation {
   std::string text;
 };
 
-int Validate(std::intptr_t value, GridListCtrl* /*grid*/, int /*row*/, int /*column*/, const char* text,
-             CTxt& error) {
+int Validate(std::intptr_t value, GridListCtrl* /*grid*/, int /*row*/, int /*column*/,
+             const char* text, CTxt& error) {
   auto* v = reinterpret_cast<Validation*>(value);
   ++v->calls;
   v->text = text;
@@ -112,12 +112,14 @@ TEST_P(EndTest, EndingKeysReportTheEditToTheOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ending, EndTest,
-    ::testing::Values(EndCase{"EscapeDropsTheText", "Beta", Qt::Key_Escape, -1, 0, false, "Alpha", 0, 0},
-                      EndCase{"LetterCaseAloneIsNotValidated", "ALPHA", Qt::Key_Return, -1, 0, true, "ALPHA", 0, 1},
-                      EndCase{"EnterKeepsAnAcceptedText", "Beta", Qt::Key_Return, 0, 1, true, "Beta", 0, 1},
-                      EndCase{"KeypadEnterToo", "Beta", Qt::Key_Enter, 0, 1, true, "Beta", 0, 1},
-                      EndCase{"TabWithARejectedText", "Beta", Qt::Key_Tab, -1, 1, false, "Alpha", 1, 1},
-                      EndCase{"BacktabLikeTab", "Beta", Qt::Key_Backtab, 0, 1, true, "Beta", 0, 1}));
+    ::testing::Values(
+        EndCase{"EscapeDropsTheText", "Beta", Qt::Key_Escape, -1, 0, false, "Alpha", 0, 0},
+        EndCase{"LetterCaseAloneIsNotValidated", "ALPHA", Qt::Key_Return, -1, 0, true, "ALPHA", 0,
+                1},
+        EndCase{"EnterKeepsAnAcceptedText", "Beta", Qt::Key_Return, 0, 1, true, "Beta", 0, 1},
+        EndCase{"KeypadEnterToo", "Beta", Qt::Key_Enter, 0, 1, true, "Beta", 0, 1},
+        EndCase{"TabWithARejectedText", "Beta", Qt::Key_Tab, -1, 1, false, "Alpha", 1, 1},
+        EndCase{"BacktabLikeTab", "Beta", Qt::Key_Backtab, 0, 1, true, "Beta", 0, 1}));
 
 TEST_F(CellEditTest, ClickElsewhereEndsTheEdit) {
   OpenAlpha();
@@ -138,7 +140,8 @@ TEST_F(CellEditTest, ScrollingEndsTheEdit) {
   Type("Beta");
   QScrollBar* across = grid->horizontalScrollBar();
   ASSERT_TRUE(across->isVisible());
-  QTest::mouseClick(across, Qt::LeftButton, Qt::NoModifier, QPoint(across->width() - 30, across->height() / 2));
+  QTest::mouseClick(across, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(across->width() - 30, across->height() / 2));
   Settle();
   EXPECT_GT(across->value(), 0);
   const GridNotification* end = Last(kGridEndLabelEdit);
@@ -155,7 +158,8 @@ TEST_F(CellEditTest, OneLineEditorGrowsToItsTextUpToTheGridsEdge) {
   const QFontMetrics metrics(grid->font());
   Type(" and some more words");
   EXPECT_EQ(qobject_cast<QLineEdit*>(edit)->text().toStdString(), " and some more words");
-  const int wanted = metrics.horizontalAdvance(" and some more words") + GridCellEdit::kAutoSizeExtra;
+  const int wanted =
+      metrics.horizontalAdvance(" and some more words") + GridCellEdit::kAutoSizeExtra;
   EXPECT_EQ(edit->width(), std::max(start.width(), wanted));
   EXPECT_EQ(edit->geometry().left(), start.left());
   EXPECT_EQ(edit->height(), start.height());
@@ -176,10 +180,12 @@ TEST_F(CellEditTest, MultiLineEditorGrowsDownToTheGridsBottom) {
   const QRect start = edit->geometry();
   Type(" alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
   EXPECT_GT(edit->height(), start.height());
-  EXPECT_LT(edit->geometry().bottom() + 1, grid->viewport()->height() - GridCellEdit::kAutoSizeEdge);
+  EXPECT_LT(edit->geometry().bottom() + 1,
+            grid->viewport()->height() - GridCellEdit::kAutoSizeEdge);
   EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   for (int i = 0; i < 12; ++i) Type(" mu nu xi omicron pi rho sigma tau upsilon");
-  EXPECT_EQ(edit->geometry().bottom() + 1, grid->viewport()->height() - GridCellEdit::kAutoSizeEdge);
+  EXPECT_EQ(edit->geometry().bottom() + 1,
+            grid->viewport()->height() - GridCellEdit::kAutoSizeEdge);
   EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(edit->geometry().topLeft(), start.topLeft());
   Press(Qt::Key_Return);

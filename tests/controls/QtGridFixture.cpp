@@ -19,7 +19,8 @@ QtGridTest::QtGridTest() {
     answers.pop_front();
     return answer;
   });
-  QObject::connect(grid, &QtGridListCtrl::gridCommand, grid, [this](int command) { commands.push_back(command); });
+  QObject::connect(grid, &QtGridListCtrl::gridCommand, grid,
+                   [this](int command) { commands.push_back(command); });
   QObject::connect(grid, &QtGridListCtrl::gridNotify, grid, [this](const GridNotification& n) {
     notifications.push_back(n);
     if (!openEditors) return;
@@ -51,7 +52,8 @@ void QtGridTest::Fill(int rows) {
   grid->DeleteAllRows();
   for (int r = 0; r < rows; ++r) {
     grid->AddRow();
-    for (int c = 0; c < 3; ++c) grid->SetItemText(r, c, ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
+    for (int c = 0; c < 3; ++c)
+      grid->SetItemText(r, c, ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
   }
 }
 
@@ -67,7 +69,9 @@ QPoint QtGridTest::CellPoint(int row, int column, int dx) const {
   return QPoint(x, cell.center().y());
 }
 
-void QtGridTest::Click(int row, int column, Qt::MouseButton button) { ClickAt(CellPoint(row, column), button); }
+void QtGridTest::Click(int row, int column, Qt::MouseButton button) {
+  ClickAt(CellPoint(row, column), button);
+}
 
 void QtGridTest::ClickAt(QPoint point, Qt::MouseButton button) {
   QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, point);

@@ -35,7 +35,8 @@ TEST_F(QtGridTest, OwnerFillsAndRefillsTheList) {
     }
     ASSERT_EQ(grid->topLevelItemCount(), inputs);
     if (inputs > 0) {
-      EXPECT_EQ(grid->topLevelItem(inputs - 1)->text(0).toStdString(), "Input" + std::to_string(inputs - 1));
+      EXPECT_EQ(grid->topLevelItem(inputs - 1)->text(0).toStdString(),
+                "Input" + std::to_string(inputs - 1));
     }
   }
   EXPECT_FALSE(grid->SetItemText(5, 0, "no such row"));
@@ -188,16 +189,17 @@ TEST_P(KeyTest, KeysMoveTheCellCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, KeyTest,
-    ::testing::Values(KeyCase{"RightMovesOn", 0, {Qt::Key_Right}, 1, 1},
-                      KeyCase{"TabMovesOnAndKeepsTheFocus", 0, {Qt::Key_Tab, Qt::Key_Tab}, 2, 1},
-                      KeyCase{"RightAtTheLastColumnStays", 2, {Qt::Key_Right, Qt::Key_Right}, 2, 1},
-                      KeyCase{"LeftFromTheFirstColumnLeavesNone", 0, {Qt::Key_Left}, -1, 1},
-                      KeyCase{"SecondLeftChangesNothing", 0, {Qt::Key_Left, Qt::Key_Left}, -1, 1},
-                      KeyCase{"RightComesBackFromNone", 0, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}, 0, 1},
-                      KeyCase{"DownFollowsTheList", 1, {Qt::Key_Down, Qt::Key_Down}, 1, 3},
-                      KeyCase{"DownStopsAtTheLastRow", 1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 1, 3},
-                      KeyCase{"UpFollowsTheList", 1, {Qt::Key_Up}, 1, 0},
-                      KeyCase{"UpStopsAtTheFirstRow", 1, {Qt::Key_Up, Qt::Key_Up}, 1, 0}));
+    ::testing::Values(
+        KeyCase{"RightMovesOn", 0, {Qt::Key_Right}, 1, 1},
+        KeyCase{"TabMovesOnAndKeepsTheFocus", 0, {Qt::Key_Tab, Qt::Key_Tab}, 2, 1},
+        KeyCase{"RightAtTheLastColumnStays", 2, {Qt::Key_Right, Qt::Key_Right}, 2, 1},
+        KeyCase{"LeftFromTheFirstColumnLeavesNone", 0, {Qt::Key_Left}, -1, 1},
+        KeyCase{"SecondLeftChangesNothing", 0, {Qt::Key_Left, Qt::Key_Left}, -1, 1},
+        KeyCase{"RightComesBackFromNone", 0, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}, 0, 1},
+        KeyCase{"DownFollowsTheList", 1, {Qt::Key_Down, Qt::Key_Down}, 1, 3},
+        KeyCase{"DownStopsAtTheLastRow", 1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 1, 3},
+        KeyCase{"UpFollowsTheList", 1, {Qt::Key_Up}, 1, 0},
+        KeyCase{"UpStopsAtTheFirstRow", 1, {Qt::Key_Up, Qt::Key_Up}, 1, 0}));
 
 TEST_F(QtGridTest, RightAtTheLastColumnIsSwallowed) {
   Fill(3);
@@ -265,7 +267,8 @@ TEST_P(MenuTest, MenuCommandsReachTheOwner) {
   EXPECT_EQ(grid->currentItem(), grid->topLevelItem(2));
   EXPECT_TRUE(notifications.empty());
 
-  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[c.item]).center());
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                    menu->actionGeometry(menu->actions()[c.item]).center());
   Settle();
   EXPECT_FALSE(menu->isVisible());
   EXPECT_EQ(commands, c.commands);
@@ -278,10 +281,11 @@ TEST_P(MenuTest, MenuCommandsReachTheOwner) {
   EXPECT_EQ(grid->topLevelItemCount(), 3);  // the grid itself adds or deletes nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MenuTest,
-                         ::testing::Values(MenuCase{"DeleteYes", 0, kGridIdYes, {kGridCmdDeleteRecord}, 1},
-                                           MenuCase{"DeleteNo", 0, kGridIdNo, {}, 1},
-                                           MenuCase{"Add", 1, kGridIdNo, {kGridCmdAddRecord}, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuTest,
+    ::testing::Values(MenuCase{"DeleteYes", 0, kGridIdYes, {kGridCmdDeleteRecord}, 1},
+                      MenuCase{"DeleteNo", 0, kGridIdNo, {}, 1},
+                      MenuCase{"Add", 1, kGridIdNo, {kGridCmdAddRecord}, 0}));
 
 TEST_F(QtGridTest, RightClickHandlerReplacesTheMenu) {
   struct Handler : GridListCtrl::RightClickHandler {
@@ -337,7 +341,8 @@ TEST_F(QtGridTest, RecordEditWalksThroughTheCellsAndOffersANewRecord) {
   std::vector<std::pair<int, int>> begun;
   for (const auto& n : notifications)
     if (n.code == kGridBeginLabelEdit) begun.emplace_back(n.item, n.subItem);
-  EXPECT_EQ(begun, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 0}, {0, 1}, {0, 2}}));
+  EXPECT_EQ(begun,
+            (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 0}, {0, 1}, {0, 2}}));
 }
 
 TEST_F(QtGridTest, ClickOnAnotherRowEndsTheRecordEdit) {
@@ -361,12 +366,10 @@ TEST_F(QtGridTest, TooltipsShowTheCellUnderTheMouse) {
     const char* name;
     int row, column;
     std::string text;
-  } cases[] = {{"Row0Column0", 0, 0, "r0c0"},
-               {"Row1Column0CutTo79", 1, 0, std::string(79, 'L')},
-               {"Row1Column1", 1, 1, "r1c1"},
-               {"EmptyCell", 1, 2, ""},
-               {"LastRowWithToolIds", 63, 2, "r63c2"},
-               {"RowBeyondTheToolIds", 64, 0, ""}};
+  } cases[] = {
+      {"Row0Column0", 0, 0, "r0c0"},          {"Row1Column0CutTo79", 1, 0, std::string(79, 'L')},
+      {"Row1Column1", 1, 1, "r1c1"},          {"EmptyCell", 1, 2, ""},
+      {"LastRowWithToolIds", 63, 2, "r63c2"}, {"RowBeyondTheToolIds", 64, 0, ""}};
   for (const auto& c : cases) {
     grid->scrollToItem(grid->topLevelItem(c.row));
     EXPECT_EQ(HoverText(CellPoint(c.row, c.column)), c.text) << c.name;
@@ -388,7 +391,8 @@ std::map<QRgb, int> ColorsIn(const QImage& image, const QRect& region) {
 }
 
 /// true when some pixel is strong in one channel and weak in the other two.
-bool HasStrong(const std::map<QRgb, int>& colors, int (*channel)(QRgb), int (*other1)(QRgb), int (*other2)(QRgb)) {
+bool HasStrong(const std::map<QRgb, int>& colors, int (*channel)(QRgb), int (*other1)(QRgb),
+               int (*other2)(QRgb)) {
   for (const auto& [rgb, count] : colors)
     if (channel(rgb) > 150 && other1(rgb) < 90 && other2(rgb) < 90) return true;
   return false;
@@ -435,7 +439,7 @@ TEST_F(QtGridTest, CurrentCellIsDrawnSunkenAndSavedAsPicture) {
   g.cellColorsOn = 1;
   g.cellColors.Add("2+2|255");
   Click(2, 1);
-  Press(Qt::Key_Tab);  // the cursor moves to column 2
+  Press(Qt::Key_Tab);      // the cursor moves to column 2
   grid->clearSelection();  // let the colours show; the focused row stays
   const QImage picture = Picture();
   ASSERT_TRUE(grid->grab().save(QUILLET_GRID_PICTURE));  // with its header, for people to look at
@@ -443,7 +447,8 @@ TEST_F(QtGridTest, CurrentCellIsDrawnSunkenAndSavedAsPicture) {
   const QRect cell = grid->visualRect(grid->model()->index(2, 2));
   const QPalette& p = grid->palette();
   // Sunken: the button face inside, dark shadow lines top and left, light bottom-right.
-  EXPECT_EQ(Hex(picture.pixel(cell.right() - 4, cell.center().y())), Hex(p.color(QPalette::Button)));
+  EXPECT_EQ(Hex(picture.pixel(cell.right() - 4, cell.center().y())),
+            Hex(p.color(QPalette::Button)));
   EXPECT_EQ(Hex(picture.pixel(cell.center().x(), cell.top())), Hex(p.color(QPalette::Dark)));
   EXPECT_EQ(Hex(picture.pixel(cell.left() + 1, cell.center().y())), Hex(p.color(QPalette::Shadow)));
   EXPECT_EQ(Hex(picture.pixel(cell.right() - 1, cell.center().y())), Hex(p.color(QPalette::Light)));
@@ -452,7 +457,8 @@ TEST_F(QtGridTest, CurrentCellIsDrawnSunkenAndSavedAsPicture) {
   EXPECT_TRUE(HasStrong(ColorsIn(picture, cell), qRed, qGreen, qBlue));
   // The cell left of it is not sunken.
   const QRect left = grid->visualRect(grid->model()->index(2, 1));
-  EXPECT_NE(Hex(picture.pixel(left.right() - 4, left.center().y())), Hex(p.color(QPalette::Button)));
+  EXPECT_NE(Hex(picture.pixel(left.right() - 4, left.center().y())),
+            Hex(p.color(QPalette::Button)));
 }
 
 TEST_F(QtGridTest, CursorIsDrawnWhereTheColumnIsWhenScrolled) {
@@ -465,8 +471,10 @@ TEST_F(QtGridTest, CursorIsDrawnWhereTheColumnIsWhenScrolled) {
   const QImage picture = Picture();
   const QRect cell = grid->visualRect(grid->model()->index(1, 2));
   ASSERT_TRUE(grid->viewport()->rect().contains(cell.center()));
-  EXPECT_EQ(Hex(picture.pixel(cell.center().x(), cell.top())), Hex(grid->palette().color(QPalette::Dark)));
-  EXPECT_EQ(Hex(picture.pixel(cell.right() - 4, cell.center().y())), Hex(grid->palette().color(QPalette::Button)));
+  EXPECT_EQ(Hex(picture.pixel(cell.center().x(), cell.top())),
+            Hex(grid->palette().color(QPalette::Dark)));
+  EXPECT_EQ(Hex(picture.pixel(cell.right() - 4, cell.center().y())),
+            Hex(grid->palette().color(QPalette::Button)));
 }
 
 }  // namespace

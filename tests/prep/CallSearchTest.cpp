@@ -20,8 +20,8 @@ class RandomLine {
 
   std::string Next() {
     static const char* const kPieces[] = {
-        "Optimize(", ".Backtest(", "x", "=", "(", ")", "\"a\"", ",", "1", "//", "if(",
-        "Opti", "mize", "Back", "test", ".", "bo", ";", "Nz(", "O(",
+        "Optimize(", ".Backtest(", "x",    "=",    "(",    ")", "\"a\"", ",", "1",   "//",
+        "if(",       "Opti",       "mize", "Back", "test", ".", "bo",    ";", "Nz(", "O(",
     };
     // Half the lines begin as an input or a backtester call would.
     std::string line = Below(2) ? "" : Below(2) ? "x=Optimize(\"a\",1,1,2,1);" : "bo.Backtest(1);";
@@ -32,7 +32,8 @@ class RandomLine {
     for (int i = 0; i < pieces; ++i) {
       std::string piece = kPieces[Below(static_cast<int>(sizeof kPieces / sizeof *kPieces))];
       for (char& c : piece)
-        if (Below(3) == 0 && std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+        if (Below(3) == 0 && std::isalpha(static_cast<unsigned char>(c)))
+          c = static_cast<char>(c ^ 0x20);
       // Blanks and tabs anywhere, inside a call's name too.
       for (int k = Below(3); k > 0; --k)
         piece.insert(static_cast<std::size_t>(Below(static_cast<int>(piece.size()) + 1)), 1,

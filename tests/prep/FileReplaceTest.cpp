@@ -125,8 +125,8 @@ TEST_F(FileReplaceTest, KeepsPermissionBitsOrAttributes) {
   EXPECT_EQ(ReadBytes(path), "new\r\n");
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 #else
-  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write |
-                         fs::perms::group_read | fs::perms::others_exec;
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::others_exec;
   fs::permissions(path, mode);
   ASSERT_TRUE(Replace(path, "new\r\n"));
   EXPECT_EQ(fs::status(path).permissions(), mode);
@@ -138,7 +138,7 @@ TEST_F(FileReplaceTest, ReplacesALinksTargetAndKeepsTheLink) {
   if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
   fs::create_directory(dir.File("real"));
   const std::string target = dir.Write("real/m.afl", "old\r\n");
-  fs::create_symlink("real/m.afl", dir.File("hop.afl"));      // relative
+  fs::create_symlink("real/m.afl", dir.File("hop.afl"));       // relative
   fs::create_symlink(dir.File("hop.afl"), dir.File("m.afl"));  // absolute, to a link
   ASSERT_TRUE(Replace(dir.File("m.afl"), "new\r\n"));
   EXPECT_TRUE(fs::is_symlink(dir.File("m.afl")));

@@ -28,7 +28,8 @@ class ModuleCatalogueTest : public quillet::test::FreshStateTest {
 
   std::vector<std::string> Catalogue() const {
     std::vector<std::string> paths;
-    for (int i = 0; preparer.GetModulePath(i) != nullptr; ++i) paths.push_back(preparer.GetModulePath(i));
+    for (int i = 0; preparer.GetModulePath(i) != nullptr; ++i)
+      paths.push_back(preparer.GetModulePath(i));
     return paths;
   }
 
@@ -54,10 +55,12 @@ class ModuleCatalogueTest : public quillet::test::FreshStateTest {
 const char kOptimizeLine[] = "Len = Optimize(\"Len\", 14, 2, 30, 1);\r\n";
 
 TEST_F(ModuleCatalogueTest, TwoRsiCrossModulesFirstInCatalogueOrderBecomesCurrent) {
-  const std::string base = Tree({{"Systems/RSICross.afl", kOptimizeLine}, {"Custom/RSICross.afl", kOptimizeLine}});
+  const std::string base =
+      Tree({{"Systems/RSICross.afl", kOptimizeLine}, {"Custom/RSICross.afl", kOptimizeLine}});
   WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
   EXPECT_EQ(OpenCatalogue(), 0);
-  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/Custom/RSICross.afl", base + "/Systems/RSICross.afl"}));
+  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/Custom/RSICross.afl",
+                                                   base + "/Systems/RSICross.afl"}));
   EXPECT_EQ(std::string(preparer.modulePath), base + "/Custom/RSICross.afl");
   EXPECT_EQ(Setting(kKeyLastFile), base + "/Custom/RSICross.afl");
   CTxt name;
@@ -90,7 +93,8 @@ TEST_F(ModuleCatalogueTest, WhatQualifiesAsAModule) {
   });
   WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
   EXPECT_EQ(OpenCatalogue(), -1);  // no RSICross, no LastFile: nothing current
-  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/comment.AFL", base + "/deep/er/still.afl"}));
+  EXPECT_EQ(Catalogue(),
+            (std::vector<std::string>{base + "/comment.AFL", base + "/deep/er/still.afl"}));
   EXPECT_EQ(preparer.GetModulePath(-1), nullptr);
   EXPECT_EQ(preparer.GetModulePath(2), nullptr);
   EXPECT_EQ(Setting(kKeyLastFile), "<missing>");
@@ -128,7 +132,8 @@ TEST_F(ModuleCatalogueTest, MissingBaseFolderKeyIsCreatedWithTheDefault) {
     bool winePrefix;  // a Wine prefix with a program-files folder exists
     std::string expected;
   } cases[] = {
-      {"below the Wine prefix's program files", true, dir.Path() + "/wine/drive_c/Program Files/AmiBroker/Formulas"},
+      {"below the Wine prefix's program files", true,
+       dir.Path() + "/wine/drive_c/Program Files/AmiBroker/Formulas"},
       {"below the home folder without Wine", false, dir.Path() + "/home/AmiBroker/Formulas"},
   };
   for (const Case& c : cases) {

@@ -40,13 +40,19 @@ std::string Shown(const std::string& bytes) {
   std::string shown;
   for (std::size_t i = 0; i < bytes.size() && shown.size() < 600; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\r') shown += "\\r";
-    else if (c == '\n') shown += "\\n";
-    else if (c == 0) shown += "\\0";
-    else if (c == 0x1A) shown += "^Z";
-    else shown += static_cast<char>(c);
+    if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (c == 0)
+      shown += "\\0";
+    else if (c == 0x1A)
+      shown += "^Z";
+    else
+      shown += static_cast<char>(c);
   }
-  return shown + (bytes.size() > 600 ? "..." : "") + " (" + std::to_string(bytes.size()) + " bytes)";
+  return shown + (bytes.size() > 600 ? "..." : "") + " (" + std::to_string(bytes.size()) +
+         " bytes)";
 }
 
 class ModuleMarkerScanTest : public quillet::test::TempDirTest {
@@ -56,8 +62,7 @@ class ModuleMarkerScanTest : public quillet::test::TempDirTest {
 
   // Writes the bytes, reads them both ways with each of the block sizes,
   // and expects one answer from all. Result: that answer (the plain one).
-  int Agree(const std::string& bytes, const std::vector<int>& blockSizes,
-            const std::string& what) {
+  int Agree(const std::string& bytes, const std::vector<int>& blockSizes, const std::string& what) {
     // A new file each time: rewriting one in place makes some file systems
     // flush it to disk.
     std::remove(dir.File("m.afl").c_str());
@@ -153,7 +158,8 @@ class RandomModule {
     bytes += LineEnd();
     const int crs = Below(3) == 0 ? Below(200) : 0;
     std::string line = Filler(static_cast<std::size_t>(kLimit - 8 - 4 + Below(9)));
-    for (int i = 0; i < crs; ++i) line.insert(static_cast<std::size_t>(Below(static_cast<int>(line.size()) + 1)), 1, '\r');
+    for (int i = 0; i < crs; ++i)
+      line.insert(static_cast<std::size_t>(Below(static_cast<int>(line.size()) + 1)), 1, '\r');
     bytes += line;
     bytes += Below(2) ? Marker() : SplitMarker();
     if (Below(2)) bytes += Filler(static_cast<std::size_t>(Below(30000)));
@@ -234,7 +240,8 @@ class RandomModule {
         break;
       case 7:
         // A Ctrl-Z at a line's start (CRs before it or not): the text ends.
-        if (Below(8) == 0) bytes += "\n" + std::string(static_cast<std::size_t>(Below(3)), '\r') + "\x1A";
+        if (Below(8) == 0)
+          bytes += "\n" + std::string(static_cast<std::size_t>(Below(3)), '\r') + "\x1A";
         break;
       default:
         bytes += Filler(static_cast<std::size_t>(Below(40)));

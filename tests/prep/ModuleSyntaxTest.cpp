@@ -87,14 +87,10 @@ TEST(MarkerTest, StartAndEndMarkersIgnoreBlanksAndCase) {
     const char* prefix;
     int expected;
   } cases[] = {
-      {"//DRAV_START", kStartMarker, 1},
-      {"  // DRAV _START", kStartMarker, 1},
-      {"\t//drav_start here", kStartMarker, 1},
-      {"x = 1; //DRAV_START", kStartMarker, 0},
-      {"/DRAV_START", kStartMarker, 0},
-      {"//DRAV_END", kEndMarker, 1},
-      {"// DRAV_ENDING", kEndMarker, 1},
-      {"//DRAV_EN", kEndMarker, 0},
+      {"//DRAV_START", kStartMarker, 1},        {"  // DRAV _START", kStartMarker, 1},
+      {"\t//drav_start here", kStartMarker, 1}, {"x = 1; //DRAV_START", kStartMarker, 0},
+      {"/DRAV_START", kStartMarker, 0},         {"//DRAV_END", kEndMarker, 1},
+      {"// DRAV_ENDING", kEndMarker, 1},        {"//DRAV_EN", kEndMarker, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -15,7 +15,7 @@ const std::string kInput = "x = Optimize(\"x\",1,1,2,1);";
 
 struct Case {
   const char* what;
-  std::string module;  // the bytes after the input line and its CR LF
+  std::string module;   // the bytes after the input line and its CR LF
   std::string refusal;  // "": kept
 };
 
@@ -33,8 +33,7 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
       {"no line end after the last line", "a\nb", ""},
       {"empty lines", "\r\n\n\r\nb\r\n\r\n", ""},
       {"the longest line kept", std::string(99999, 'y') + "\r\nb\r\n", ""},
-      {"old section and lines after it", "a\r\n" + marker + "\r\nold\r\n\r" + nul + "\r\n",
-       ""},
+      {"old section and lines after it", "a\r\n" + marker + "\r\nold\r\n\r" + nul + "\r\n", ""},
       {"a line one longer than kept", "a\r\n" + std::string(100000, 'y') + "\r\nb\r\n",
        "line 3 is longer than 99999 characters"},
       {"a line of 150,000 characters", std::string(150000, 'y') + "\nb\n",
@@ -72,8 +71,7 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
       EXPECT_STREQ(message, "untouched");
     } else {
       EXPECT_EQ(verified, kOwnLinesAltered);
-      EXPECT_EQ(std::string(message),
-                "Cannot keep the module's own code unchanged: " + c.refusal);
+      EXPECT_EQ(std::string(message), "Cannot keep the module's own code unchanged: " + c.refusal);
     }
   }
 }

@@ -64,15 +64,21 @@ std::string ExpectedSection(const std::vector<std::string>& names, const std::st
       "//====== WALK-FORMWARD-OPTIMIZATION DATA COLLECTION SECTION ======\n"
       "if( Status(\"action\") == actionBacktest)\n"
       "{\n"
-      "    BT_strVarList = \"" + varList + "\";\n"
+      "    BT_strVarList = \"" +
+      varList +
+      "\";\n"
       "    BT_strCommMode = NumToStr(GetOption(\"CommissionMode\"),1.0,False);\n"
       "    BT_strCommAmt = NumToStr(GetOption(\"CommissionAmount\"),1.2,False);\n"
       "    BT_strInterval= Interval(1);\n"
       "    BT_strBigPt = PointValue;\n"
       "    BT_strTickSize = TickSize;\n"
       "    BT_strSym = Name();\n"
-      "    BT_strModuleName = \"" + BaseName(modulePath) + "\";\n"
-      "    BT_strModuleFile = \"" + modulePath + "\";\n"
+      "    BT_strModuleName = \"" +
+      BaseName(modulePath) +
+      "\";\n"
+      "    BT_strModuleFile = \"" +
+      modulePath +
+      "\";\n"
       "    QZV_BTHdr(DateNum(),TimeNum(),O,H,L,C,V);\n"
       "}\n"
       "SetCustomBacktestProc(\"\");\n"
@@ -82,10 +88,12 @@ std::string ExpectedSection(const std::vector<std::string>& names, const std::st
       backtest + "\n" + inputLines +
       "    NumTrades = 0;\n"
       "    for( trade = bo.GetFirstTrade(); trade; trade = bo.GetNextTrade() )\n"
-      "    {\n" + kTradeLines +
+      "    {\n" +
+      kTradeLines +
       "    }\n"
       "    for (trade = bo.GetFirstOpenPos(); trade; trade = bo.GetNextOpenPos() )\n"
-      "    {\n" + kTradeLines +
+      "    {\n" +
+      kTradeLines +
       "    }\n"
       "    QZV_BTTrd(0);\n"
       "    bo.ListTrades();\n"

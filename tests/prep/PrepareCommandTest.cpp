@@ -94,8 +94,10 @@ TEST_F(PrepareCommandTest, AnswerDecidesWhatIsWritten) {
     bool showFile;
     PrepareOutcome outcome;
   } cases[] = {
-      {ui::kIdYes, false, PrepareOutcome::kReplaced}, {ui::kIdYes, true, PrepareOutcome::kReplaced},
-      {ui::kIdNo, false, PrepareOutcome::kCreated},   {ui::kIdNo, true, PrepareOutcome::kCreated},
+      {ui::kIdYes, false, PrepareOutcome::kReplaced},
+      {ui::kIdYes, true, PrepareOutcome::kReplaced},
+      {ui::kIdNo, false, PrepareOutcome::kCreated},
+      {ui::kIdNo, true, PrepareOutcome::kCreated},
       {ui::kIdCancel, true, PrepareOutcome::kCancelled},
   };
   for (const auto& c : cases) {
@@ -157,7 +159,7 @@ TEST_F(PrepareCommandTest, NewModuleOfANewModuleGetsAnotherSuffix) {
 
 struct FailureCase {
   const char* what;
-  std::string module;  // bytes; "<missing>" for none
+  std::string module;   // bytes; "<missing>" for none
   std::string message;  // the failure box's first part
 };
 

@@ -32,8 +32,7 @@ TEST(UnifiedDiffTest, ExactForm) {
       {"last line without line end", "a\nb", "a\nb\n",
        "@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+b\n", 1},
       {"changes six lines apart share a hunk", "a\n1\n2\n3\n4\n5\n6\nb\n",
-       "A\n1\n2\n3\n4\n5\n6\nB\n",
-       "@@ -1,8 +1,8 @@\n-a\n+A\n 1\n 2\n 3\n 4\n 5\n 6\n-b\n+B\n", 1},
+       "A\n1\n2\n3\n4\n5\n6\nB\n", "@@ -1,8 +1,8 @@\n-a\n+A\n 1\n 2\n 3\n 4\n 5\n 6\n-b\n+B\n", 1},
       {"changes seven lines apart do not", "a\n1\n2\n3\n4\n5\n6\n7\nb\n",
        "A\n1\n2\n3\n4\n5\n6\n7\nB\n",
        "@@ -1,4 +1,4 @@\n-a\n+A\n 1\n 2\n 3\n@@ -6,4 +6,4 @@\n 5\n 6\n 7\n-b\n+B\n", 2},
@@ -147,8 +146,9 @@ TEST(UnifiedDiffTest, ASectionAppendedToALargeTextIsOneSmallHunk) {
   const std::string b = a + "// section\r\n// end\r\n";
   std::string diff;
   EXPECT_EQ(UnifiedDiff(a, b, "a", "b", diff), 1);
-  EXPECT_EQ(diff, "--- a\n+++ b\n@@ -199998,3 +199998,5 @@\n x = 199997;\r\n x = 199998;\r\n"
-                  " x = 199999;\r\n+// section\r\n+// end\r\n");
+  EXPECT_EQ(diff,
+            "--- a\n+++ b\n@@ -199998,3 +199998,5 @@\n x = 199997;\r\n x = 199998;\r\n"
+            " x = 199999;\r\n+// section\r\n+// end\r\n");
 }
 
 }  // namespace

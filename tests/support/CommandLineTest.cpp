@@ -71,7 +71,8 @@ TEST(CommandLineTest, QuotedArgumentComesBackWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
     EXPECT_EQ(QuoteArgument(c.argument), c.quoted);
-    EXPECT_EQ(SplitCommandLine(("p " + QuoteArgument(c.argument)).c_str()), (Args{"p", c.argument}));
+    EXPECT_EQ(SplitCommandLine(("p " + QuoteArgument(c.argument)).c_str()),
+              (Args{"p", c.argument}));
   }
   EXPECT_EQ(QuoteArgument(nullptr), R"("")");
 }

@@ -133,11 +133,11 @@ TEST(FileCopyTest, CopiesOrTellsWhyNot) {
          source(d);
          d.Write("dst.bin", std::string(200000, 'o'));
        },
-       "src.bin", "dst.bin", kFileCopyDone, [&](const TestDir& d) { EXPECT_EQ(ReadBytes(d.File("dst.bin")), data); }},
-      {"empty source", [](const TestDir& d) { d.Write("src.bin", ""); }, "src.bin", "dst.bin", kFileCopyDone,
-       [](const TestDir& d) { EXPECT_TRUE(fs::exists(d.File("dst.bin"))); }},
-      {"missing source keeps the target",
-       [](const TestDir& d) { d.Write("dst.bin", "kept"); },
+       "src.bin", "dst.bin", kFileCopyDone,
+       [&](const TestDir& d) { EXPECT_EQ(ReadBytes(d.File("dst.bin")), data); }},
+      {"empty source", [](const TestDir& d) { d.Write("src.bin", ""); }, "src.bin", "dst.bin",
+       kFileCopyDone, [](const TestDir& d) { EXPECT_TRUE(fs::exists(d.File("dst.bin"))); }},
+      {"missing source keeps the target", [](const TestDir& d) { d.Write("dst.bin", "kept"); },
        "nothing.bin", "dst.bin", kFileCopyNoSource,
        [](const TestDir& d) { EXPECT_EQ(ReadBytes(d.File("dst.bin")), "kept"); }},
       {"target is a folder",
@@ -147,8 +147,9 @@ TEST(FileCopyTest, CopiesOrTellsWhyNot) {
        },
        "src.bin", "dst.bin", kFileCopyTargetNotDeleted,
        [](const TestDir& d) { EXPECT_TRUE(fs::is_directory(d.File("dst.bin/inner"))); }},
-      {"source is a folder", [](const TestDir& d) { fs::create_directory(d.File("srcdir")); }, "srcdir",
-       "dst.bin", kFileCopyCannotRead, [](const TestDir& d) { EXPECT_FALSE(fs::exists(d.File("dst.bin"))); }},
+      {"source is a folder", [](const TestDir& d) { fs::create_directory(d.File("srcdir")); },
+       "srcdir", "dst.bin", kFileCopyCannotRead,
+       [](const TestDir& d) { EXPECT_FALSE(fs::exists(d.File("dst.bin"))); }},
       {"target folder missing", source, "src.bin", "no/dst.bin", kFileCopyCannotOpenTarget,
        [](const TestDir& d) { EXPECT_FALSE(fs::exists(d.File("no"))); }},
       {"same name", source, "src.bin", "src.bin", kFileCopyDone,
@@ -168,7 +169,8 @@ TEST(FileCopyTest, CopiesOrTellsWhyNot) {
     SCOPED_TRACE(c.name);
     TestDir dir;
     c.prepare(dir);
-    std::string from = dir.File(c.source), to = c.target[0] == '.' ? dir.Path() + "/" + c.target : dir.File(c.target);
+    std::string from = dir.File(c.source),
+                to = c.target[0] == '.' ? dir.Path() + "/" + c.target : dir.File(c.target);
     EXPECT_EQ(FileCopy(from.c_str(), to.c_str()), c.expected);
     c.check(dir);
   }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -115,7 +115,8 @@ std::vector<ReadCase> ReadCases() {
   return {
       {"KeyNameIgnoresCase", kSample, "QUILLET", "StayOnTop", "d", 100, "NO"},
       {"SectionNameIgnoresCase", kSample, "quillet", "STAYONTOP", "d", 100, "NO"},
-      {"BlanksAroundNameAndValueDoNotCount", kSample, "QUILLET", "spaced key", "d", 100, "spaced value"},
+      {"BlanksAroundNameAndValueDoNotCount", kSample, "QUILLET", "spaced key", "d", 100,
+       "spaced value"},
       {"EnclosingDoubleQuotesGoInnerBlanksStay", kSample, "QUILLET", "dq", "d", 100, "  quoted  "},
       {"EnclosingSingleQuotesGo", kSample, "QUILLET", "sq", "d", 100, "single"},
       {"UnmatchedQuotesStay", kSample, "QUILLET", "mixed", "d", 100, "\"x'"},
@@ -128,7 +129,8 @@ std::vector<ReadCase> ReadCases() {
       {"ValueKeepsLaterEquals", kSample, "QUILLET", "eq", "d", 100, "a=b"},
       {"BlanksInsideBracketsDoNotCount", kSample, "Other", "k", "d", 100, "other"},
       {"OnlyFirstSectionOfANameIsSearched", kSample, "QUILLET", "second", "d", 100, "d"},
-      {"NextSectionOfTheSameNameIsNotSearched", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", "A", "y", "d", 100, "d"},
+      {"NextSectionOfTheSameNameIsNotSearched", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", "A", "y", "d", 100,
+       "d"},
       {"MissingKeyGivesDefault", kSample, "QUILLET", "nokey", "fallback", 100, "fallback"},
       {"DefaultLosesTrailingBlanks", kSample, "QUILLET", "nokey", "fallback  ", 100, "fallback"},
       {"NullDefaultGivesEmpty", kSample, "QUILLET", "nokey", nullptr, 100, ""},
@@ -139,9 +141,10 @@ std::vector<ReadCase> ReadCases() {
       {"DefaultCutToBuffer", kSample, "QUILLET", "nokey", "fallback", 5, "fall"},
       {"BufferOfOneByte", kSample, "QUILLET", "StayOnTop", "d", 1, ""},
       {"FileWithoutSections", "just a text file\r\nk=v\r\n", "S", "k", "d", 100, "d"},
-      {"LinesBeforeFirstSectionHaveEmptyName", "just a text file\r\nk=v\r\n[S]\r\n", "", "k", "d", 100, "v"},
-      {"BinaryBytes", "\x01\x02\xff\xfe\x80 junk\r\n\0\0\0 more\r\n[S]\r\nk=v\x80w\xff\r\n"s, "S", "k", "d",
-       100, "v\x80w\xff"},
+      {"LinesBeforeFirstSectionHaveEmptyName", "just a text file\r\nk=v\r\n[S]\r\n", "", "k", "d",
+       100, "v"},
+      {"BinaryBytes", "\x01\x02\xff\xfe\x80 junk\r\n\0\0\0 more\r\n[S]\r\nk=v\x80w\xff\r\n"s, "S",
+       "k", "d", 100, "v\x80w\xff"},
       {"LineOf100000Characters", longLine, "S", "k", "d", 100, "after"},
       {"ValueOf100000CharactersCut", longLine, "S", "long", "d", 1000, std::string(999, 'x')},
       {"LineFeedsOnly", "[S]\nk=v\n", "S", "k", "d", 100, "v"},
@@ -187,7 +190,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<IniBackend, ReadC
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IniReadTest,
-                         ::testing::Combine(::testing::ValuesIn(kBackends), ::testing::ValuesIn(ReadCases())),
+                         ::testing::Combine(::testing::ValuesIn(kBackends),
+                                            ::testing::ValuesIn(ReadCases())),
                          CaseName);
 
 TEST(IniReadTest, BufferOfNoBytesIsLeftAlone) {
@@ -221,27 +225,33 @@ std::vector<WriteCase> WriteCases() {
   const std::string longLine = "[S]\r\nlong=" + LongValue() + "\r\n";
   return {
       {"CreatesFileSectionAndKey", kNoFile, "S", "k", "v", "[S]\r\nk=v\r\n", "v"},
-      {"ReplacesValueInPlace", kLaidOut, "A", "X", "new", "; c\r\n[A]\r\nx=new\r\n\r\n[B]\r\ny=2\r\n", "new"},
+      {"ReplacesValueInPlace", kLaidOut, "A", "X", "new",
+       "; c\r\n[A]\r\nx=new\r\n\r\n[B]\r\ny=2\r\n", "new"},
       {"NewKeyFollowsLastLineOfItsSection", kLaidOut, "a", "z", "3",
        "; c\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n", "3"},
       {"NewKeyInLastSection", kLaidOut, "B", "w", "4", kLaidOut + "w=4\r\n", "4"},
       {"NewSectionAtTheEnd", kLaidOut, "C", "k", "v", kLaidOut + "[C]\r\nk=v\r\n", "v"},
-      {"NewSectionAfterLastLineWithoutEnd", "[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "2"},
+      {"NewSectionAfterLastLineWithoutEnd", "[A]\r\nx=1", "B", "y", "2",
+       "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "2"},
       {"NewKeyAfterHeaderWithoutEnd", "[A]", "A", "x", "1", "[A]\r\nx=1\r\n", "1"},
       {"NewLinesEndLikeTheFile", "[A]\nx=1\n", "A", "y", "2", "[A]\nx=1\ny=2\n", "2"},
-      {"KeyKeepsItsSpellingInTheFile", "[QUILLET]\r\nStayOntop=NO\r\n", "quillet", "StayOnTop", "YES",
-       "[QUILLET]\r\nStayOntop=YES\r\n", "YES"},
-      {"OnlyTheValueIsReplaced", "[A]\r\n  k =  old  \r\n", "A", "k", "new", "[A]\r\n  k =  new\r\n", "new"},
-      {"ShorterValueShortensTheFile", "[A]\r\nx=a long value\r\ny=2\r\n", "A", "x", "s", "[A]\r\nx=s\r\ny=2\r\n",
-       "s"},
+      {"KeyKeepsItsSpellingInTheFile", "[QUILLET]\r\nStayOntop=NO\r\n", "quillet", "StayOnTop",
+       "YES", "[QUILLET]\r\nStayOntop=YES\r\n", "YES"},
+      {"OnlyTheValueIsReplaced", "[A]\r\n  k =  old  \r\n", "A", "k", "new",
+       "[A]\r\n  k =  new\r\n", "new"},
+      {"ShorterValueShortensTheFile", "[A]\r\nx=a long value\r\ny=2\r\n", "A", "x", "s",
+       "[A]\r\nx=s\r\ny=2\r\n", "s"},
       {"EmptyValue", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n", ""},
       {"QuotesWrittenAsGiven", "[A]\r\n", "A", "q", "\"a b\"", "[A]\r\nq=\"a b\"\r\n", "a b"},
       {"FileWithoutSections", "just text\r\n", "S", "k", "v", "just text\r\n[S]\r\nk=v\r\n", "v"},
       {"FirstOfTwoSectionsOfAName", "[A]\r\nx=1\r\n[B]\r\nb=1\r\n[A]\r\ny=2\r\n", "A", "y", "3",
        "[A]\r\nx=1\r\ny=3\r\n[B]\r\nb=1\r\n[A]\r\ny=2\r\n", "3"},
-      {"BinaryLinesKept", "\x01\xff junk\r\n[S]\r\nk=1\r\n", "S", "k", "2", "\x01\xff junk\r\n[S]\r\nk=2\r\n", "2"},
-      {"LineOf100000CharactersKept", longLine + "k=1\r\n", "S", "k", "2", longLine + "k=2\r\n", "2"},
-      {"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n", "2"},
+      {"BinaryLinesKept", "\x01\xff junk\r\n[S]\r\nk=1\r\n", "S", "k", "2",
+       "\x01\xff junk\r\n[S]\r\nk=2\r\n", "2"},
+      {"LineOf100000CharactersKept", longLine + "k=1\r\n", "S", "k", "2", longLine + "k=2\r\n",
+       "2"},
+      {"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2",
+       "\xEF\xBB\xBF[S]\r\nk=2\r\n", "2"},
       {"SameValueAgain", kLaidOut, "A", "x", "1", kLaidOut, "1"},
   };
 }
@@ -268,7 +278,8 @@ std::string WriteCaseName(const ::testing::TestParamInfo<std::tuple<IniBackend, 
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IniWriteTest,
-                         ::testing::Combine(::testing::ValuesIn(kBackends), ::testing::ValuesIn(WriteCases())),
+                         ::testing::Combine(::testing::ValuesIn(kBackends),
+                                            ::testing::ValuesIn(WriteCases())),
                          WriteCaseName);
 
 // ---- Writes the system refuses ---------------------------------------------
@@ -309,7 +320,9 @@ TEST_P(IniRefusedWriteTest, UnreadableFileIsNotOverwritten) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, IniRefusedWriteTest, ::testing::ValuesIn(kBackends),
-                         [](const ::testing::TestParamInfo<IniBackend>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<IniBackend>& info) {
+                           return info.param.name;
+                         });
 
 // ---- Arguments the library's own writer refuses --------------------------------
 

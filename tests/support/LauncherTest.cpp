@@ -161,19 +161,81 @@ TEST_F(LauncherTest, PrefixesChooseCommandLineWaitAndFlags) {
     unsigned creationFlags;
     int result;
   } cases[] = {
-      {"!notepad x.txt", "notepad x.txt", {"notepad", "x.txt"}, false, kStartUseShowWindow, kShowShow, kDefaultCreation, kRunStarted},
+      {"!notepad x.txt",
+       "notepad x.txt",
+       {"notepad", "x.txt"},
+       false,
+       kStartUseShowWindow,
+       kShowShow,
+       kDefaultCreation,
+       kRunStarted},
       {"<!prog", "prog", {"prog"}, true, kStartUseShowWindow, kShowShow, kDefaultCreation, 7},
       // Everything after '!' belongs to the command.
-      {"!<prog", "<prog", {"<prog"}, false, kStartUseShowWindow, kShowShow, kDefaultCreation, kRunStarted},
-      {"!!prog", "!prog", {"!prog"}, false, kStartUseShowWindow, kShowShow, kDefaultCreation, kRunStarted},
-      {"!#prog", "#prog", {"#prog"}, false, kStartUseShowWindow, kShowShow, kDefaultCreation, kRunStarted},
-      {"#!prog", "prog", {"prog"}, false, kStartUseShowWindow | kStartRunFullScreen, kShowShow, kCreateNormalPriority, kRunStarted},
-      {"~!prog", "prog", {"prog"}, false, kStartUseShowWindow, kShowHide, kDefaultCreation, kRunStarted},
-      {"@!prog", "prog", {"prog"}, false, kStartUseShowWindow, kShowShow, kCreateNormalPriority, kRunStarted},
+      {"!<prog",
+       "<prog",
+       {"<prog"},
+       false,
+       kStartUseShowWindow,
+       kShowShow,
+       kDefaultCreation,
+       kRunStarted},
+      {"!!prog",
+       "!prog",
+       {"!prog"},
+       false,
+       kStartUseShowWindow,
+       kShowShow,
+       kDefaultCreation,
+       kRunStarted},
+      {"!#prog",
+       "#prog",
+       {"#prog"},
+       false,
+       kStartUseShowWindow,
+       kShowShow,
+       kDefaultCreation,
+       kRunStarted},
+      {"#!prog",
+       "prog",
+       {"prog"},
+       false,
+       kStartUseShowWindow | kStartRunFullScreen,
+       kShowShow,
+       kCreateNormalPriority,
+       kRunStarted},
+      {"~!prog",
+       "prog",
+       {"prog"},
+       false,
+       kStartUseShowWindow,
+       kShowHide,
+       kDefaultCreation,
+       kRunStarted},
+      {"@!prog",
+       "prog",
+       {"prog"},
+       false,
+       kStartUseShowWindow,
+       kShowShow,
+       kCreateNormalPriority,
+       kRunStarted},
       // All of them, in their order; '@' comes after '#' and sets its flags.
-      {"<#~@!prog a", "prog a", {"prog", "a"}, true, kStartUseShowWindow, kShowHide, kCreateNormalPriority, 7},
-      {R"(!"C:\Program Files\Ed\ed.exe" -n "a b.afl")", R"("C:\Program Files\Ed\ed.exe" -n "a b.afl")",
-       {R"(C:\Program Files\Ed\ed.exe)", "-n", "a b.afl"}, false, kStartUseShowWindow, kShowShow, kDefaultCreation, kRunStarted},
+      {"<#~@!prog a",
+       "prog a",
+       {"prog", "a"},
+       true,
+       kStartUseShowWindow,
+       kShowHide,
+       kCreateNormalPriority,
+       7},
+      {R"(!"C:\Program Files\Ed\ed.exe" -n "a b.afl")",
+       R"("C:\Program Files\Ed\ed.exe" -n "a b.afl")",
+       {R"(C:\Program Files\Ed\ed.exe)", "-n", "a b.afl"},
+       false,
+       kStartUseShowWindow,
+       kShowShow,
+       kDefaultCreation,
+       kRunStarted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -282,8 +344,9 @@ TEST_F(LauncherTest, MissingFileIsReportedWhateverShowErrorsSays) {
       int code = kWindows ? c.windowsCode : c.code;
       std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, "File Launch Error (" + std::to_string(code) + ") in:\r\n" + inFolder(c.file) +
-                                   "\r\n" + quillet::plat::SystemErrorText(code));
+      EXPECT_EQ(boxes[0].text, "File Launch Error (" + std::to_string(code) + ") in:\r\n" +
+                                   inFolder(c.file) + "\r\n" +
+                                   quillet::plat::SystemErrorText(code));
       EXPECT_EQ(boxes[0].caption, kProgramName);
       EXPECT_EQ(boxes[0].flags, ui::kMbOk | ui::kMbIconWarning);
     }
@@ -302,16 +365,36 @@ TEST_F(LauncherTest, EditorCommandAndItsSetting) {
     const char* otherLine;
     Args otherArguments;
   } cases[] = {
-      {"default editor", nullptr, "^C:/a/b.afl", R"(NOTEPAD "C:\a\b.afl")", R"(xdg-open "C:/a/b.afl")",
+      {"default editor",
+       nullptr,
+       "^C:/a/b.afl",
+       R"(NOTEPAD "C:\a\b.afl")",
+       R"(xdg-open "C:/a/b.afl")",
        {"xdg-open", "C:/a/b.afl"}},
-      {"NOTEPAD in any case", "notepad", "^C:/AB/Formulas/RSICross.afl", R"(notepad "C:\AB\Formulas\RSICross.afl")",
-       R"(xdg-open "C:/AB/Formulas/RSICross.afl")", {"xdg-open", "C:/AB/Formulas/RSICross.afl"}},
-      {"editor with arguments", R"("C:\Program Files\Ed\ed.exe" -n)", "^C:/My Docs/x.afl",
-       R"("C:\Program Files\Ed\ed.exe" -n "C:\My Docs\x.afl")", R"("C:\Program Files\Ed\ed.exe" -n "C:/My Docs/x.afl")",
+      {"NOTEPAD in any case",
+       "notepad",
+       "^C:/AB/Formulas/RSICross.afl",
+       R"(notepad "C:\AB\Formulas\RSICross.afl")",
+       R"(xdg-open "C:/AB/Formulas/RSICross.afl")",
+       {"xdg-open", "C:/AB/Formulas/RSICross.afl"}},
+      {"editor with arguments",
+       R"("C:\Program Files\Ed\ed.exe" -n)",
+       "^C:/My Docs/x.afl",
+       R"("C:\Program Files\Ed\ed.exe" -n "C:\My Docs\x.afl")",
+       R"("C:\Program Files\Ed\ed.exe" -n "C:/My Docs/x.afl")",
        {R"(C:\Program Files\Ed\ed.exe)", "-n", "C:/My Docs/x.afl"}},
-      {"prefixes after '^' are part of the file", "ed", "^<x.afl", R"(ed "<x.afl")", R"(ed "<x.afl")", {"ed", "<x.afl"}},
-      {"a name no shell reads", "ed", "^/m/a \"b\" $x;`id`\\.afl", R"(ed "\m\a \"b\" $x;`id`\.afl")",
-       R"(ed "/m/a \"b\" $x;`id`\.afl")", {"ed", "/m/a \"b\" $x;`id`\\.afl"}},
+      {"prefixes after '^' are part of the file",
+       "ed",
+       "^<x.afl",
+       R"(ed "<x.afl")",
+       R"(ed "<x.afl")",
+       {"ed", "<x.afl"}},
+      {"a name no shell reads",
+       "ed",
+       "^/m/a \"b\" $x;`id`\\.afl",
+       R"(ed "\m\a \"b\" $x;`id`\.afl")",
+       R"(ed "/m/a \"b\" $x;`id`\.afl")",
+       {"ed", "/m/a \"b\" $x;`id`\\.afl"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,8 +429,9 @@ TEST_F(LauncherTest, OpenInEditorShowsOnlyExistingFiles) {
   Answer(2, false, 0);
   EXPECT_EQ(OpenInEditor(module.c_str()), -2);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
-            "File Launch Error (2) in:\r\ned \"" + SystemForm(module) + "\"\r\n" + quillet::plat::SystemErrorText(2));
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\ned \"" +
+                                                 SystemForm(module) + "\"\r\n" +
+                                                 quillet::plat::SystemErrorText(2));
 }
 
 // ---- The browser ---------------------------------------------------------------------
@@ -357,10 +441,12 @@ TEST_F(LauncherTest, BrowserCommandKeepsAllButPlaceholdersAndAddresses) {
     const char* registered;
     const char* browser;
   } cases[] = {
-      {R"("C:\Program Files\Web\browser.exe" -url "%1")", R"("C:/Program Files/Web/browser.exe" -url )"},
+      {R"("C:\Program Files\Web\browser.exe" -url "%1")",
+       R"("C:/Program Files/Web/browser.exe" -url )"},
       // Without placeholders the command is taken whole.
       {R"(C:\Web\browser.exe -new)", "C:/Web/browser.exe -new "},
-      {R"("C:\windows\system32\winebrowser.exe" "%1")", R"("C:/windows/system32/winebrowser.exe" )"},
+      {R"("C:\windows\system32\winebrowser.exe" "%1")",
+       R"("C:/windows/system32/winebrowser.exe" )"},
       {"/usr/bin/firefox %u", "/usr/bin/firefox "},
       {"firefox --new-window %U %F", "firefox --new-window "},
       {"   b.exe    -a   ", "b.exe -a "},
@@ -397,7 +483,8 @@ TEST_F(LauncherTest, BrowserStartsWithTheRegisteredCommand) {
   EXPECT_EQ(OpenInBrowser(R"(C:\Docs\Guide "1".pdf)", 1), kBrowserStarted);
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_TRUE(starts[0].wait);
-  EXPECT_EQ(starts[0].commandLine, R"("C:/Program Files/Web/browser.exe" -url "C:/Docs/Guide \"1\".pdf")");
+  EXPECT_EQ(starts[0].commandLine,
+            R"("C:/Program Files/Web/browser.exe" -url "C:/Docs/Guide \"1\".pdf")");
   EXPECT_EQ(starts[0].arguments.back(), R"(C:/Docs/Guide "1".pdf)");
 }
 
@@ -509,8 +596,8 @@ TEST_F(LauncherTest, OsVersionCodeTellsTheFamilies) {
       {nullptr, {95, 3, false}, kOlderWindowsFamily - 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.os ? c.os : "(unset)") + " " + std::to_string(c.version.major) + "." +
-                 std::to_string(c.version.minor));
+    SCOPED_TRACE(std::string(c.os ? c.os : "(unset)") + " " + std::to_string(c.version.major) +
+                 "." + std::to_string(c.version.minor));
     EXPECT_EQ(OsVersionCodeOf(c.os, c.version), c.code);
   }
 }
@@ -558,7 +645,8 @@ class LauncherRunTest : public LauncherTest {
     LauncherTest::SetUp();
     SetProgramStarter(nullptr);
     helper = HelperPath();
-    ASSERT_TRUE(fs::exists(helper)) << "the helper ArgEcho is not built beside the test program: " << helper;
+    ASSERT_TRUE(fs::exists(helper))
+        << "the helper ArgEcho is not built beside the test program: " << helper;
     ASSERT_EQ(helper.find(' '), std::string::npos) << "the tests need a helper path without blanks";
     output = dir.File("echo.txt");
     SetEnv("QUILLET_ARGECHO_OUT", output.c_str());
@@ -587,22 +675,10 @@ class LauncherRunTest : public LauncherTest {
 
 TEST_F(LauncherRunTest, ArgumentsArriveWholeAndNothingRunsThem) {
   const char* arguments[] = {
-      "plain",
-      "with blanks",
-      R"(quo"te)",
-      "$HOME",
-      "a;b",
-      "`touch x`",
-      "$(touch x)",
-      R"(back\slash)",
-      R"(trail\)",
-      R"(trail\\)",
-      R"(\"\)",
-      "",
-      "%PATH%",
-      "&|<>^()",
-      "'single'",
-      R"(C:\Program Files\x\)",
+      "plain",     "with blanks", R"(quo"te)",  "$HOME",
+      "a;b",       "`touch x`",   "$(touch x)", R"(back\slash)",
+      R"(trail\)", R"(trail\\)",  R"(\"\)",     "",
+      "%PATH%",    "&|<>^()",     "'single'",   R"(C:\Program Files\x\)",
   };
   std::string command = "<!" + helper;
   for (const char* argument : arguments) command += " " + QuoteArgument(argument);
@@ -653,8 +729,8 @@ TEST_F(LauncherRunTest, FailedStartGivesMinusTheSystemError) {
   std::string missing = dir.File("no-such-program");
   EXPECT_EQ(RunProgram(("!" + missing + " a").c_str(), 1), -2);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
-            "File Launch Error (2) in:\r\n" + missing + " a\r\n" + quillet::plat::SystemErrorText(2));
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\n" + missing + " a\r\n" +
+                                                 quillet::plat::SystemErrorText(2));
 
   // The browser: with none stored or registered the line has no program.
   ui::ClearShownMessageBoxes();
@@ -667,7 +743,8 @@ TEST_F(LauncherRunTest, FailedStartGivesMinusTheSystemError) {
 // interpreter on Windows; elsewhere it would start xdg-open, a program of
 // the machine.
 TEST_F(LauncherRunTest, CommandInterpreterRunsTheFileItIsGiven) {
-  if (!kWindows) GTEST_SKIP() << "xdg-open is a program of the machine; its command line is tested above";
+  if (!kWindows)
+    GTEST_SKIP() << "xdg-open is a program of the machine; its command line is tested above";
   std::string copy = dir.File("Arg Echo & (1) 100%.exe");
   fs::copy_file(helper, copy);
   SetEnv("QUILLET_ARGECHO_EXIT", "5");

@@ -67,7 +67,9 @@ class LogTest : public quillet::test::FreshStateTest {
   std::string LogPath() const { return DayFolder() + "/" + LogName() + ".log"; }
   std::vector<std::string> LogLines() const { return Lines(ReadBytes(LogPath())); }
 
-  void SetFlag(const char* section, const char* key, int flag) { WriteSettingFlag(section, key, flag); }
+  void SetFlag(const char* section, const char* key, int flag) {
+    WriteSettingFlag(section, key, flag);
+  }
 
   // A line written directly, with a writable copy of text.
   int Line(const char* source, const std::string& text, int level) {
@@ -85,7 +87,8 @@ TEST_F(LogTest, FirstEntryOpensTheDaysLogBelowTheHome) {
   EXPECT_EQ(GetLogStatus().path, LogPath());
   std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "ACTION-INIT     |100605|10:21:44.123 |====== Opening " + LogPath() + " ======");
+  EXPECT_EQ(lines[0],
+            "ACTION-INIT     |100605|10:21:44.123 |====== Opening " + LogPath() + " ======");
   EXPECT_EQ(lines[1], "LoadFromDir     |100605|10:21:44.123a|found 3 files");
   EXPECT_EQ(ReadBytes(LogPath()).substr(ReadBytes(LogPath()).size() - 2), "\r\n");
 }
@@ -97,8 +100,8 @@ TEST_F(LogTest, FirstEntryStoresTheDefaultsOfTheLogSettings) {
     const char* key;
     const char* stored;
   } keys[] = {
-      {kSectionRelease, kKeyWriteLog, "YES"},     {kSectionSys, kKeyLogFileAppend, "YES"},
-      {kSectionSys, kKeyLogShowDate, "YES"},      {kSectionSys, kKeyLogShowTime, "YES"},
+      {kSectionRelease, kKeyWriteLog, "YES"},      {kSectionSys, kKeyLogFileAppend, "YES"},
+      {kSectionSys, kKeyLogShowDate, "YES"},       {kSectionSys, kKeyLogShowTime, "YES"},
       {kSectionSys, kKeyLogFileFlushOnEach, "NO"},
   };
   for (const auto& k : keys) {
@@ -199,7 +202,8 @@ TEST_P(LogLineTest, LineHasTheLogsFormat) {
 
 const LineCase kLineCases[] = {
     {"BothPrefixes", 1, 1, "LoadFromDir", 1, "text", "LoadFromDir     |100605|10:21:44.123a|text"},
-    {"SourceCutTo16", 1, 1, "ABCDEFGHIJKLMNOPQRST", 0, "x", "ABCDEFGHIJKLMNOP|100605|10:21:44.123 |x"},
+    {"SourceCutTo16", 1, 1, "ABCDEFGHIJKLMNOPQRST", 0, "x",
+     "ABCDEFGHIJKLMNOP|100605|10:21:44.123 |x"},
     {"SourceOf16", 1, 1, "ABCDEFGHIJKLMNOP", 0, "x", "ABCDEFGHIJKLMNOP|100605|10:21:44.123 |x"},
     {"ShortSourcePadded", 1, 1, "abc", 0, "x", "abc             |100605|10:21:44.123 |x"},
     {"NoSourceNoDate", 1, 1, nullptr, 1, "text", "10:21:44.123a|text"},
@@ -216,7 +220,9 @@ const LineCase kLineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, LogLineTest, ::testing::ValuesIn(kLineCases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(LogTest, ShowDateAndTimeAreReadOnceAndKept) {
   LogTrace("Test", 0, "first");
@@ -251,7 +257,10 @@ TEST_F(LogTest, OverlongMessageIsBoxedAndLoggedCut) {
       EXPECT_EQ(boxes[0].text, std::string(kLogTraceBuffer - 1, 'm'));
       EXPECT_EQ(boxes[0].flags, quillet::ui::kMbOk | quillet::ui::kMbIconError);
     }
-    EXPECT_EQ(LogLines().back(), "Long            |100605|10:21:44.123 |" + std::string(kLogTraceBuffer - 1 > c.length ? c.length : kLogTraceBuffer - 1, 'm'));
+    EXPECT_EQ(
+        LogLines().back(),
+        "Long            |100605|10:21:44.123 |" +
+            std::string(kLogTraceBuffer - 1 > c.length ? c.length : kLogTraceBuffer - 1, 'm'));
   }
 }
 
@@ -295,7 +304,8 @@ TEST_F(LogTest, OpenThatFailsLeavesNoLog) {
 TEST_F(LogTest, OpenRefusesPathsLongerThan999Characters) {
   // Folders of 200 characters up to a path of exactly kLogPathMax, then one more.
   std::string folder = dir.Path();
-  while (folder.size() + 201 < static_cast<std::size_t>(kLogPathMax) - 10) folder += "/" + std::string(200, 'd');
+  while (folder.size() + 201 < static_cast<std::size_t>(kLogPathMax) - 10)
+    folder += "/" + std::string(200, 'd');
   fs::create_directories(folder);
   std::string fits = folder + "/" + std::string(kLogPathMax - folder.size() - 5, 'f') + ".log";
   ASSERT_EQ(fits.size(), static_cast<std::size_t>(kLogPathMax));
@@ -334,7 +344,9 @@ TEST_F(LogTest, FlushCommitsTheOpenLog) {
 // Runs the body in the test's folder as the current working folder.
 class WorkingFolder {
  public:
-  explicit WorkingFolder(const std::string& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+  explicit WorkingFolder(const std::string& folder) : old_(fs::current_path()) {
+    fs::current_path(folder);
+  }
   ~WorkingFolder() { fs::current_path(old_); }
 
  private:

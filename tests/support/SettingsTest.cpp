@@ -60,7 +60,8 @@ TEST(HomeDirOfExeTest, CutsBuildFolderAndSeparator) {
       {"C:\\MyDebug\\Quillet.exe", '\\', "C:/MyDebug"},  // the ending is a whole folder
       {"C:\\Quillet.exe", '\\', "C:"},
       {"C:Quillet.exe", '\\', "C:"},
-      {"C:/Tools/Release/Quillet.exe", '\\', "C:/Tools/Release"},  // the test uses the system's separator
+      {"C:/Tools/Release/Quillet.exe", '\\',
+       "C:/Tools/Release"},  // the test uses the system's separator
       {"/opt/quillet/bin/quillet", '/', "/opt/quillet/bin"},
       {"/opt/quillet/Release/quillet", '/', "/opt/quillet"},
       {"/home/u/src/build/debug/quillet", '/', "/home/u/src/build"},
@@ -103,7 +104,8 @@ using ProgramHomeTest = quillet::test::FreshStateTest;
 TEST_F(ProgramHomeTest, HomeVariableNamesTheHome) {
   std::string exe = quillet::plat::ExecutablePath();
   EXPECT_EQ(HomeDir(), dir.Path());
-  EXPECT_EQ(IniPath(), dir.Path() + "/" + IniBaseNameOfExe(exe, quillet::plat::kDirSeparator) + ".ini");
+  EXPECT_EQ(IniPath(),
+            dir.Path() + "/" + IniBaseNameOfExe(exe, quillet::plat::kDirSeparator) + ".ini");
   char buffer[kSettingsPathBuffer];
   EXPECT_EQ(GetHomeDir(buffer), static_cast<int>(dir.Path().size()));
   EXPECT_EQ(GetIniPath(buffer), static_cast<int>(IniPath().size()));
@@ -134,7 +136,8 @@ TEST_F(ProgramHomeTest, WithoutHomeVariableTheExecutablesFolderIsHome) {
   ResetSettingsPaths();
   std::string exe = quillet::plat::ExecutablePath();
   std::string expected = HomeDirOfExe(exe, quillet::plat::kDirSeparator);
-  if (!quillet::plat::IsFolderWritable(expected.c_str())) expected = dir.File("config") + "/quillet";
+  if (!quillet::plat::IsFolderWritable(expected.c_str()))
+    expected = dir.File("config") + "/quillet";
   EXPECT_EQ(HomeDir(), expected);
   ResetSettingsPaths();
 }
@@ -256,7 +259,8 @@ TEST_F(SettingsTest, RefusedWritesLeaveTheFileAlone) {
 TEST_F(SettingsTest, ReadOnlySettingsFileKeepsItsValues) {
   WriteSetting("S", "k", "old");
   const std::string before = ReadBytes(IniPath());
-  if (!quillet::test::MakeReadOnly(IniPath())) GTEST_SKIP() << "this process may write read-only files";
+  if (!quillet::test::MakeReadOnly(IniPath()))
+    GTEST_SKIP() << "this process may write read-only files";
   WriteSetting("S", "k", "new");
   WriteSettingFlag("S", "flag", 1);
   EXPECT_EQ(ReadSettingFlag("S", "missing", 1), 1);  // the default, though it cannot be stored
@@ -282,7 +286,8 @@ TEST_F(SettingsTest, BadSettingsFilesReadAsDefaults) {
       {"no sections", "ShowFile=NO\r\nEDITOR=vi\r\n"},
       {"binary bytes", std::string("\0\x01\xff\xfe[\x80]\r\n\0=\0\r\n", 14)},
       {"line of 100,000 characters", "[QUILLET]x" + std::string(100000, 'x')},
-      {"section name of 100,000 characters", "[" + std::string(100000, 'Q') + "]\r\nShowFile=NO\r\n"},
+      {"section name of 100,000 characters",
+       "[" + std::string(100000, 'Q') + "]\r\nShowFile=NO\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,8 +339,9 @@ TEST_F(SettingsTest, FlagsReadAndNormalise) {
     file += "after=1\r\n";
     std::string path = dir.Write("flags.ini", file);
     EXPECT_EQ(ReadSettingFlag("S", "flag", c.deflt, path.c_str()), c.expected);
-    std::string expected = c.stored ? "[S]\r\nbefore=1\r\nflag=" + std::string(c.storedAfter) + "\r\nafter=1\r\n"
-                                    : "[S]\r\nbefore=1\r\nafter=1\r\nflag=" + std::string(c.storedAfter) + "\r\n";
+    std::string expected =
+        c.stored ? "[S]\r\nbefore=1\r\nflag=" + std::string(c.storedAfter) + "\r\nafter=1\r\n"
+                 : "[S]\r\nbefore=1\r\nafter=1\r\nflag=" + std::string(c.storedAfter) + "\r\n";
     EXPECT_EQ(ReadBytes(path), expected);
   }
 }

@@ -61,10 +61,11 @@ TEST_F(SystemPathsTest, ResultsAndMessagesOfTheFolderService) {
     const char* text;
   } cases[] = {
       {"found", kCsidlProgramFiles, 0, R"(C:\Program Files)", 16, R"(C:\Program Files)"},
-      {"service missing", kCsidlProgramFiles, -1, "",
-       -1, "GetSystemPath: Could not find Interface (SHFolder.dll missing)"},
+      {"service missing", kCsidlProgramFiles, -1, "", -1,
+       "GetSystemPath: Could not find Interface (SHFolder.dll missing)"},
       {"unknown kind", 0x7F, -3, "", -3, "GetSystemPath: Could not find path type 0000007F"},
-      {"program files not there", kCsidlProgramFiles, -3, "", -3, "GetSystemPath: Could not find path type 00000026"},
+      {"program files not there", kCsidlProgramFiles, -3, "", -3,
+       "GetSystemPath: Could not find path type 00000026"},
       {"negative kind", -1, -3, "", -3, "GetSystemPath: Could not find path type FFFFFFFF"},
   };
   for (const auto& c : cases) {
@@ -121,11 +122,16 @@ TEST_F(SystemPathsTest, FoldersFollowWineAndXdg) {
     const char* dataHome;
     const char* path;  // '' : not found
   } cases[] = {
-      {"prefix of WINEPREFIX", kCsidlProgramFiles, "{}/prefix", nullptr, nullptr, "{}/prefix/drive_c/Program Files"},
-      {"trailing slashes", kCsidlProgramFiles, "{}/prefix//", nullptr, nullptr, "{}/prefix/drive_c/Program Files"},
-      {"x86 folder", kCsidlProgramFilesX86, "{}/prefix", nullptr, nullptr, "{}/prefix/drive_c/Program Files (x86)"},
-      {"default prefix", kCsidlProgramFiles, nullptr, nullptr, nullptr, "{}/home/.wine/drive_c/Program Files"},
-      {"empty WINEPREFIX", kCsidlProgramFiles, "", nullptr, nullptr, "{}/home/.wine/drive_c/Program Files"},
+      {"prefix of WINEPREFIX", kCsidlProgramFiles, "{}/prefix", nullptr, nullptr,
+       "{}/prefix/drive_c/Program Files"},
+      {"trailing slashes", kCsidlProgramFiles, "{}/prefix//", nullptr, nullptr,
+       "{}/prefix/drive_c/Program Files"},
+      {"x86 folder", kCsidlProgramFilesX86, "{}/prefix", nullptr, nullptr,
+       "{}/prefix/drive_c/Program Files (x86)"},
+      {"default prefix", kCsidlProgramFiles, nullptr, nullptr, nullptr,
+       "{}/home/.wine/drive_c/Program Files"},
+      {"empty WINEPREFIX", kCsidlProgramFiles, "", nullptr, nullptr,
+       "{}/home/.wine/drive_c/Program Files"},
       {"prefix without program files", kCsidlProgramFiles, "{}/bare", nullptr, nullptr, ""},
       {"no prefix there", kCsidlProgramFiles, "{}/nowhere", nullptr, nullptr, ""},
       {"relative prefix", kCsidlProgramFiles, "prefix", nullptr, nullptr, ""},
@@ -136,7 +142,8 @@ TEST_F(SystemPathsTest, FoldersFollowWineAndXdg) {
       {"app data default", kCsidlAppData, nullptr, nullptr, nullptr, "{}/home/.config"},
       {"app data, relative variable", kCsidlAppData, nullptr, "config", nullptr, "{}/home/.config"},
       {"local app data", kCsidlLocalAppData, nullptr, nullptr, "{}/data", "{}/data"},
-      {"local app data default", kCsidlLocalAppData, nullptr, nullptr, nullptr, "{}/home/.local/share"},
+      {"local app data default", kCsidlLocalAppData, nullptr, nullptr, nullptr,
+       "{}/home/.local/share"},
       {"unknown kind", 0x7F, "{}/prefix", nullptr, nullptr, ""},
   };
   auto inFolder = [this](const char* text) -> std::string {
@@ -190,7 +197,8 @@ TEST_F(SystemPathsTest, PickFolderResultsAndTexts) {
     SCOPED_TRACE(c.name);
     ui::SetNextFolderAnswer(ui::FolderPickerAnswer{c.outcome, c.path});
     CTxt text(R"(C:\AB\Formulas)");
-    EXPECT_EQ(PickFolder(text, "Select the Amibroker Base Folder for all Formulas:", nullptr, kBifReturnOnlyFsDirs),
+    EXPECT_EQ(PickFolder(text, "Select the Amibroker Base Folder for all Formulas:", nullptr,
+                         kBifReturnOnlyFsDirs),
               c.result);
     EXPECT_STREQ(text, c.text);
   }

@@ -31,7 +31,8 @@ TEST_F(UiServicesTest, DefaultAnswerIsTheDefaultButton) {
       {"Yes/No, second default", ui::kMbYesNo | ui::kMbDefButton2, ui::kIdNo},
       {"Yes/No, third default it lacks", ui::kMbYesNo | ui::kMbDefButton3, ui::kIdYes},
       {"Yes/No/Cancel, third default", ui::kMbYesNoCancel | ui::kMbDefButton3, ui::kIdCancel},
-      {"Abort/Retry/Ignore, second default", ui::kMbAbortRetryIgnore | ui::kMbDefButton2, ui::kIdRetry},
+      {"Abort/Retry/Ignore, second default", ui::kMbAbortRetryIgnore | ui::kMbDefButton2,
+       ui::kIdRetry},
       {"Retry/Cancel", ui::kMbRetryCancel, ui::kIdRetry},
       {"unknown buttons", 0xE, ui::kIdOk},
   };
@@ -75,7 +76,8 @@ TEST_F(UiServicesTest, PresenterSeesTheBoxAndRecordKeepsIt) {
     seen.push_back(box);
     return ui::kIdOk;
   }});
-  EXPECT_EQ(ui::ShowMessageBox("body", "Title", ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost), ui::kIdOk);
+  EXPECT_EQ(ui::ShowMessageBox("body", "Title", ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost),
+            ui::kIdOk);
   EXPECT_EQ(ui::ShowMessageBox(nullptr, nullptr, ui::kMbOk), ui::kIdOk);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].caption, "Title");
@@ -96,7 +98,8 @@ TEST_F(UiServicesTest, PresenterSeesTheBoxAndRecordKeepsIt) {
 TEST_F(UiServicesTest, RecordKeepsTheNewestBoxes) {
   const int shownCount = ui::kMaxRecordedBoxes + 10;
   for (int i = 0; i < shownCount; ++i) ui::SetNextAnswer(ui::kIdOk);
-  for (int i = 0; i < shownCount; ++i) ui::ShowMessageBox(std::to_string(i).c_str(), "n", ui::kMbOk);
+  for (int i = 0; i < shownCount; ++i)
+    ui::ShowMessageBox(std::to_string(i).c_str(), "n", ui::kMbOk);
   std::vector<ui::MessageBoxCall> shown = ui::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), static_cast<std::size_t>(ui::kMaxRecordedBoxes));
   EXPECT_EQ(shown.front().text, "10");

@@ -64,7 +64,8 @@ TEST_F(WebLinkTest, DesktopEntryGivesItsExecLine) {
   Entry("first", "both.desktop", "[Desktop Entry]\nExec=first-one %u\n");
   Entry("home", "both.desktop", "[Desktop Entry]\nExec=home-one %u\n");
   Entry("first", "actions.desktop",
-        "[Desktop Action new]\nExec=wrong --new\n[Desktop Entry]\nName=A\nExec=right %U\nExec=second\n");
+        "[Desktop Action new]\nExec=wrong --new\n[Desktop Entry]\nName=A\nExec=right "
+        "%U\nExec=second\n");
   Entry("first", "escaped.desktop", "[Desktop Entry]\r\nExec = /opt/My\\sWeb/web\\\\x --a %u\r\n");
   Entry("first", "quoted.desktop", "[Desktop Entry]\nExec=\"/opt/My Web/web\" %u\n");
   Entry("first", "noexec.desktop", "[Desktop Entry]\nName=No\n");

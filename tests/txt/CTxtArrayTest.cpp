@@ -157,7 +157,7 @@ TEST(CTxtArraySort, FoldsAsciiLettersToLowerCase) {
   };
   const Case cases[] = {
       {{"b", "A", "_c"}, {"_c", "A", "b"}},
-      {{"abc", "AB", "a"}, {"a", "AB", "abc"}},                       // a prefix first
+      {{"abc", "AB", "a"}, {"a", "AB", "abc"}},                        // a prefix first
       {{"z", "\xE9t\xE9", "Zz", "9"}, {"9", "z", "Zz", "\xE9t\xE9"}},  // unsigned bytes
       {{"Z", "a", "["}, {"[", "a", "Z"}},  // '[' (0x5B) is below the folded letters
       {{}, {}},
@@ -203,7 +203,7 @@ TEST(CTxtArraySort, SortCustHandsTheComparisonTheTexts) {
 TEST(CTxtArrayFind, SearchTable) {
   CTxtArray list;
   Load(list, {"Alpha beta", "gamma", "ALPHA", "", "delta alpha"});
-  list.Add(nullptr);  // an item without text never matches
+  list.Add(nullptr);      // an item without text never matches
   list.SetAt(7, "zeta");  // a hole at 6
   struct Case {
     const char* op;
@@ -211,13 +211,12 @@ TEST(CTxtArrayFind, SearchTable) {
     int result;
   };
   const Case cases[] = {
-      {"exact", "alpha", 2},     {"exact", "Alpha bet", -1}, {"exact", "", 3},
-      {"exact", nullptr, -1},    {"exact", "ZETA", 7},
-      {"start", "alpha", 0},     {"start-back", "alpha", 2}, {"start", "gammas", -1},
-      {"start", "GAM", 1},       {"start", "", 0},           {"start-back", "", 7},
-      {"start", nullptr, -1},
-      {"segment", "BETA", 0},    {"segment", "a alp", 4},    {"segment", "eta", 0},
-      {"segment", "omega", -1},  {"segment", nullptr, -1},   {"segment", "", 0},
+      {"exact", "alpha", 2},      {"exact", "Alpha bet", -1}, {"exact", "", 3},
+      {"exact", nullptr, -1},     {"exact", "ZETA", 7},       {"start", "alpha", 0},
+      {"start-back", "alpha", 2}, {"start", "gammas", -1},    {"start", "GAM", 1},
+      {"start", "", 0},           {"start-back", "", 7},      {"start", nullptr, -1},
+      {"segment", "BETA", 0},     {"segment", "a alp", 4},    {"segment", "eta", 0},
+      {"segment", "omega", -1},   {"segment", nullptr, -1},   {"segment", "", 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.op) + " '" + (k.text ? k.text : "(null)") + "'");
@@ -443,8 +442,18 @@ TEST_F(CTxtArrayFile, BothLoadersTable) {
       {"lone CR", "a\rb\n", {"ab"}, {"a", "b"}},
       {"CR CR LF", "a\r\r\nb\n", {"a", "b"}, {"a", "", "b"}},
       {"Ctrl-Z line in the middle", "a\r\n\x1A\r\nb\r\n", {"a"}, {"a", "\x1A", "b"}},
-      {"Ctrl-Z ending a line", "a\x1A" "b\n", {"a", "b"}, {"a\x1A" "b"}},
-      {"Ctrl-Z at the start", "\x1A" "a\n", {}, {"\x1A" "a"}},
+      {"Ctrl-Z ending a line",
+       "a\x1A"
+       "b\n",
+       {"a", "b"},
+       {"a\x1A"
+        "b"}},
+      {"Ctrl-Z at the start",
+       "\x1A"
+       "a\n",
+       {},
+       {"\x1A"
+        "a"}},
       {"NUL ends a buffered line", std::string("a\0b\n", 4), {"a", "b"}, {"a"}},
       {"150,000 characters", longLine + "\r\nnext\r\n", {kept, "next"}, {kept, "next"}},
       {"150,000 without line end", "first\n" + longLine, {"first", kept}, {"first"}},
@@ -509,9 +518,8 @@ TEST_F(CTxtArrayFile, FilesThatCannotBeOpenedLeaveTheListAndSayWhy) {
     const char* name;
     std::string path;
   };
-  const Case cases[] = {{"missing file", missing},
-                        {"missing folder", dir.File("none/x.txt")},
-                        {"a folder", folder}};
+  const Case cases[] = {
+      {"missing file", missing}, {"missing folder", dir.File("none/x.txt")}, {"a folder", folder}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     CTxtArray list;

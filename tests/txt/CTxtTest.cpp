@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string Text(const CTxt& t) { return t.GetData() ? std::string(t.GetData(), t.GetLength()) : "<null>"; }
+std::string Text(const CTxt& t) {
+  return t.GetData() ? std::string(t.GetData(), t.GetLength()) : "<null>";
+}
 
 TEST(CTxtStorage, NewObjectHasNoBufferUntilReadAsPlainText) {
   CTxt t;
@@ -200,12 +202,15 @@ const EditCase kEdits[] = {
     {"ReplaceOnEmpty", "", [](CTxt& t) { return t.ReplaceInText("x", "y"); }, -1, ""},
     {"ReplaceEmptyFind", "abc", [](CTxt& t) { return t.ReplaceInText("", "y"); }, 3, "abc"},
     {"ReplaceTailTooShort", "abc", [](CTxt& t) { return t.ReplaceInText("cd", "y"); }, 3, "abc"},
-    {"RemoveFromTextMissing", "abcdef", [](CTxt& t) { return t.RemoveFromText("xyz"); }, 6, "abcdef"},
+    {"RemoveFromTextMissing", "abcdef", [](CTxt& t) { return t.RemoveFromText("xyz"); }, 6,
+     "abcdef"},
     {"RemoveFromTextLonger", "abc", [](CTxt& t) { return t.RemoveFromText("abcdefg"); }, 3, "abc"},
-    {"RemoveFromTextFolded", "Optimize(x)", [](CTxt& t) { return t.RemoveFromText("OPTIMIZE"); }, 3, "(x)"},
+    {"RemoveFromTextFolded", "Optimize(x)", [](CTxt& t) { return t.RemoveFromText("OPTIMIZE"); }, 3,
+     "(x)"},
     {"RemoveFromTextEmpty", nullptr, [](CTxt& t) { return t.RemoveFromText("a"); }, -1, nullptr},
     {"RemoveCharList", "a-b_c-", [](CTxt& t) { return t.RemoveCharList("-_"); }, 3, "abc"},
-    {"RemoveCharListCaseSensitive", "aAbB", [](CTxt& t) { return t.RemoveCharList("ab"); }, 2, "AB"},
+    {"RemoveCharListCaseSensitive", "aAbB", [](CTxt& t) { return t.RemoveCharList("ab"); }, 2,
+     "AB"},
     {"RemoveCharListEmpty", "", [](CTxt& t) { return t.RemoveCharList("a"); }, -1, ""},
     {"ExtractChar", "a1b2c3", [](CTxt& t) { return t.ExtractChar("0123456789"); }, 3, "123"},
     {"ExtractCharEmpty", nullptr, [](CTxt& t) { return t.ExtractChar("a"); }, -1, nullptr},
@@ -223,24 +228,43 @@ const EditCase kEdits[] = {
     {"TrimNumParens", "(1.5e3)", [](CTxt& t) { return t.TrimNum(1); }, 6, "(1.53)"},
     {"TrimNumKeepsUpperE", "x1.5E+3y", [](CTxt& t) { return t.TrimNum(0); }, 6, "1.5E+3"},
     {"TrimNumNoBuffer", nullptr, [](CTxt& t) { return t.TrimNum(0); }, 0, nullptr},
-    {"UpperAsciiOnly", "aZ\xe4_1", [](CTxt& t) { t.MakeUpper(); return t.GetLength(); }, 5, "AZ\xe4_1"},
-    {"LowerAsciiOnly", "Az\xc4_1", [](CTxt& t) { t.MakeLower(); return t.GetLength(); }, 5, "az\xc4_1"},
-    {"UpperNoBuffer", nullptr, [](CTxt& t) { t.MakeUpper(); return t.GetLength(); }, 0, nullptr},
+    {"UpperAsciiOnly", "aZ\xe4_1",
+     [](CTxt& t) {
+       t.MakeUpper();
+       return t.GetLength();
+     },
+     5, "AZ\xe4_1"},
+    {"LowerAsciiOnly", "Az\xc4_1",
+     [](CTxt& t) {
+       t.MakeLower();
+       return t.GetLength();
+     },
+     5, "az\xc4_1"},
+    {"UpperNoBuffer", nullptr,
+     [](CTxt& t) {
+       t.MakeUpper();
+       return t.GetLength();
+     },
+     0, nullptr},
     {"FindChar", "abcb", [](CTxt& t) { return t.FindChar('b'); }, 1, "abcb"},
     {"FindCharMissing", "abc", [](CTxt& t) { return t.FindChar('x'); }, -2, "abc"},
     {"FindCharEmpty", "", [](CTxt& t) { return t.FindChar('x'); }, -1, ""},
     {"FindCharList", "abc,d;e", [](CTxt& t) { return t.FindCharList(";,"); }, 3, "abc,d;e"},
     {"FindCharListMissing", "abc", [](CTxt& t) { return t.FindCharList("xyz"); }, -2, "abc"},
     {"FindCharListEmpty", nullptr, [](CTxt& t) { return t.FindCharList("x"); }, -1, nullptr},
-    {"GetFieldBeforeDelimiter", "old", [](CTxt& t) { return t.GetField("key  |value", '|', 1); }, 3, "key"},
-    {"GetFieldKeepsBlanks", "old", [](CTxt& t) { return t.GetField("key  |value", '|', 0); }, 5, "key  "},
+    {"GetFieldBeforeDelimiter", "old", [](CTxt& t) { return t.GetField("key  |value", '|', 1); }, 3,
+     "key"},
+    {"GetFieldKeepsBlanks", "old", [](CTxt& t) { return t.GetField("key  |value", '|', 0); }, 5,
+     "key  "},
     {"GetFieldNoDelimiter", "old", [](CTxt& t) { return t.GetField("whole", '|', 0); }, 5, "whole"},
     {"GetFieldNulDelimiter", "old", [](CTxt& t) { return t.GetField("a|b", '\0', 0); }, 3, "a|b"},
     {"GetFieldEmptyPart", "old", [](CTxt& t) { return t.GetField("|b", '|', 0); }, 0, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CTxtEdit, ::testing::ValuesIn(kEdits),
-                         [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EditCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(CTxtEdit, ShorterResultKeepsBuffer) {
   CTxt t("abcdef");

@@ -106,7 +106,10 @@ TEST_F(DirListTest, ArgumentsSelectTheEntriesInSortedOrder) {
       {"extension filter, descending: files only", 1, 0, "!AFL", {"a.AFL", "S/b.afl"}},
       {"extension filter in lower case", 1, 0, "!afl", {"a.AFL", "S/b.afl"}},
       {"extension filter, this folder only", 0, 0, "!AFL", {"a.AFL"}},
-      {"no pattern: folders too, sorted among the files", 1, 0, nullptr,
+      {"no pattern: folders too, sorted among the files",
+       1,
+       0,
+       nullptr,
        {"a.AFL", "S", "S/b.afl", "x.txt"}},
       {"empty pattern lists like none", 1, 0, "", {"a.AFL", "S", "S/b.afl", "x.txt"}},
       {"no pattern, this folder only", 0, 0, nullptr, {"a.AFL", "S", "x.txt"}},
@@ -154,7 +157,8 @@ TEST_F(DirTreeTest, ExtensionFilterTakesTheLastDotOfTheName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter);
     CTxtArray list;
-    EXPECT_EQ(list.LoadFromDir(root.c_str(), 1, 0, c.filter, 0, 0), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(list.LoadFromDir(root.c_str(), 1, 0, c.filter, 0, 0),
+              static_cast<int>(c.expected.size()));
     EXPECT_EQ(Items(list), Under(root, c.expected));
   }
 }
@@ -272,7 +276,8 @@ TEST_F(DirTreeTest, FolderEntriesKeepDirAsGivenFileEntriesUseSlashes) {
 // system does not keep that second.
 bool SetWritten(const std::string& path, long long seconds, int ms) {
   using namespace std::chrono;
-  const auto fileNow = duration_cast<nanoseconds>(fs::file_time_type::clock::now().time_since_epoch());
+  const auto fileNow =
+      duration_cast<nanoseconds>(fs::file_time_type::clock::now().time_since_epoch());
   const auto sysNow = duration_cast<nanoseconds>(system_clock::now().time_since_epoch());
   const auto epochGap = round<std::chrono::seconds>(fileNow - sysNow);
   const fs::file_time_type when{duration_cast<fs::file_time_type::duration>(
@@ -356,9 +361,9 @@ TEST_F(DirListTest, TimeStylesSortOldestFirstAndFoldersStayPlain) {
   MakeTree(dir.Path(), {"T/a.txt", "T/b.txt", "T/c.txt", "T/Sub/"});
   const std::string root = dir.File("T");
   const long long now = static_cast<long long>(std::time(nullptr));
-  ASSERT_TRUE(SetWritten(root + "/a.txt", now - 10, 0));           // newest
-  ASSERT_TRUE(SetWritten(root + "/b.txt", now - 3 * 86400, 0));    // oldest
-  ASSERT_TRUE(SetWritten(root + "/c.txt", now - 86400, 500));      // between
+  ASSERT_TRUE(SetWritten(root + "/a.txt", now - 10, 0));         // newest
+  ASSERT_TRUE(SetWritten(root + "/b.txt", now - 3 * 86400, 0));  // oldest
+  ASSERT_TRUE(SetWritten(root + "/c.txt", now - 86400, 500));    // between
   for (int style : {2, 3}) {
     SCOPED_TRACE(style);
     CTxtArray list;
@@ -435,7 +440,8 @@ TEST_F(DirListTest, TreeListsFilesOfTheExtensionNeverFolders) {
   }
 }
 
-// ---- Trace lines ---------------------------------------------------------------------------------
+// ---- Trace lines
+// ---------------------------------------------------------------------------------
 
 class DirListTraceTest : public quillet::test::FreshStateTest {
  protected:
@@ -582,12 +588,18 @@ TEST_F(DirTreeTest, LinksAreFollowedButNeverRoundALoop) {
        {{"../Y", "X/toY"}, {"../X", "Y/toX"}},
        {"X/", "Y/"},
        {"a.afl", "S", "S/b.afl", "X", "X/toY", "X/toY/toX", "Y", "Y/toX", "Y/toX/toY"}},
-      {"link to a sibling is followed", {{"S", "L"}}, {}, {"a.afl", "L", "L/b.afl", "S", "S/b.afl"}},
+      {"link to a sibling is followed",
+       {{"S", "L"}},
+       {},
+       {"a.afl", "L", "L/b.afl", "S", "S/b.afl"}},
       {"link to a folder outside the tree is followed",
        {{"../Outside", "Out"}},
        {},
        {"a.afl", "Out", "Out/o.afl", "S", "S/b.afl"}},
-      {"link to a file is a file", {{"S/b.afl", "lnk.afl"}}, {}, {"a.afl", "lnk.afl", "S", "S/b.afl"}},
+      {"link to a file is a file",
+       {{"S/b.afl", "lnk.afl"}},
+       {},
+       {"a.afl", "lnk.afl", "S", "S/b.afl"}},
       {"dangling link has no status", {{"gone", "dangling"}}, {}, {"a.afl", "S", "S/b.afl"}},
       {"link to itself has no status", {{"me", "me"}}, {}, {"a.afl", "S", "S/b.afl"}},
   };
@@ -600,14 +612,16 @@ TEST_F(DirTreeTest, LinksAreFollowedButNeverRoundALoop) {
     for (const auto& [target, link] : c.links) Link(target, root + "/" + link);
 
     CTxtArray list;
-    EXPECT_EQ(list.LoadFromDir(root.c_str(), 1, 0, nullptr, 0, 0), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(list.LoadFromDir(root.c_str(), 1, 0, nullptr, 0, 0),
+              static_cast<int>(c.expected.size()));
     EXPECT_EQ(Items(list), Under(root, c.expected));
 
     Lines files;
     for (const std::string& e : c.expected)
       if (e.size() > 4 && e.compare(e.size() - 4, 4, ".afl") == 0) files.push_back(e);
     CTxtArray tree;
-    EXPECT_EQ(tree.LoadFromFilesFromTree(root.c_str(), "afl", 0, 0, 1), static_cast<int>(files.size()));
+    EXPECT_EQ(tree.LoadFromFilesFromTree(root.c_str(), "afl", 0, 0, 1),
+              static_cast<int>(files.size()));
     EXPECT_EQ(Sorted(Items(tree)), Sorted(Under(root, files)));
   }
 }
@@ -633,7 +647,8 @@ TEST_F(DirTreeTest, UnreadableFolderIsListedButItsContentsAreSkipped) {
 
 #endif  // _WIN32
 
-// ---- A large tree ---------------------------------------------------------------------------------
+// ---- A large tree
+// ---------------------------------------------------------------------------------
 
 // 100 folders of 100 files, names in mixed case so that only a sort that
 // folds case gives the order built here.
@@ -669,7 +684,8 @@ TEST_F(DirTreeTest, TenThousandFilesAreAllListedInOrder) {
   EXPECT_TRUE(Items(afl) == modules) << "the module listing is not in the expected order";
 }
 
-// ---- SaveToNextFile ------------------------------------------------------------------------------
+// ---- SaveToNextFile
+// ------------------------------------------------------------------------------
 
 TEST_F(DirTreeTest, SaveToNextFileTakesTheNextFreeNumber) {
   dir.Write("list01.txt", "old");
@@ -679,19 +695,44 @@ TEST_F(DirTreeTest, SaveToNextFileTakesTheNextFreeNumber) {
     std::string templ;
     int result;
     std::string message;
-    std::string file;   // written, "" for none
+    std::string file;  // written, "" for none
     std::string bytes;
   } cases[] = {
-      {"two lines", {"a", "b"}, dir.File("list%%.txt"), 0,
-       "Saved 2 lines to " + dir.File("list02.txt"), dir.File("list02.txt"), "a\r\nb\r\n"},
-      {"next time the next number", {"c"}, dir.File("list%%.txt"), 0,
-       "Saved 1 line to " + dir.File("list03.txt"), dir.File("list03.txt"), "c\r\n"},
-      {"wider placeholder", {}, dir.File("log%%%.txt"), 0, "Saved 0 line to " + dir.File("log001.txt"),
-       dir.File("log001.txt"), ""},
-      {"no placeholder", {"a"}, dir.File("list.txt"), CTxtArray::kNoSequencePlaceholder,
-       "Missing Sequence Placeholder (%) in: " + dir.File("list.txt"), "", ""},
-      {"single percent", {"a"}, dir.File("list%.txt"), -10,
-       "Missing Sequence Placeholder (%) in: " + dir.File("list%.txt"), "", ""},
+      {"two lines",
+       {"a", "b"},
+       dir.File("list%%.txt"),
+       0,
+       "Saved 2 lines to " + dir.File("list02.txt"),
+       dir.File("list02.txt"),
+       "a\r\nb\r\n"},
+      {"next time the next number",
+       {"c"},
+       dir.File("list%%.txt"),
+       0,
+       "Saved 1 line to " + dir.File("list03.txt"),
+       dir.File("list03.txt"),
+       "c\r\n"},
+      {"wider placeholder",
+       {},
+       dir.File("log%%%.txt"),
+       0,
+       "Saved 0 line to " + dir.File("log001.txt"),
+       dir.File("log001.txt"),
+       ""},
+      {"no placeholder",
+       {"a"},
+       dir.File("list.txt"),
+       CTxtArray::kNoSequencePlaceholder,
+       "Missing Sequence Placeholder (%) in: " + dir.File("list.txt"),
+       "",
+       ""},
+      {"single percent",
+       {"a"},
+       dir.File("list%.txt"),
+       -10,
+       "Missing Sequence Placeholder (%) in: " + dir.File("list%.txt"),
+       "",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

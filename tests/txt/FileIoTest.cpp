@@ -19,7 +19,8 @@ using quillet::test::TempDirTest;
 namespace {
 
 std::string Text(const CTxt& t) {
-  return t.GetData() != nullptr ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength())) : "<null>";
+  return t.GetData() != nullptr ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength()))
+                                : "<null>";
 }
 
 std::string CannotOpen(const std::string& path, int errnoValue) {
@@ -33,7 +34,9 @@ std::string AllBytes() {
   return bytes;
 }
 
-bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
 
 // ---- Loading -----------------------------------------------------------------------
 
@@ -41,9 +44,9 @@ class LoadFromFileTest : public TempDirTest {};
 
 TEST_F(LoadFromFileTest, DeliversTheBytesUnchanged) {
   const std::string contents[] = {
-      "ab\r\nc",                        // 5 bytes, CR LF kept
-      "",                               // empty file
-      std::string("a\0b", 3),           // a NUL counts in the length
+      "ab\r\nc",               // 5 bytes, CR LF kept
+      "",                      // empty file
+      std::string("a\0b", 3),  // a NUL counts in the length
       "no line end",
       AllBytes(),
       std::string(70000, 'z') + "\n",  // more than one read chunk
@@ -99,7 +102,8 @@ TEST_F(LoadFromFileTest, FileBeyondTheIntRangeIsRefused) {
   if (error) GTEST_SKIP() << "no 3 GB file here: " << error.message();
   CTxt text("previous");
   EXPECT_EQ(text.LoadFromFile(path.c_str()), -1);
-  EXPECT_EQ(Text(text), "Cannot read '" + path + "' (" + quillet::plat::RuntimeErrorText(EFBIG) + ")");
+  EXPECT_EQ(Text(text),
+            "Cannot read '" + path + "' (" + quillet::plat::RuntimeErrorText(EFBIG) + ")");
 }
 
 #ifdef __linux__
@@ -122,8 +126,8 @@ using SaveFunction = int (CTxt::*)(const char*, int);
 
 struct SaveCase {
   const char* name;
-  bool exists;          // the file exists before, holding "xyz"
-  bool noBuffer;        // the object has no buffer
+  bool exists;    // the file exists before, holding "xyz"
+  bool noBuffer;  // the object has no buffer
   std::string text;
   int append;
   std::string content;  // the file afterwards
@@ -187,13 +191,16 @@ TEST_P(SaveTest, FailedWriteIsReported) {
   fs::create_symlink("/dev/full", link);
   CTxt text("abc");
   EXPECT_EQ((text.*GetParam())(link.c_str(), 0), -1);
-  EXPECT_EQ(Text(text), "Cannot write '" + link + "' (" + quillet::plat::RuntimeErrorText(ENOSPC) + ")");
+  EXPECT_EQ(Text(text),
+            "Cannot write '" + link + "' (" + quillet::plat::RuntimeErrorText(ENOSPC) + ")");
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(SaveToFileAndCommit, SaveTest, ::testing::Values(&CTxt::SaveToFile, &CTxt::SaveToFileCommit),
+INSTANTIATE_TEST_SUITE_P(SaveToFileAndCommit, SaveTest,
+                         ::testing::Values(&CTxt::SaveToFile, &CTxt::SaveToFileCommit),
                          [](const ::testing::TestParamInfo<SaveFunction>& info) {
-                           return info.param == &CTxt::SaveToFile ? std::string("SaveToFile") : std::string("SaveToFileCommit");
+                           return info.param == &CTxt::SaveToFile ? std::string("SaveToFile")
+                                                                  : std::string("SaveToFileCommit");
                          });
 
 // ---- Length-prefixed records -------------------------------------------------------------
@@ -201,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(SaveToFileAndCommit, SaveTest, ::testing::Values(&CTxt:
 // A record's bytes: the count N (little-endian) and N characters.
 std::string Record(int count, const std::string& chars) {
   std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(static_cast<unsigned>(count) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>(static_cast<unsigned>(count) >> (8 * i)));
   return bytes + chars;
 }
 
@@ -215,10 +223,16 @@ TEST_F(RecordTest, BinarySaveWritesCountCharactersAndNul) {
     std::string bytes;
   };
   const SaveRecordCase cases[] = {
-      {"abc", false, "abc", std::string("\x04\x00\x00\x00" "abc\0", 8)},
+      {"abc", false, "abc",
+       std::string("\x04\x00\x00\x00"
+                   "abc\0",
+                   8)},
       {"empty", false, "", std::string("\x01\x00\x00\x00\x00", 5)},
       {"no buffer", true, "", std::string("\x01\x00\x00\x00\x00", 5)},
-      {"NUL inside", false, std::string("a\0b", 3), std::string("\x04\x00\x00\x00" "a\0b\0", 8)},
+      {"NUL inside", false, std::string("a\0b", 3),
+       std::string("\x04\x00\x00\x00"
+                   "a\0b\0",
+                   8)},
       {"300 characters", false, std::string(300, 'q'), Record(301, std::string(300, 'q') + '\0')},
   };
   for (const SaveRecordCase& c : cases) {
@@ -259,7 +273,8 @@ TEST_F(RecordTest, RecordsFollowWhatTheStreamHoldsAndReadBackInOrder) {
   EXPECT_EQ(CTxt("").BinarySave(out), 5);
   EXPECT_EQ(CTxt("three\r\n").BinarySave(out), 12);
   std::fclose(out);
-  EXPECT_EQ(ReadBytes(path), "HDR" + Record(4, std::string("one", 4)) + Record(1, std::string(1, '\0')) +
+  EXPECT_EQ(ReadBytes(path), "HDR" + Record(4, std::string("one", 4)) +
+                                 Record(1, std::string(1, '\0')) +
                                  Record(8, std::string("three\r\n", 8)));
 
   std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -305,7 +320,8 @@ const std::vector<CorruptCase>& CorruptRecords() {
       {"huge count", Record(1000000000, std::string("abc\0", 4))},
       {"largest count", Record(CTxt::kMaxRecordCount, std::string("abc\0", 4))},
       {"count INT_MAX", Record(INT_MAX, std::string("abc\0", 4))},
-      {"count beyond the largest record", Record(CTxt::kMaxRecordCount + 1, std::string("abc\0", 4))},
+      {"count beyond the largest record",
+       Record(CTxt::kMaxRecordCount + 1, std::string("abc\0", 4))},
       {"text not ended by NUL", Record(3, "abc")},
   };
   return cases;

@@ -17,7 +17,8 @@ namespace {
 
 // The object's characters by its length; "<null>" without buffer.
 std::string Text(const CTxt& t) {
-  return t.GetData() != nullptr ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength())) : "<null>";
+  return t.GetData() != nullptr ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength()))
+                                : "<null>";
 }
 
 // The plain text, "" without buffer.
@@ -202,7 +203,7 @@ TEST(MakeFn, GivesTheForwardSlashFormWithoutTrailingSlashes) {
       {"dir//", "dir"},
       {"/", ""},
       {"a\\\\\\b", "a\\\\/b"},  // a pair stays, the single one after it turns
-      {"a\\b\\\\", "a/b\\\\"},   // a trailing pair stays too
+      {"a\\b\\\\", "a/b\\\\"},  // a trailing pair stays too
       {"plain", "plain"},
       {"", ""},
   };
@@ -315,7 +316,8 @@ TEST(InsertAndAddToFn, PutTheTextBeforeOrAfterTheName) {
   for (const FnCase& c : cases) {
     SCOPED_TRACE(std::string(c.add ? "add " : "insert ") + c.path);
     CTxt path(c.path);
-    const int result = c.add ? path.AddToFn(c.text, c.withDash) : path.InsertToFn(c.text, c.withDash);
+    const int result =
+        c.add ? path.AddToFn(c.text, c.withDash) : path.InsertToFn(c.text, c.withDash);
     EXPECT_EQ(Text(path), c.expected);
     EXPECT_EQ(result, static_cast<int>(std::string(c.expected).size()));
   }
@@ -369,7 +371,8 @@ TEST(AppendFileLocation, AppendsTheFilledFormat) {
   for (const LocationCase& c : cases) {
     SCOPED_TRACE(c.expected);
     CTxt text(c.text);
-    EXPECT_EQ(text.AppendFileLocation(c.path, c.line, c.format), static_cast<int>(std::string(c.expected).size()));
+    EXPECT_EQ(text.AppendFileLocation(c.path, c.line, c.format),
+              static_cast<int>(std::string(c.expected).size()));
     EXPECT_EQ(Text(text), c.expected);
   }
 }
@@ -397,7 +400,7 @@ TEST(GetExeName, ReleaseFolderRule) {
       {"C:/Work/Release/prog.exe", "C:/Work/prog.exe"},
       {"C:/Work/release/prog.exe", "C:/Work/prog.exe"},
       {"C:/A/Release/B/Release/p", "C:/A/B/Release/p"},  // only the first occurrence
-      {"/Release/prog", "/Release/prog"},                 // not at position 0
+      {"/Release/prog", "/Release/prog"},                // not at position 0
       {"/Release/x/Release/prog", "/Release/x/Release/prog"},
       {"C:/Work/Releases/prog.exe", "C:/Work/Releases/prog.exe"},
       {"C:/Work/Debug/prog.exe", "C:/Work/Debug/prog.exe"},  // only this folder name
@@ -429,8 +432,8 @@ TEST_F(GetNextFileTest, TakesTheFirstFreeNumber) {
       {{"out01.txt", "out02.txt"}, {}, "out%%.txt", 3, "out03.txt"},
       {{}, {}, "log%%%.txt", 1, "log001.txt"},
       {{"g01", "g03"}, {}, "g%%", 2, "g02"},
-      {{}, {"run01"}, "run%%", 2, "run02"},  // a folder takes its name too
-      {n01to99, {}, "n%%", 100, "n100"},     // more digits than the placeholder
+      {{}, {"run01"}, "run%%", 2, "run02"},     // a folder takes its name too
+      {n01to99, {}, "n%%", 100, "n100"},        // more digits than the placeholder
       {{"a01b%%"}, {}, "a%%b%%", 2, "a02b%%"},  // only the first run counts
       {{}, {}, "p%c%%", 1, "p%c01"},
   };

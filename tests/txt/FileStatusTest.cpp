@@ -125,7 +125,8 @@ TEST_F(StatFileTimeTest, NoInformationGivesMinusOne) {
 // system reports anything for it, on every platform; only the file system
 // decides whether it does (the device on Windows, a plain file elsewhere).
 TEST_F(StatFileTimeTest, TheNulDeviceNameGivesZeroWhenReported) {
-  const std::string nulPaths[] = {dir.File("nul"), dir.File("NUL"), dir.File("Nul"), dir.Path() + "\\nul", "nul", "NUL"};
+  const std::string nulPaths[] = {dir.File("nul"),      dir.File("NUL"), dir.File("Nul"),
+                                  dir.Path() + "\\nul", "nul",           "NUL"};
   for (const std::string& path : nulPaths) {
     SCOPED_TRACE(path);
     quillet::plat::FileInfo info;
@@ -134,7 +135,8 @@ TEST_F(StatFileTimeTest, TheNulDeviceNameGivesZeroWhenReported) {
   }
   // Only the whole last component counts ("nul.txt" would be the device on
   // Windows, so it is not among these ordinary names).
-  const std::string notNul[] = {dir.Write("xnul", "x"), dir.Write("nulx", "x"), dir.Write("a.nul", "x")};
+  const std::string notNul[] = {dir.Write("xnul", "x"), dir.Write("nulx", "x"),
+                                dir.Write("a.nul", "x")};
   for (const std::string& path : notNul) {
     SCOPED_TRACE(path);
     EXPECT_GT(StatFileTime(path.c_str()), 0);
@@ -146,7 +148,8 @@ TEST_F(StatFileTimeTest, TheNulDeviceNameGivesZeroWhenReported) {
 TEST_F(StatFileTimeTest, OnPosixNulIsAnOrdinaryName) {
   EXPECT_EQ(StatFileTime(dir.File("nul").c_str()), -1);
   EXPECT_EQ(StatFileTime(dir.File("NUL").c_str()), -1);
-  const std::string cases[] = {dir.Write("nul", "x"), dir.Write("NUL", "x"), dir.Write("a\\nul", "x")};
+  const std::string cases[] = {dir.Write("nul", "x"), dir.Write("NUL", "x"),
+                               dir.Write("a\\nul", "x")};
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     EXPECT_EQ(StatFileSize(path.c_str()), 1);  // reported

@@ -74,9 +74,14 @@ std::string RandomText(unsigned seed, std::size_t bytes, int maxLine) {
       out.push_back(roll < 2 ? special[random() % 4] : static_cast<char>('a' + roll % 26));
     }
     switch (random() % 8) {
-      case 0: out += "\n"; break;
-      case 1: out += "\r"; break;
-      default: out += "\r\n";
+      case 0:
+        out += "\n";
+        break;
+      case 1:
+        out += "\r";
+        break;
+      default:
+        out += "\r\n";
     }
   }
   // A Ctrl-Z at the start of a line would end the text early; keep them
@@ -111,7 +116,11 @@ TEST_F(LineReaderTest, LineRulesTable) {
       {"lone CR is dropped", "a\rb", 100, {"ab", kEnd}},
       {"empty lines", "\n\r\n\n", 100, {"", "", "", kEnd}},
       {"NUL ends a line", std::string("ab\0cd", 5), 100, {"ab", "cd", kEnd}},
-      {"Ctrl-Z ends a line with text", "ab\x1A" "cd\n", 100, {"ab", "cd", kEnd}},
+      {"Ctrl-Z ends a line with text",
+       "ab\x1A"
+       "cd\n",
+       100,
+       {"ab", "cd", kEnd}},
       {"Ctrl-Z alone ends the text", "\x1A", 100, {kEnd}},
       {"overlong line cut to size - 1", "abcdef\nxy", 4, {"abc", "xy", kEnd}},
       {"size 1 stores nothing", "abc\nd", 1, {"", "", kEnd}},
@@ -128,7 +137,9 @@ TEST_F(LineReaderTest, LineRulesTable) {
 }
 
 TEST_F(LineReaderTest, ReadingGoesOnAfterAnEndOfTextMark) {
-  std::string block = "a\n\x1A" "b\n";
+  std::string block =
+      "a\n\x1A"
+      "b\n";
   ASSERT_EQ(OpenLineReaderMemory(block.data(), static_cast<int>(block.size())), 0);
   EXPECT_EQ(ReadAll(100), (Lines{"a", kEnd}));
   EXPECT_EQ(ReadAll(100), (Lines{"b", kEnd}));
@@ -197,7 +208,7 @@ TEST_F(LineReaderTest, BufferSizeFromBgetlram) {
       {"2000", 2000},
       {" 4096 ", 4096},
       {"+2048", 2048},
-      {"-7", kLineReaderMinBuffer},       // a negative number is below the minimum
+      {"-7", kLineReaderMinBuffer},  // a negative number is below the minimum
       {"-100000", kLineReaderMinBuffer},
       {"abc", kLineReaderDefaultBuffer},  // not a number: as if not set
       {"12ab", kLineReaderDefaultBuffer},
@@ -327,7 +338,9 @@ TEST_F(LineReaderTest, FileRemovedWhileReadIsReadToItsEnd) {
 }
 
 TEST_F(LineReaderTest, ReadLineInPlaceHandsOutWholeLinesOnly) {
-  std::string block = "abc\r\nde\rf\nlong line\n\x1A" "x\ny";
+  std::string block =
+      "abc\r\nde\rf\nlong line\n\x1A"
+      "x\ny";
   ASSERT_EQ(OpenLineReaderMemory(block.data(), static_cast<int>(block.size())), 0);
   const char* chars = nullptr;
   ASSERT_EQ(ReadLineInPlace(100, &chars), 3);

@@ -29,10 +29,13 @@ using quillet::test::TempDirTest;
 
 namespace {
 
-std::string Text(const CTxt& t) { return t.GetData() ? std::string(t.GetData(), t.GetLength()) : "<null>"; }
+std::string Text(const CTxt& t) {
+  return t.GetData() ? std::string(t.GetData(), t.GetLength()) : "<null>";
+}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 #ifdef _WIN32
@@ -58,8 +61,8 @@ TEST_F(SystemError, LastErrorRoundTripsAndFollowsFailedCalls) {
 
 struct SysErrCase {
   const char* name;
-  int code;           // -1: the code of a missing file
-  const char* has;    // a word the text contains (any case); null: the text is empty
+  int code;         // -1: the code of a missing file
+  const char* has;  // a word the text contains (any case); null: the text is empty
 };
 
 // Windows words its messages with a closing CR LF; neither system has a
@@ -96,7 +99,9 @@ TEST_P(SystemErrorText, GetSysErrMsgWordsTheLastErrorAsTheSystemDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SystemErrorText, ::testing::ValuesIn(kSysErrCases),
-                         [](const ::testing::TestParamInfo<SysErrCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SysErrCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(SystemError, RuntimeTextOfAFailedOpenIsTheSameOnEveryBackend) {
   errno = 0;
@@ -143,7 +148,9 @@ TEST_P(StringResource, LoadsTheTableText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StringResource, ::testing::ValuesIn(kResources),
-                         [](const ::testing::TestParamInfo<ResourceCase>& info) { return info.param.symbol; });
+                         [](const ::testing::TestParamInfo<ResourceCase>& info) {
+                           return info.param.symbol;
+                         });
 
 TEST(StringResourceMissing, GivesFalseAndEmptyText) {
   std::string text = "stale";
@@ -176,20 +183,23 @@ const MessageCase kMessages[] = {
     {"IntegerInsert", [](CTxt& t) { t.FormatMessageA("%1!d! inputs", 42); }, "42 inputs"},
     {"NegativeInteger", [](CTxt& t) { t.FormatMessageA("%1!d!", -7); }, "-7"},
     {"PercentSign", [](CTxt& t) { t.FormatMessageA("100%% of %1", "x"); }, "100% of x"},
-    {"InsertsOutOfOrder", [](CTxt& t) { t.FormatMessageA("%2 before %1", "a", "b"); }, "b before a"},
+    {"InsertsOutOfOrder", [](CTxt& t) { t.FormatMessageA("%2 before %1", "a", "b"); },
+     "b before a"},
     {"SameInsertTwice", [](CTxt& t) { t.FormatMessageA("%1=%1", "v"); }, "v=v"},
     {"MixedKinds", [](CTxt& t) { t.FormatMessageA("%1!s!:%2!d!:%3", "f", 9, "z"); }, "f:9:z"},
     {"Width", [](CTxt& t) { t.FormatMessageA("[%1!5d!][%2!-4s!]", 42, "ab"); }, "[   42][ab  ]"},
     {"Hex", [](CTxt& t) { t.FormatMessageA("%1!x!/%1!X!", 255); }, "ff/FF"},
     {"Character", [](CTxt& t) { t.FormatMessageA("%1!c!", 'Q'); }, "Q"},
     {"LongLong", [](CTxt& t) { t.FormatMessageA("%1!lld!", 1234567890123LL); }, "1234567890123"},
-    {"I64Prefix", [](CTxt& t) { t.FormatMessageA("%1!I64d!", -1234567890123LL); }, "-1234567890123"},
+    {"I64Prefix", [](CTxt& t) { t.FormatMessageA("%1!I64d!", -1234567890123LL); },
+     "-1234567890123"},
     {"LineBreakAndTab", [](CTxt& t) { t.FormatMessageA("a%nb%tc"); }, "a\r\nb\tc"},
     {"EscapedPunctuation", [](CTxt& t) { t.FormatMessageA("%. %! x"); }, ". ! x"},
     {"StopsAtPercentZero", [](CTxt& t) { t.FormatMessageA("kept%0dropped"); }, "kept"},
     {"TextWithoutInserts", [](CTxt& t) { t.FormatMessageA("plain text"); }, "plain text"},
     // A printf resource through the message formatter: '%s' is not an insert.
-    {"ByResourceId", [](CTxt& t) { t.FormatMessageA(IDS_CANNOT_OPEN, "a", "b"); }, "Cannot open s (s)"},
+    {"ByResourceId", [](CTxt& t) { t.FormatMessageA(IDS_CANNOT_OPEN, "a", "b"); },
+     "Cannot open s (s)"},
     {"EmptyFormat", [](CTxt& t) { t.FormatMessageA(""); }, nullptr},
     {"EmptyResult", [](CTxt& t) { t.FormatMessageA("%0"); }, nullptr},
     {"TrailingPercent", [](CTxt& t) { t.FormatMessageA("abc%"); }, nullptr},
@@ -223,7 +233,9 @@ TEST_P(MessageFormatter, FormatsLikeTheWindowsFormatter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessageFormatter, ::testing::ValuesIn(kMessages),
-                         [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<MessageCase>& info) {
+                           return info.param.name;
+                         });
 
 // ---- Files -----------------------------------------------------------------
 
@@ -294,7 +306,10 @@ TEST_F(FileLayer, CommitWritesThroughTheStreamBuffer) {
 
 TEST_F(FileLayer, UnbufferedReadAndWriteKeepEveryByte) {
   // LF, CR LF, Ctrl-Z and NUL: a text-mode descriptor would change them.
-  const std::string bytes("a\nb\r\nc\x1a" "d\0e", 10);
+  const std::string bytes(
+      "a\nb\r\nc\x1a"
+      "d\0e",
+      10);
   std::string path = dir.File("raw.bin");
   std::FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);

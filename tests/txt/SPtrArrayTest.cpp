@@ -52,8 +52,8 @@ TEST(SPtrArrayGrowth, AddFollowsQuarterStepsBetween4And1024) {
     int count;
     int capacity;
   };
-  const Step steps[] = {{1, 10},   {10, 10},  {11, 14},  {14, 14},  {15, 18},
-                        {19, 22},  {23, 27},  {28, 33},  {34, 41},  {42, 51}};
+  const Step steps[] = {{1, 10},  {10, 10}, {11, 14}, {14, 14}, {15, 18},
+                        {19, 22}, {23, 27}, {28, 33}, {34, 41}, {42, 51}};
   SPtrArray array;
   int added = 0;
   for (const Step& step : steps) {
@@ -154,7 +154,7 @@ TEST(SPtrArrayElements, SetAtGrowOnEmptyArrayLeavesNullsBefore) {
   array.SetAtGrow(2, const_cast<void*>(a));  // inside: size stays
   EXPECT_EQ(array.size, 6);
   EXPECT_EQ(array.GetAt(2), a);
-  array.SetAtGrow(-1, const_cast<void*>(a));  // ignored
+  array.SetAtGrow(-1, const_cast<void*>(a));          // ignored
   array.SetAtGrow(2147483647, const_cast<void*>(a));  // no room: nothing stored
   EXPECT_EQ(array.size, 6);
 }
@@ -172,10 +172,17 @@ TEST(SPtrArrayElements, InsertAndRemoveTable) {
       {"at the front", {a, b}, 0, 1, {p, a, b}},
       {"at the end", {a, b}, 2, 1, {a, b, p}},
       {"beyond the end leaves nulls", {a}, 3, 2, {a, nullptr, nullptr, p, p}},
-      {"beyond capacity", {a}, 12, 1, {a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr, nullptr, p}},
+      {"beyond capacity",
+       {a},
+       12,
+       1,
+       {a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, p}},
       // Between size and capacity, with the copies reaching past the capacity.
-      {"past capacity from inside it", {a, b}, 8, 5,
+      {"past capacity from inside it",
+       {a, b},
+       8,
+       5,
        {a, b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, p, p, p, p, p}},
       {"count 0 changes nothing", {a, b}, 1, 0, {a, b}},
       {"negative index changes nothing", {a, b}, -1, 1, {a, b}},
@@ -204,7 +211,7 @@ TEST(SPtrArrayElements, RemoveAtClosesTheGapAndClearsVacatedSlots) {
 
   array.RemoveAt(3, 99);  // count cut to what is there
   EXPECT_EQ(Elements(array), (std::vector<const void*>{a, b, c}));
-  array.RemoveAt(3, 1);   // outside: nothing
+  array.RemoveAt(3, 1);  // outside: nothing
   array.RemoveAt(-1, 1);
   array.RemoveAt(0, 0);
   EXPECT_EQ(Elements(array), (std::vector<const void*>{a, b, c}));

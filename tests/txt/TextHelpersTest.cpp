@@ -16,10 +16,10 @@ TEST(StrCompareNoCase, ModesTable) {
     int mode;
     int expected;
   } cases[] = {
-      {"abc", "ABC", 1, 0}, {"ab", "abc", 1, 2},  {"ab", "abc", 2, 0},  {"abc", "ab", 2, 2},
-      {"abc", "abd", 0, 1}, {"", "", 1, 0},       {nullptr, "a", 0, 3}, {"a", nullptr, 1, 3},
-      {"abc", "ab", 0, 0},  {"ab", "abc", 0, 0},  {"abc", "ab", 1, 2},  {"", "a", 1, 2},
-      {"", "a", 2, 0},      {"a", "", 2, 2},      {"a_", "A_", 1, 0},   {"[", "{", 1, 1},
+      {"abc", "ABC", 1, 0},   {"ab", "abc", 1, 2}, {"ab", "abc", 2, 0},  {"abc", "ab", 2, 2},
+      {"abc", "abd", 0, 1},   {"", "", 1, 0},      {nullptr, "a", 0, 3}, {"a", nullptr, 1, 3},
+      {"abc", "ab", 0, 0},    {"ab", "abc", 0, 0}, {"abc", "ab", 1, 2},  {"", "a", 1, 2},
+      {"", "a", 2, 0},        {"a", "", 2, 2},     {"a_", "A_", 1, 0},   {"[", "{", 1, 1},
       {"\xe4", "\xc4", 1, 1},  // only ASCII letters fold
   };
   for (const Case& c : cases) {
@@ -35,8 +35,14 @@ TEST(StrFindNoCase, Table) {
     const char* pattern;
     int expected;
   } cases[] = {
-      {"x = optimize(", "Optimize(", 4}, {"ab", "abc", -1}, {"abc", "", 0},   {"", "", 0},
-      {"", "a", -1},                     {"aaab", "AB", 2}, {"abc", "C", 2},  {"abc", "x", -1},
+      {"x = optimize(", "Optimize(", 4},
+      {"ab", "abc", -1},
+      {"abc", "", 0},
+      {"", "", 0},
+      {"", "a", -1},
+      {"aaab", "AB", 2},
+      {"abc", "C", 2},
+      {"abc", "x", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
@@ -57,10 +63,10 @@ TEST(CountDelim, Table) {
     char delimiter;
     int expected;
   } cases[] = {
-      {"a|b|c", '|', 3}, {"a|b|", '|', 2},   {"|a", '|', 2},       {"a", '|', 1},
-      {"", '|', 0},      {"   ", '|', 0},    {"  x  y", ' ', 2},   {"a=b", '=', 2},
-      {"a b  ", ' ', 2}, {"a|b  ", '|', 2},  {"a||c", '|', 3},     {"   ", ' ', 0},
-      {"x", ' ', 1},     {" |a", '|', 2},    {"a  b", ' ', 2},     {"a|b | ", '|', 2},
+      {"a|b|c", '|', 3}, {"a|b|", '|', 2},  {"|a", '|', 2},     {"a", '|', 1},
+      {"", '|', 0},      {"   ", '|', 0},   {"  x  y", ' ', 2}, {"a=b", '=', 2},
+      {"a b  ", ' ', 2}, {"a|b  ", '|', 2}, {"a||c", '|', 3},   {"   ", ' ', 0},
+      {"x", ' ', 1},     {" |a", '|', 2},   {"a  b", ' ', 2},   {"a|b | ", '|', 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "' with '" + c.delimiter + "'");
@@ -133,8 +139,9 @@ TEST(GetFieldInt, Table) {
     int n;
     int expected;
   } cases[] = {
-      {"12-07-2010", '-', 2, 7},  {"x", '-', 2, 0},          {"a| -42x|b", '|', 2, -42},
-      {"a|+5|b", '|', 2, 5},      {"a|abc|b", '|', 2, 0},    {"1|2|3", '|', -1, 3},
+      {"12-07-2010", '-', 2, 7},  {"x", '-', 2, 0},
+      {"a| -42x|b", '|', 2, -42}, {"a|+5|b", '|', 2, 5},
+      {"a|abc|b", '|', 2, 0},     {"1|2|3", '|', -1, 3},
       {"||", '|', 1, 0},          {"9999999999", '|', 1, 2147483647},
   };
   for (const Case& c : cases) {

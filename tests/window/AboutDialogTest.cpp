@@ -20,16 +20,18 @@ class RecordingAboutView : public AboutView {
 };
 
 TEST(AboutText, NamesTitleVersionBuildAndMaker) {
-  const std::string expected = std::string("AmiBroker Module Preparation\r\nVersion ") + QuilletVersion() + " (" +
-                               BuildDate() + " " + BuildTime() + ")\r\n" + kAboutMakerLine1 + "\r\n" +
-                               kAboutMakerLine2;
+  const std::string expected = std::string("AmiBroker Module Preparation\r\nVersion ") +
+                               QuilletVersion() + " (" + BuildDate() + " " + BuildTime() + ")\r\n" +
+                               kAboutMakerLine1 + "\r\n" + kAboutMakerLine2;
   EXPECT_EQ(AboutText(), expected);
   EXPECT_STREQ(QuilletVersion(), "1.2g");
   // "Jun  5 2010" and "10:21:44".
-  EXPECT_TRUE(std::regex_match(BuildDate(), std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                                       "[ 123][0-9] [0-9]{4}")))
+  EXPECT_TRUE(
+      std::regex_match(BuildDate(), std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                               "[ 123][0-9] [0-9]{4}")))
       << BuildDate();
-  EXPECT_TRUE(std::regex_match(BuildTime(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"))) << BuildTime();
+  EXPECT_TRUE(std::regex_match(BuildTime(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+      << BuildTime();
 }
 
 TEST(AboutDialog, FillsTheTextFieldTheSameEachTime) {

@@ -17,7 +17,8 @@ struct UnitCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const UnitCase& c) {
-  return out << c.units << " units, letters " << c.base.lettersWidth << ", height " << c.base.charHeight;
+  return out << c.units << " units, letters " << c.base.lettersWidth << ", height "
+             << c.base.charHeight;
 }
 
 class DialogUnitsTest : public ::testing::TestWithParam<UnitCase> {};
@@ -31,13 +32,13 @@ TEST_P(DialogUnitsTest, ConvertWithTheAverageWidthAndTheHeight) {
 // MS Sans Serif 8 has the base units 6 x 13 (letters 312 pixels wide);
 // a 9-point sans serif 7.40 x 14 (letters 385 pixels wide).
 INSTANTIATE_TEST_SUITE_P(Table, DialogUnitsTest,
-                         ::testing::Values(UnitCase{0, {312, 13}, 0, 0},         //
-                                           UnitCase{4, {312, 13}, 6, 7},         // 6.5 rounds up
-                                           UnitCase{8, {312, 13}, 12, 13},       //
-                                           UnitCase{343, {312, 13}, 515, 557},   // 514.5, 557.4
-                                           UnitCase{343, {385, 14}, 635, 600},   // 634.9, 600.25
-                                           UnitCase{104, {385, 14}, 193, 182},   // 192.5
-                                           UnitCase{-4, {312, 13}, -6, -7},      // halves away from 0
+                         ::testing::Values(UnitCase{0, {312, 13}, 0, 0},        //
+                                           UnitCase{4, {312, 13}, 6, 7},        // 6.5 rounds up
+                                           UnitCase{8, {312, 13}, 12, 13},      //
+                                           UnitCase{343, {312, 13}, 515, 557},  // 514.5, 557.4
+                                           UnitCase{343, {385, 14}, 635, 600},  // 634.9, 600.25
+                                           UnitCase{104, {385, 14}, 193, 182},  // 192.5
+                                           UnitCase{-4, {312, 13}, -6, -7},  // halves away from 0
                                            UnitCase{1, {0, 0}, 0, 0}));
 
 TEST(DialogUnits, NeighboursInUnitsStayNeighboursInPixels) {

@@ -41,7 +41,9 @@ class FakeMainView : public MainView {
   std::vector<std::string> ModuleNames() const;
   std::vector<std::string> Column(int column) const;
 
-  void AppendWindowMenuItem(int command, const char* text) override { menuItems.emplace_back(command, text); }
+  void AppendWindowMenuItem(int command, const char* text) override {
+    menuItems.emplace_back(command, text);
+  }
   void SetAppIcon() override { hasIcon = true; }
   WindowRect GetWindowRect() const override { return window; }
   void MoveWindow(int left, int top) override;

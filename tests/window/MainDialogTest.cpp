@@ -35,8 +35,9 @@ class MainDialogTest : public quillet::test::WindowTest {
 
 TEST_F(MainDialogTest, FirstStartCreatesTheSettingsAndSelectsRsiCross) {
   // Without settings the base folder lies below the program-files folder.
-  const std::string base = Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}},
-                                "AmiBroker/Formulas");
+  const std::string base =
+      Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}},
+           "AmiBroker/Formulas");
   ASSERT_FALSE(fs::exists(IniPath()));
   EXPECT_TRUE(dialog.OnInitDialog());
 
@@ -51,13 +52,14 @@ TEST_F(MainDialogTest, FirstStartCreatesTheSettingsAndSelectsRsiCross) {
   EXPECT_TRUE(view.checked[kIdcShowFile]);
   EXPECT_TRUE(view.checked[kIdcStayOnTop]);
   EXPECT_TRUE(view.hasIcon);
-  EXPECT_EQ(view.menuItems, (std::vector<std::pair<int, std::string>>{{kAboutCommand, "&About Quillet..."}}));
+  EXPECT_EQ(view.menuItems,
+            (std::vector<std::pair<int, std::string>>{{kAboutCommand, "&About Quillet..."}}));
   EXPECT_EQ(view.texts[kIdcVersion], "Version 1.2g");
   EXPECT_EQ(view.texts[kIdcModulePath], "");  // the label shows the module remembered at opening
 
   EXPECT_TRUE(view.gridSetUp);
-  EXPECT_EQ(view.columns, (std::vector<std::pair<std::string, int>>{{"Input Name", 17 * 7 + 12},
-                                                                     {"Optimization", 47 * 7 + 12}}));
+  EXPECT_EQ(view.columns, (std::vector<std::pair<std::string, int>>{
+                              {"Input Name", 17 * 7 + 12}, {"Optimization", 47 * 7 + 12}}));
   EXPECT_EQ(view.ModuleNames(), (Texts{"Alpha", "RSICross"}));
   ASSERT_EQ(view.moduleSelection, 1);
   EXPECT_EQ(view.GetModuleItemPath(1), base + "/Custom/RSICross.afl");
@@ -82,9 +84,12 @@ struct PositionCase {
   WindowRect expected;  ///< the window after opening
 };
 
-std::ostream& operator<<(std::ostream& out, const PositionCase& c) { return out << "'" << c.stored << "'"; }
+std::ostream& operator<<(std::ostream& out, const PositionCase& c) {
+  return out << "'" << c.stored << "'";
+}
 
-class MainDialogPositionTest : public MainDialogTest, public ::testing::WithParamInterface<PositionCase> {};
+class MainDialogPositionTest : public MainDialogTest,
+                               public ::testing::WithParamInterface<PositionCase> {};
 
 TEST_P(MainDialogPositionTest, TheStoredPositionIsTakenWithinItsBoundsAndKeptInSight) {
   const PositionCase& c = GetParam();
@@ -103,15 +108,16 @@ TEST_P(MainDialogPositionTest, TheStoredPositionIsTakenWithinItsBoundsAndKeptInS
 INSTANTIATE_TEST_SUITE_P(
     Table, MainDialogPositionTest,
     ::testing::Values(PositionCase{"", {10, 20}},                     // the toolkit's place
-                      PositionCase{"100,400,200,300", {100, 200}},     //
-                      PositionCase{"2500,400,200,300", {2500, 200}},   // on the second screen
-                      PositionCase{"5000,400,100,300", {10, 20}},      // left out of bounds
-                      PositionCase{"100,5000,100,300", {10, 20}},      // width out of bounds
-                      PositionCase{"-1,400,100,300", {10, 20}},        //
-                      PositionCase{"100,400,-250,300", {100, -250}},   // partly above: still in sight
-                      PositionCase{"100,400,5000,300", {100, 640}},    // top 5000: onto the screen
-                      PositionCase{"4000,400,100,300", {2600, 100}},   // a monitor since removed
-                      PositionCase{"junk", {0, 0}}));                  // fields read as 0
+                      PositionCase{"100,400,200,300", {100, 200}},    //
+                      PositionCase{"2500,400,200,300", {2500, 200}},  // on the second screen
+                      PositionCase{"5000,400,100,300", {10, 20}},     // left out of bounds
+                      PositionCase{"100,5000,100,300", {10, 20}},     // width out of bounds
+                      PositionCase{"-1,400,100,300", {10, 20}},       //
+                      PositionCase{"100,400,-250,300",
+                                   {100, -250}},                     // partly above: still in sight
+                      PositionCase{"100,400,5000,300", {100, 640}},  // top 5000: onto the screen
+                      PositionCase{"4000,400,100,300", {2600, 100}},  // a monitor since removed
+                      PositionCase{"junk", {0, 0}}));                 // fields read as 0
 
 TEST_F(MainDialogTest, MovesAreSavedOnceReadyAndOnlyWithinTheScreen) {
   UseBase(Tree({}));
@@ -142,9 +148,10 @@ TEST_F(MainDialogTest, TheReplaceQuestionShowsTheChangesAsDetails) {
   const std::string& details = view.boxDetails[0];
   const std::string path = base + "/RSICross.afl";
   EXPECT_EQ(details.rfind("--- " + path + "\n+++ " + path + "\n@@ ", 0), 0u) << details;
-  EXPECT_NE(details.find("\n+if( Status(\"action\") == actionBacktest)\r\n"), std::string::npos) << details;
+  EXPECT_NE(details.find("\n+if( Status(\"action\") == actionBacktest)\r\n"), std::string::npos)
+      << details;
   EXPECT_NE(details.find("\n Sell = Cross(MA(C, 20), C);\r\n"), std::string::npos);  // context
-  EXPECT_EQ(view.boxDetails[1], "");                                                // the replaced box
+  EXPECT_EQ(view.boxDetails[1], "");  // the replaced box
   EXPECT_EQ(quillet::test::ReadBytes(path), quillet::test::ReadBytes(dir.File(kScratchCopyName)));
 }
 
@@ -198,7 +205,9 @@ struct HelpCase {
   const char* message;   ///< beginning of the error box's text; null: none
 };
 
-std::ostream& operator<<(std::ostream& out, const HelpCase& c) { return out << "'" << c.host << "'"; }
+std::ostream& operator<<(std::ostream& out, const HelpCase& c) {
+  return out << "'" << c.host << "'";
+}
 
 class MainDialogHelpTest : public MainDialogTest, public ::testing::WithParamInterface<HelpCase> {};
 
@@ -230,10 +239,11 @@ TEST_P(MainDialogHelpTest, HelpOpensTheWebDocumentOrTheUserGuide) {
 // installed program.
 INSTANTIATE_TEST_SUITE_P(
     Table, MainDialogHelpTest,
-    ::testing::Values(HelpCase{"", "/share/doc/Quillet/quillet-guide.html\"", nullptr},
-                      HelpCase{"help.example.org", "\"http://help.example.org/bt/Quillet.pdfv\"", nullptr},
-                      HelpCase{"[::1]:8080", "\"http://[::1]:8080/bt/Quillet.pdfv\"", nullptr},
-                      HelpCase{"evil\" --new-window x", nullptr, "The help host 'evil\" --new-window x'"}));
+    ::testing::Values(
+        HelpCase{"", "/share/doc/Quillet/quillet-guide.html\"", nullptr},
+        HelpCase{"help.example.org", "\"http://help.example.org/bt/Quillet.pdfv\"", nullptr},
+        HelpCase{"[::1]:8080", "\"http://[::1]:8080/bt/Quillet.pdfv\"", nullptr},
+        HelpCase{"evil\" --new-window x", nullptr, "The help host 'evil\" --new-window x'"}));
 
 TEST_F(MainDialogTest, ViewAndShowFileOpenTheModuleInTheEditor) {
   const std::string base = Tree({{"RSICross.afl", ModuleText(1)}});

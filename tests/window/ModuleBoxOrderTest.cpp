@@ -32,21 +32,21 @@ TEST_P(SortedTextOrderTest, ComparesTheWayASortedBoxDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SortedTextOrderTest,
-    ::testing::Values(OrderCase{"Alpha", "Zeta", -1},          //
-                      OrderCase{"alpha", "ZETA", -1},          // case does not count
-                      OrderCase{"Zeta", "alpha", 1},           // (ASCII would put Z first)
-                      OrderCase{"RSICross", "rsicross", 0},    //
-                      OrderCase{"RSI", "RSICross", -1},        // a beginning comes first
-                      OrderCase{"RSI_Cross", "RSI2", -1},      // punctuation before digits
-                      OrderCase{"RSI2", "RSIA", -1},           // digits before letters
-                      OrderCase{"Trend[1]", "Trend1", -1},     //
-                      OrderCase{"10", "9", -1},                // digit by digit
-                      OrderCase{"a b", "ab", -1},              // the blank is punctuation
-                      OrderCase{"coop", "co-op", -1},          // hyphens only break ties
-                      OrderCase{"co-op", "cop", -1},           // passed over at first
+    ::testing::Values(OrderCase{"Alpha", "Zeta", -1},            //
+                      OrderCase{"alpha", "ZETA", -1},            // case does not count
+                      OrderCase{"Zeta", "alpha", 1},             // (ASCII would put Z first)
+                      OrderCase{"RSICross", "rsicross", 0},      //
+                      OrderCase{"RSI", "RSICross", -1},          // a beginning comes first
+                      OrderCase{"RSI_Cross", "RSI2", -1},        // punctuation before digits
+                      OrderCase{"RSI2", "RSIA", -1},             // digits before letters
+                      OrderCase{"Trend[1]", "Trend1", -1},       //
+                      OrderCase{"10", "9", -1},                  // digit by digit
+                      OrderCase{"a b", "ab", -1},                // the blank is punctuation
+                      OrderCase{"coop", "co-op", -1},            // hyphens only break ties
+                      OrderCase{"co-op", "cop", -1},             // passed over at first
                       OrderCase{"RSICross-BT", "RSICrossA", 1},  // "RSICrossBT" > "RSICrossA"
-                      OrderCase{"Zeta", "\xC4pfel", -1},       // other bytes after letters
-                      OrderCase{"", "a", -1},                  //
+                      OrderCase{"Zeta", "\xC4pfel", -1},         // other bytes after letters
+                      OrderCase{"", "a", -1},                    //
                       OrderCase{nullptr, "", 0}));
 
 TEST(SortedInsertPosition, NewTextsGoWhereTheBoxPutsThem) {
@@ -64,8 +64,8 @@ TEST(SortedInsertPosition, AddingOneByOneSortsTheBox) {
   std::vector<std::string> box;
   for (const char* name : {"Zeta", "RSICross", "alpha", "RSICross-BT", "_Draft", "MA2", "ma10"})
     box.insert(box.begin() + SortedInsertPosition(box, name), name);
-  EXPECT_EQ(box, (std::vector<std::string>{"_Draft", "alpha", "ma10", "MA2", "RSICross", "RSICross-BT",
-                                           "Zeta"}));
+  EXPECT_EQ(box, (std::vector<std::string>{"_Draft", "alpha", "ma10", "MA2", "RSICross",
+                                           "RSICross-BT", "Zeta"}));
 }
 
 }  // namespace

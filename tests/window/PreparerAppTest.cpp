@@ -72,12 +72,19 @@ TEST_P(PreparerAppRunTest, ArgumentsRunTheCommandLineAndNoneTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PreparerAppRunTest,
-    ::testing::Values(AppCase{"version without display", {"--version"}, true, false, 0, false, "1.2g\n", ""},
-                      AppCase{"command with display", {"scan"}, true, true, 2, false, "", "*"},
-                      AppCase{"no arguments, a display", {}, true, true, 0, true, "", ""},
-                      AppCase{"no arguments, no display", {}, true, false, kExitNoWindow, false, "",
-                              kNoDisplayMessage},
-                      AppCase{"a build without window", {}, false, true, 2, false, "", "*"}));
+    ::testing::Values(
+        AppCase{"version without display", {"--version"}, true, false, 0, false, "1.2g\n", ""},
+        AppCase{"command with display", {"scan"}, true, true, 2, false, "", "*"},
+        AppCase{"no arguments, a display", {}, true, true, 0, true, "", ""},
+        AppCase{"no arguments, no display",
+                {},
+                true,
+                false,
+                kExitNoWindow,
+                false,
+                "",
+                kNoDisplayMessage},
+        AppCase{"a build without window", {}, false, true, 2, false, "", "*"}));
 
 TEST(PreparerApp, InitInstanceEndsTheProgramWhenTheWindowCloses) {
   int runs = 0;
@@ -108,10 +115,12 @@ class ProgramWithoutDisplayTest : public ::testing::Test {
       quillet::test::SetEnv(kVariables[i], saved_[i] ? saved_[i]->c_str() : nullptr);
   }
 
-  quillet::test::ProgramResult Run(const std::vector<std::string>& args, const char* platform = nullptr) {
+  quillet::test::ProgramResult Run(const std::vector<std::string>& args,
+                                   const char* platform = nullptr) {
     std::vector<std::pair<std::string, std::string>> env;
     if (platform != nullptr) env.emplace_back("QT_QPA_PLATFORM", platform);
-    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.Path(), dir.Path(), env);
+    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.Path(), dir.Path(),
+                                     env);
   }
 
   static constexpr const char* kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
@@ -133,7 +142,8 @@ TEST_F(ProgramWithoutDisplayTest, NoArgumentsSaysSoInOneLine) {
 TEST_F(ProgramWithoutDisplayTest, ACommandNeedsNoDisplay) {
   // With the X11 platform named and no display, making the toolkit's
   // application would end the process.
-  const std::string module = dir.Write("M.afl", "Len = Optimize(\"Len\", 14, 2, 30, 1);\r\nBuy = 1;\r\n");
+  const std::string module =
+      dir.Write("M.afl", "Len = Optimize(\"Len\", 14, 2, 30, 1);\r\nBuy = 1;\r\n");
   const auto result = Run({"scan", module}, "xcb");
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "Len\tOptimize(\"Len\",14,2,30,1);\n");

@@ -23,7 +23,9 @@ struct ParseCase {
   bool inBounds;
 };
 
-std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << "'" << (c.text ? c.text : "(null)") << "'"; }
+std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
+  return out << "'" << (c.text ? c.text : "(null)") << "'";
+}
 
 class WindowPosParseTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -42,7 +44,8 @@ TEST_P(WindowPosParseTest, ReadsFourFieldsAndChecksLeftWidthAndHeight) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowPosParseTest,
     ::testing::Values(ParseCase{"100,400,200,300", true, {100, 400, 200, 300}, true},
-                      ParseCase{"100,400,5000,300", true, {100, 400, 5000, 300}, true},  // top unchecked
+                      ParseCase{
+                          "100,400,5000,300", true, {100, 400, 5000, 300}, true},  // top unchecked
                       ParseCase{"100,400,-20,300", true, {100, 400, -20, 300}, true},
                       ParseCase{"5000,400,100,300", true, {5000, 400, 100, 300}, false},
                       ParseCase{"0,0,0,0", true, {0, 0, 0, 0}, true},
@@ -54,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"100,400", true, {100, 400, 0, 0}, true},  // missing fields are 0
                       ParseCase{"x,400,y,300", true, {0, 400, 0, 300}, true},
                       ParseCase{" 7, 8 ,9,10", true, {7, 8, 9, 10}, true},
-                      ParseCase{"", false, {}, false},
-                      ParseCase{nullptr, false, {}, false}));
+                      ParseCase{"", false, {}, false}, ParseCase{nullptr, false, {}, false}));
 
 TEST(WindowPos, IsWrittenAsLeftWidthTopHeight) {
   CTxt text;
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         SightCase{"across both screens", {1700, 100, 2300, 500}, true, {1320, 100, 1920, 500}},
         SightCase{"on the second screen", {2500, 100, 3100, 500}, true, {2500, 100, 3100, 500}},
         SightCase{"top 5000", {100, 5000, 700, 5400}, false, {100, 640, 700, 1040}},
-        SightCase{"beyond the second screen", {4000, 300, 4600, 700}, false, {2600, 300, 3200, 700}},
+        SightCase{
+            "beyond the second screen", {4000, 300, 4600, 700}, false, {2600, 300, 3200, 700}},
         SightCase{"a removed left monitor", {-1500, 100, -900, 500}, false, {0, 100, 600, 500}},
         SightCase{"only a sliver left", {-580, 100, 20, 500}, false, {0, 100, 600, 500}},
         SightCase{"just enough left", {-552, 100, 48, 500}, true, {0, 100, 600, 500}},

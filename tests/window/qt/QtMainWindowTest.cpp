@@ -36,8 +36,9 @@ QRect AvailableArea() { return QGuiApplication::primaryScreen()->availableGeomet
 // ---- Opening ------------------------------------------------------------------------
 
 TEST_F(QtWindowTest, FirstStartWithoutSettingsFile) {
-  const std::string base = Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}},
-                                "AmiBroker/Formulas");
+  const std::string base =
+      Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}},
+           "AmiBroker/Formulas");
   ASSERT_FALSE(fs::exists(IniPath()));
   OpenWindow();
 
@@ -46,8 +47,9 @@ TEST_F(QtWindowTest, FirstStartWithoutSettingsFile) {
   const QRect frame = window->frameGeometry();
   EXPECT_EQ(frame.left(), area.left() + (area.width() - window->width()) / 2);
   EXPECT_EQ(frame.top(), area.top() + (area.height() - window->height()) / 2);
-  EXPECT_EQ(Setting(kKeyMainWindowPos), std::to_string(frame.left()) + "," + std::to_string(frame.width()) + "," +
-                                            std::to_string(frame.top()) + "," + std::to_string(frame.height()));
+  EXPECT_EQ(Setting(kKeyMainWindowPos),
+            std::to_string(frame.left()) + "," + std::to_string(frame.width()) + "," +
+                std::to_string(frame.top()) + "," + std::to_string(frame.height()));
   EXPECT_EQ(Setting(kKeyShowFile), "YES");
   EXPECT_EQ(Setting(kKeyStayOnTop), "YES");
   EXPECT_EQ(Setting(kKeyAbFormBase), base);
@@ -102,7 +104,8 @@ TEST_F(QtWindowTest, IsAFixedSizeDialogLaidOutInDialogUnits) {
 // The control that has the keyboard focus (or holds the widget that has it).
 int FocusedControl() {
   QWidget* focus = QApplication::focusWidget();
-  while (focus != nullptr && !focus->objectName().startsWith("control")) focus = focus->parentWidget();
+  while (focus != nullptr && !focus->objectName().startsWith("control"))
+    focus = focus->parentWidget();
   return focus != nullptr ? focus->objectName().mid(7).toInt() : 0;
 }
 
@@ -115,15 +118,16 @@ TEST_F(QtWindowTest, TabGoesThroughTheControlsInTemplateOrder) {
     order.push_back(FocusedControl());
   }
   // The input list keeps Tab: it moves its cell cursor to the next column.
-  EXPECT_EQ(order, (std::vector<int>{kIdcModuleBox, kIdcPrepare, kIdcView, kIdcInputList, kIdcInputList}));
+  EXPECT_EQ(order,
+            (std::vector<int>{kIdcModuleBox, kIdcPrepare, kIdcView, kIdcInputList, kIdcInputList}));
   Click(window->CheckBox(kIdcShowFile));
   order = {FocusedControl()};
   for (int step = 0; step < 5; ++step) {
     Press(Qt::Key_Tab);
     order.push_back(FocusedControl());
   }
-  EXPECT_EQ(order, (std::vector<int>{kIdcShowFile, kIdcStayOnTop, kIdcBaseFolder, kIdcHelp, kIdcClose,
-                                     kIdcModuleBox}));
+  EXPECT_EQ(order, (std::vector<int>{kIdcShowFile, kIdcStayOnTop, kIdcBaseFolder, kIdcHelp,
+                                     kIdcClose, kIdcModuleBox}));
 }
 
 TEST_F(QtWindowTest, MnemonicsPressTheirControls) {
@@ -146,9 +150,12 @@ struct PositionCase {
   enum Where { kCentred, kStored, kStoredLeftOnScreenBottom } where;
 };
 
-std::ostream& operator<<(std::ostream& out, const PositionCase& c) { return out << "'" << c.stored << "'"; }
+std::ostream& operator<<(std::ostream& out, const PositionCase& c) {
+  return out << "'" << c.stored << "'";
+}
 
-class QtWindowPositionTest : public QtWindowTest, public ::testing::WithParamInterface<PositionCase> {};
+class QtWindowPositionTest : public QtWindowTest,
+                             public ::testing::WithParamInterface<PositionCase> {};
 
 TEST_P(QtWindowPositionTest, OpensAtTheStoredPositionWithinItsBoundsAndInSight) {
   const PositionCase& c = GetParam();
@@ -166,7 +173,8 @@ TEST_P(QtWindowPositionTest, OpensAtTheStoredPositionWithinItsBoundsAndInSight) 
   EXPECT_EQ(window->frameGeometry().topLeft(), expected);
   const std::string size = "," + std::to_string(window->frameGeometry().width()) + ",";
   const std::string height = "," + std::to_string(window->frameGeometry().height());
-  EXPECT_EQ(Setting(kKeyMainWindowPos), std::to_string(expected.x()) + size + std::to_string(expected.y()) + height);
+  EXPECT_EQ(Setting(kKeyMainWindowPos),
+            std::to_string(expected.x()) + size + std::to_string(expected.y()) + height);
 
   window->move(120, 70);  // the user moves it
   Settle();
@@ -176,7 +184,8 @@ TEST_P(QtWindowPositionTest, OpensAtTheStoredPositionWithinItsBoundsAndInSight) 
 INSTANTIATE_TEST_SUITE_P(Table, QtWindowPositionTest,
                          ::testing::Values(PositionCase{"100,400,50,300", PositionCase::kStored},
                                            PositionCase{"5000,400,100,300", PositionCase::kCentred},
-                                           PositionCase{"100,400,5000,300", PositionCase::kStoredLeftOnScreenBottom},
+                                           PositionCase{"100,400,5000,300",
+                                                        PositionCase::kStoredLeftOnScreenBottom},
                                            PositionCase{"", PositionCase::kCentred}));
 
 // ---- The module box and the input list --------------------------------------------------
@@ -191,7 +200,8 @@ TEST_F(QtWindowTest, ModulesAreSortedWithTheRememberedOneSelected) {
   EXPECT_EQ(ModuleBoxTexts(), (Texts{"Alpha", "beta", "Zeta"}));
   EXPECT_EQ(SelectedModule(), "Zeta");
   EXPECT_EQ(ModulePathShown(), base + "/Custom/Zeta.afl");
-  EXPECT_EQ(window->ModuleBox()->itemData(0).toByteArray().toStdString(), base + "/Systems/Alpha.afl");
+  EXPECT_EQ(window->ModuleBox()->itemData(0).toByteArray().toStdString(),
+            base + "/Systems/Alpha.afl");
   EXPECT_EQ(Column(0), InputNames(2));
 }
 
@@ -211,7 +221,8 @@ TEST_F(QtWindowTest, ThirtyInputsThenTwo) {
 }
 
 TEST_F(QtWindowTest, AModuleWithoutInputsCannotBePrepared) {
-  const std::string base = Tree({{"Include/Helpers.afl", "// Optimize nothing: a helper\r\nx = 1;\r\n"}});
+  const std::string base =
+      Tree({{"Include/Helpers.afl", "// Optimize nothing: a helper\r\nx = 1;\r\n"}});
   UseBase(base);
   OpenWindow();
   PickModule("Helpers");
@@ -222,9 +233,11 @@ TEST_F(QtWindowTest, AModuleWithoutInputsCannotBePrepared) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
   EXPECT_EQ(boxes[0].flags, kFailureBoxFlags);
-  EXPECT_EQ(boxes[0].text, std::string(kNoInputsMessage) + "\r\nIn Module:\r\n" + base + "/Include/Helpers.afl");
+  EXPECT_EQ(boxes[0].text,
+            std::string(kNoInputsMessage) + "\r\nIn Module:\r\n" + base + "/Include/Helpers.afl");
   EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
-  EXPECT_EQ(ReadBytes(base + "/Include/Helpers.afl"), "// Optimize nothing: a helper\r\nx = 1;\r\n");
+  EXPECT_EQ(ReadBytes(base + "/Include/Helpers.afl"),
+            "// Optimize nothing: a helper\r\nx = 1;\r\n");
 }
 
 // ---- Prepare ------------------------------------------------------------------------------
@@ -238,7 +251,8 @@ struct PrepareCase {
 
 std::ostream& operator<<(std::ostream& out, const PrepareCase& c) { return out << c.name; }
 
-class QtWindowPrepareTest : public QtWindowTest, public ::testing::WithParamInterface<PrepareCase> {};
+class QtWindowPrepareTest : public QtWindowTest,
+                            public ::testing::WithParamInterface<PrepareCase> {};
 
 TEST_P(QtWindowPrepareTest, PrepareAskedAndAnswered) {
   const PrepareCase& c = GetParam();
@@ -285,7 +299,8 @@ TEST_P(QtWindowPrepareTest, PrepareAskedAndAnswered) {
   const bool written = c.answer != ui::kIdCancel;
   ASSERT_EQ(starts.size(), written && c.showFile ? 1u : 0u);
   if (!starts.empty()) {
-    EXPECT_NE(starts[0].find(c.answer == ui::kIdYes ? "RSICross.afl\"" : "RSICross-BT.afl\""), std::string::npos)
+    EXPECT_NE(starts[0].find(c.answer == ui::kIdYes ? "RSICross.afl\"" : "RSICross-BT.afl\""),
+              std::string::npos)
         << starts[0];
   }
   EXPECT_TRUE(window->isVisible());  // the window stays open
@@ -295,20 +310,23 @@ INSTANTIATE_TEST_SUITE_P(Table, QtWindowPrepareTest,
                          ::testing::Values(PrepareCase{"Yes", ui::kIdYes, true, false},
                                            PrepareCase{"No", ui::kIdNo, true, false},
                                            PrepareCase{"Cancel", ui::kIdCancel, true, false},
-                                           PrepareCase{"YesWithoutShowFile", ui::kIdYes, false, false},
+                                           PrepareCase{"YesWithoutShowFile", ui::kIdYes, false,
+                                                       false},
                                            PrepareCase{"EnterKeyAndNo", ui::kIdNo, false, true}));
 
 // ---- Buttons and options ------------------------------------------------------------------------
 
 TEST_F(QtWindowTest, ChangingTheBaseFolderRefillsTheModuleBoxAtOnce) {
   const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
-  const std::string other = Tree({{"Trend/Donchian.afl", ModuleText(1)}, {"Breakout.afl", ModuleText(1)}}, "Other");
+  const std::string other =
+      Tree({{"Trend/Donchian.afl", ModuleText(1)}, {"Breakout.afl", ModuleText(1)}}, "Other");
   UseBase(base);
   OpenWindow();
   ui::SetNextFolder(other);
   ClickButton(kIdcBaseFolder);
   EXPECT_EQ(ui::ShownFolderPickers().at(0).startFolder, base);
-  EXPECT_EQ(ui::ShownFolderPickers().at(0).owner, static_cast<void*>(static_cast<QWidget*>(window.get())));
+  EXPECT_EQ(ui::ShownFolderPickers().at(0).owner,
+            static_cast<void*>(static_cast<QWidget*>(window.get())));
   EXPECT_EQ(Setting(kKeyAbFormBase), other);
   EXPECT_EQ(ModuleBoxTexts(), (Texts{"Breakout", "Donchian"}));
   EXPECT_EQ(SelectedModule(), "");  // the current module lies below the old folder
@@ -377,7 +395,8 @@ TEST_F(QtWindowTest, AModuleDeletedAfterItWasListed) {
 }
 
 TEST_F(QtWindowTest, ABaseFolderThatNoLongerExists) {
-  const std::string module = Tree({{"Elsewhere/RSICross.afl", ModuleText(2)}}, "Kept") + "/Elsewhere/RSICross.afl";
+  const std::string module =
+      Tree({{"Elsewhere/RSICross.afl", ModuleText(2)}}, "Kept") + "/Elsewhere/RSICross.afl";
   UseBase(dir.File("Removed"), module.c_str());
   OpenWindow();
   EXPECT_TRUE(ModuleBoxTexts().empty());
@@ -391,7 +410,8 @@ TEST_F(QtWindowTest, AnUnreadableModule) {
   UseBase(base, (base + "/RSICross.afl").c_str());
   OpenWindow();
   fs::permissions(base + "/Locked.afl", fs::perms::none);
-  if (!ReadBytes(base + "/Locked.afl").empty()) GTEST_SKIP() << "this user reads files without permission";
+  if (!ReadBytes(base + "/Locked.afl").empty())
+    GTEST_SKIP() << "this user reads files without permission";
   PickModule("Locked");
   EXPECT_TRUE(Column(0).empty());
   ui::SetNextAnswer(ui::kIdOk);
@@ -407,7 +427,8 @@ TEST_F(QtWindowTest, CloseEndsTheWindowsLoop) {
   window = std::make_unique<QtMainWindow>();
   // The click is handled by the window's own loop, once it runs.
   QMetaObject::invokeMethod(
-      window.get(), [this] { QTest::mouseClick(window->Button(kIdcClose), Qt::LeftButton); }, Qt::QueuedConnection);
+      window.get(), [this] { QTest::mouseClick(window->Button(kIdcClose), Qt::LeftButton); },
+      Qt::QueuedConnection);
   EXPECT_EQ(window->Run(), QDialog::Rejected);
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(TopLevel<QDialog>(), nullptr);  // no window stays behind

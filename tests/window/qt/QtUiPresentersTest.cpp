@@ -47,7 +47,8 @@ class QtMessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(QtMessageBoxTest, ButtonsIconDefaultAndEscapeFollowTheFlags) {
   const BoxCase& c = GetParam();
-  const auto box = MakeMessageBox({"AmiBroker Module Preparation", "Line 1\r\nLine 2\r\n", c.flags}, "", nullptr);
+  const auto box = MakeMessageBox({"AmiBroker Module Preparation", "Line 1\r\nLine 2\r\n", c.flags},
+                                  "", nullptr);
   EXPECT_EQ(box->windowTitle().toStdString(), "AmiBroker Module Preparation");
   EXPECT_EQ(box->text().toStdString(), "Line 1\nLine 2\n");
   EXPECT_EQ(box->standardButtons(), c.buttons);
@@ -63,22 +64,24 @@ TEST_P(QtMessageBoxTest, ButtonsIconDefaultAndEscapeFollowTheFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Table, QtMessageBoxTest,
     ::testing::Values(
-        BoxCase{"ErrorOk", ui::kMbOk | ui::kMbIconError | ui::kMbTopMost, QMessageBox::Ok, QMessageBox::Critical,
-                QMessageBox::Ok, QMessageBox::Ok},
+        BoxCase{"ErrorOk", ui::kMbOk | ui::kMbIconError | ui::kMbTopMost, QMessageBox::Ok,
+                QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok},
         BoxCase{"Question", ui::kMbYesNoCancel | ui::kMbIconQuestion | ui::kMbTopMost,
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Yes,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+                QMessageBox::Yes, QMessageBox::Cancel},
+        BoxCase{"InformationOk", ui::kMbOk | ui::kMbIconInformation | ui::kMbTopMost,
+                QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
+        BoxCase{"YesNoSecondDefault", ui::kMbYesNo | ui::kMbDefButton2,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon, QMessageBox::No,
+                QMessageBox::NoButton},
+        BoxCase{"WarningOkCancel", ui::kMbOkCancel | ui::kMbIconWarning,
+                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Ok,
                 QMessageBox::Cancel},
-        BoxCase{"InformationOk", ui::kMbOk | ui::kMbIconInformation | ui::kMbTopMost, QMessageBox::Ok,
-                QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
-        BoxCase{"YesNoSecondDefault", ui::kMbYesNo | ui::kMbDefButton2, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::NoIcon, QMessageBox::No, QMessageBox::NoButton},
-        BoxCase{"WarningOkCancel", ui::kMbOkCancel | ui::kMbIconWarning, QMessageBox::Ok | QMessageBox::Cancel,
-                QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Cancel},
         BoxCase{"AbortRetryIgnoreThird", ui::kMbAbortRetryIgnore | ui::kMbDefButton3,
                 QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
                 QMessageBox::Ignore, QMessageBox::NoButton},
-        BoxCase{"RetryCancel", ui::kMbRetryCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon,
-                QMessageBox::Retry, QMessageBox::Cancel}));
+        BoxCase{"RetryCancel", ui::kMbRetryCancel, QMessageBox::Retry | QMessageBox::Cancel,
+                QMessageBox::NoIcon, QMessageBox::Retry, QMessageBox::Cancel}));
 
 TEST(QtMessageBoxAnswer, EachButtonGivesItsAnswer) {
   EXPECT_EQ(MessageBoxAnswer(QMessageBox::Ok), ui::kIdOk);
@@ -93,8 +96,10 @@ TEST(QtMessageBoxAnswer, EachButtonGivesItsAnswer) {
 
 TEST(QtFolderDialog, OpensAtTheStartFolderAndTellsHowItEnded) {
   quillet::test::TestDir dir;
-  const auto dialog = MakeFolderDialog({"Select the Amibroker Base Folder for all Formulas:", dir.Path()}, nullptr);
-  EXPECT_EQ(dialog->windowTitle().toStdString(), "Select the Amibroker Base Folder for all Formulas:");
+  const auto dialog =
+      MakeFolderDialog({"Select the Amibroker Base Folder for all Formulas:", dir.Path()}, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(),
+            "Select the Amibroker Base Folder for all Formulas:");
   EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
   EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
   EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), fs::path(dir.Path()));
@@ -103,7 +108,8 @@ TEST(QtFolderDialog, OpensAtTheStartFolderAndTellsHowItEnded) {
   EXPECT_EQ(chosen.outcome, ui::FolderPickerOutcome::kChosen);
   EXPECT_EQ(chosen.path, "/a/Formulas");
   EXPECT_EQ(FolderPickerAnswerOf(QDialog::Accepted, {}).path, "");
-  EXPECT_EQ(FolderPickerAnswerOf(QDialog::Rejected, {"/a"}).outcome, ui::FolderPickerOutcome::kCancelled);
+  EXPECT_EQ(FolderPickerAnswerOf(QDialog::Rejected, {"/a"}).outcome,
+            ui::FolderPickerOutcome::kCancelled);
 }
 
 // ---- Real dialogs, installed by the window ----------------------------------------------------
@@ -125,7 +131,7 @@ class DialogAnswerer : public QObject {
   std::deque<Button> clicks;                       ///< the buttons to click, in turn
   std::function<void(QFileDialog&)> folderAction;  ///< what to do in the folder dialog
   std::vector<SeenBox> boxes;
-  std::vector<std::string> folderDialogsAt;        ///< where each folder dialog opened
+  std::vector<std::string> folderDialogsAt;  ///< where each folder dialog opened
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -137,7 +143,8 @@ class DialogAnswerer : public QObject {
       const Button click = clicks.empty() ? QMessageBox::NoButton : clicks.front();
       if (!clicks.empty()) clicks.pop_front();
       QMetaObject::invokeMethod(
-          box, [box, click] { QTest::mouseClick(box->button(click), Qt::LeftButton); }, Qt::QueuedConnection);
+          box, [box, click] { QTest::mouseClick(box->button(click), Qt::LeftButton); },
+          Qt::QueuedConnection);
     } else if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
       folderDialogsAt.push_back(dialog->directory().absolutePath().toStdString());
       QMetaObject::invokeMethod(
@@ -164,8 +171,10 @@ TEST_F(QtWindowTest, TheReplaceQuestionIsARealBoxWithTheChangesUnderShowDetails)
   EXPECT_EQ(question.icon, QMessageBox::Question);
   EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   EXPECT_TRUE(question.topMost);
-  EXPECT_EQ(question.details.rfind("--- " + module + "\n+++ " + module + "\n@@ ", 0), 0u) << question.details;
-  EXPECT_NE(question.details.find("\n+if( Status(\"action\") == actionBacktest)\n"), std::string::npos);
+  EXPECT_EQ(question.details.rfind("--- " + module + "\n+++ " + module + "\n@@ ", 0), 0u)
+      << question.details;
+  EXPECT_NE(question.details.find("\n+if( Status(\"action\") == actionBacktest)\n"),
+            std::string::npos);
   EXPECT_EQ(person.boxes[1].text, "Replaced Module:\n" + module + "\n");
   EXPECT_EQ(person.boxes[1].icon, QMessageBox::Information);
   EXPECT_EQ(person.boxes[1].details, "");

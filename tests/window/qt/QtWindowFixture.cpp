@@ -92,7 +92,8 @@ std::string QtWindowTest::SelectedModule() const {
 std::vector<std::string> QtWindowTest::Column(int column) const {
   std::vector<std::string> cells;
   const QtGridListCtrl* list = window->InputList();
-  for (int row = 0; row < list->topLevelItemCount(); ++row) cells.push_back(list->GetItemText(row, column));
+  for (int row = 0; row < list->topLevelItemCount(); ++row)
+    cells.push_back(list->GetItemText(row, column));
   return cells;
 }
 

@@ -48,7 +48,9 @@ class QtWindowTest : public quillet::test::WindowTest {
   std::string Text(int id) const;  ///< a label's text
   /// The module path the window shows (the whole path: its tooltip).
   std::string ModulePathShown() const;
-  std::vector<quillet::ui::MessageBoxCall> Boxes() const { return quillet::ui::ShownMessageBoxes(); }
+  std::vector<quillet::ui::MessageBoxCall> Boxes() const {
+    return quillet::ui::ShownMessageBoxes();
+  }
   /// A visible top-level widget of that class, or null.
   template <typename T>
   T* TopLevel() const;
