@@ -138,11 +138,27 @@ check_os_headers() {
   return 1
 }
 
+# The window needs Qt: configuring with the window on and no Qt to be found
+# must stop with a message naming the package, not quietly drop the window.
+check_qt_required() {
+  local dir=$scratch/no-qt log=$scratch/no-qt.configure.log
+  if cmake -S "$root" -B "$dir" -G Ninja -DQUILLET_WITH_QT=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE \
+       >"$log" 2>&1; then
+    echo "FAILED: configuring without Qt succeeded with QUILLET_WITH_QT=ON"
+    return 1
+  fi
+  grep -q 'qt6-base-dev' "$log" && return 0
+  echo "FAILED: configuring without Qt did not name the missing package:"
+  tail -n 20 "$log" | sed 's/^/  | /'
+  return 1
+}
+
 # ---- Stages -----------------------------------------------------------------
 
 stage_linux() {
   local rc=0
   check_os_headers || rc=1
+  check_qt_required || rc=1
   build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
   use_unprivileged_runner build/linux
   run_tests build/linux || rc=1

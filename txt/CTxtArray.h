@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "txt/CTxt.h"
-#include "txt/SPtrArray.h"
+#include "CTxt.h"
+#include "SPtrArray.h"
 
 class CTxtArray {
  public:

@@ -13,7 +13,7 @@
 #ifndef QUILLET_TXT_SPTRARRAY_H
 #define QUILLET_TXT_SPTRARRAY_H
 
-#include "txt/CObject.h"
+#include "CObject.h"
 
 class SPtrArray : public CObject {
  public:

@@ -1,7 +1,15 @@
-// Uses the installed library through its umbrella header only: text
-// editing, fields, formatting, a string resource of the library's own table
-// and the version. Exit code 0 when every answer is right.
+// Uses the installed library as another program would: one header by its
+// own path and the umbrella header; text editing, fields, formatting, a
+// string resource of the library's own table and the version. Exit code 0
+// when every answer is right.
+#include <quillet/txt/CTxtArray.h>
 #include <quillet/util.h>
+
+// The package adds only its include folder: the library's folders are
+// reached below quillet/, never by their bare names.
+#if __has_include(<txt/CTxt.h>) || __has_include(<support/Log.h>)
+#error "the package puts the library's own folders on the include path"
+#endif
 
 #include <cstdio>
 #include <cstring>
