@@ -5,6 +5,7 @@
 
 #include "platform/ReadOnlyFile.h"
 #include "prep/ModulePreparer.h"
+#include "txt/AsciiCase.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,19 +16,12 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr int kMarkerLength = static_cast<int>(sizeof(kModuleMarkerText)) - 1;
 
-constexpr char FoldLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-constexpr char FoldUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // How rare a character is in text: letters by their frequency in English,
 // anything else rarer still.
 constexpr int Rarity(char c) {
   constexpr char kCommonFirst[] = "etaoinshrdlcumwfgypbvkjxqz";
   for (int i = 0; kCommonFirst[i] != '\0'; ++i)
-    if (kCommonFirst[i] == FoldLower(c)) return i;
+    if (kCommonFirst[i] == quillet::AsciiToLower(c)) return i;
   return 26;
 }
 
@@ -50,15 +44,17 @@ constexpr bool MarkerKeepsToOneLine() {
 }
 static_assert(MarkerKeepsToOneLine(), "the marker is text that a line can hold");
 
-bool SameFolded(char byte, char markerChar) { return FoldLower(byte) == FoldLower(markerChar); }
+bool SameFolded(char byte, char markerChar) {
+  return quillet::AsciiToLower(byte) == quillet::AsciiToLower(markerChar);
+}
 
 // ---- Searching a block -------------------------------------------------------
 
 // The first byte in [p, end) that is the marker's anchor character in
 // either case; null when there is none.
 const char* FindAnchor(const char* p, const char* end) {
-  const char lower = FoldLower(kModuleMarkerText[kAnchor]);
-  const char upper = FoldUpper(kModuleMarkerText[kAnchor]);
+  const char lower = quillet::AsciiToLower(kModuleMarkerText[kAnchor]);
+  const char upper = quillet::AsciiToUpper(kModuleMarkerText[kAnchor]);
 #if defined(__SSE2__)
   const __m128i lowers = _mm_set1_epi8(lower);
   const __m128i uppers = _mm_set1_epi8(upper);

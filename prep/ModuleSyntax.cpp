@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
 
@@ -9,8 +10,6 @@ static_assert(sizeof(kSectionMarker) - 1 == kSectionMarkerLength,
               "the section marker is compared over its whole length");
 
 namespace {
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -26,7 +25,8 @@ int FindCallNoCase(const std::string& text, const char* call) {
     if (at + 1 < length) continue;
     const std::size_t start = at + 1 - length;
     std::size_t i = 0;
-    while (i < length && Fold(text[start + i]) == Fold(call[i])) ++i;
+    while (i < length && quillet::AsciiToLower(text[start + i]) == quillet::AsciiToLower(call[i]))
+      ++i;
     if (i == length) return static_cast<int>(start);
   }
   return -1;
@@ -53,7 +53,7 @@ bool HasCallIgnoringBlanks(const char* line, const char* call) {
     int i = last - 1;
     for (; i >= 0; --i) {
       p = PreviousNonBlank(line, p);
-      if (p == nullptr || Fold(*p) != Fold(call[i])) break;
+      if (p == nullptr || quillet::AsciiToLower(*p) != quillet::AsciiToLower(call[i])) break;
     }
     if (i < 0) return true;
   }
@@ -72,7 +72,9 @@ void RemoveBlanks(const char* line, std::string& out) {
 int IsSectionMarkerLine(const char* line) {
   if (line == nullptr) return 0;
   for (int i = 0; i < kSectionMarkerLength; ++i)
-    if (line[i] == '\0' || Fold(line[i]) != Fold(kSectionMarker[i])) return 0;
+    if (line[i] == '\0' ||
+        quillet::AsciiToLower(line[i]) != quillet::AsciiToLower(kSectionMarker[i]))
+      return 0;
   return 1;
 }
 
@@ -81,7 +83,7 @@ int BeginsWithoutBlanks(const char* line, const char* prefix) {
   const char* p = line;
   for (const char* want = prefix; *want != '\0'; ++want) {
     while (IsBlank(*p)) ++p;
-    if (*p == '\0' || Fold(*p) != Fold(*want)) return 0;
+    if (*p == '\0' || quillet::AsciiToLower(*p) != quillet::AsciiToLower(*want)) return 0;
     ++p;
   }
   return 1;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "prep/ModuleSyntax.h"
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 #include "txt/CTxtArray.h"
 
@@ -42,10 +43,8 @@ LineAlteration ReasonAtRest(const char* rest, std::size_t left, bool sectionFoll
   }
   for (int i = 0; i < kSectionMarkerLength; ++i) {
     if (static_cast<std::size_t>(i) >= left) return LineAlteration::kChanged;
-    char a = rest[i], b = kSectionMarker[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return ReasonInLine(rest[i]);
+    if (quillet::AsciiToLower(rest[i]) != quillet::AsciiToLower(kSectionMarker[i]))
+      return ReasonInLine(rest[i]);
   }
   return LineAlteration::kNone;
 }

@@ -1,6 +1,5 @@
 #include "support/Log.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "support/FileOps.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
 
@@ -187,7 +187,7 @@ bool RunCommand(const char* source, char* text, int mode, int& result) {
 
 std::string LogName() {
   std::string name = ExeBaseName(quillet::plat::ExecutablePath(), quillet::plat::kDirSeparator);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = quillet::AsciiToLower(c);
   return name.empty() ? kFallbackLogName : name;
 }
 

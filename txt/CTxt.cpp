@@ -5,20 +5,12 @@
 #include <string>
 
 #include "platform/Memory.h"
+#include "txt/AsciiCase.h"
 
 namespace {
 
-char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool InList(const char* list, std::size_t listLength, char c) {
   return std::memchr(list, c, listLength) != nullptr;
-}
-
-// true when the `count` characters at a and b are equal with ASCII folded.
-bool EqualFolded(const char* a, const char* b, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -241,7 +233,7 @@ int CTxt::ReplaceFolded(const char* find, const char* replacement) {
   result.reserve(total);
   std::size_t i = 0;
   while (i < total) {
-    if (total - i >= findLength && EqualFolded(data + i, find, findLength)) {
+    if (total - i >= findLength && quillet::AsciiEqualFolded(data + i, find, findLength)) {
       result.append(replacement);
       i += findLength;
     } else {
@@ -321,13 +313,11 @@ int CTxt::TrimNum(int withParens) {
 }
 
 void CTxt::MakeUpper() {
-  for (int i = 0; i < length; ++i)
-    if (data[i] >= 'a' && data[i] <= 'z') data[i] = static_cast<char>(data[i] - 'a' + 'A');
+  for (int i = 0; i < length; ++i) data[i] = quillet::AsciiToUpper(data[i]);
 }
 
 void CTxt::MakeLower() {
-  for (int i = 0; i < length; ++i)
-    if (data[i] >= 'A' && data[i] <= 'Z') data[i] = static_cast<char>(data[i] - 'A' + 'a');
+  for (int i = 0; i < length; ++i) data[i] = quillet::AsciiToLower(data[i]);
 }
 
 // ---- Searching and fields --------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Memory.h"
+#include "txt/AsciiCase.h"
 #include "txt/TextHelpers.h"
 
 namespace {
@@ -47,16 +48,12 @@ void SetBytes(CTxt& t, const char* chars, std::size_t n) {
 
 // ---- Sorting comparisons (qsort over an array of text pointers) ------------
 
-unsigned char FoldLower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 int CompareFolded(const void* a, const void* b) {
   const unsigned char* x = *static_cast<const unsigned char* const*>(a);
   const unsigned char* y = *static_cast<const unsigned char* const*>(b);
   for (;; ++x, ++y) {
-    const int fx = FoldLower(*x);
-    const int fy = FoldLower(*y);
+    const int fx = static_cast<unsigned char>(quillet::AsciiToLower(static_cast<char>(*x)));
+    const int fy = static_cast<unsigned char>(quillet::AsciiToLower(static_cast<char>(*y)));
     if (fx != fy) return fx - fy;
     if (fx == 0) return 0;
   }

@@ -3,13 +3,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 
 namespace {
-
-unsigned char FoldUpper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // The range of `text` that CountDelim examines: [begin, end).
 struct FieldRange {
@@ -52,10 +49,10 @@ int BuildStartTable(const char* t, char delimiter, int* table) {
 
 int StrCompareNoCase(const char* a, const char* b, int mode) {
   if (a == nullptr || b == nullptr) return 3;
-  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
+  const char* pa = a;
+  const char* pb = b;
   while (*pa && *pb) {
-    if (FoldUpper(*pa) != FoldUpper(*pb)) return 1;
+    if (quillet::AsciiToLower(*pa) != quillet::AsciiToLower(*pb)) return 1;
     ++pa;
     ++pb;
   }

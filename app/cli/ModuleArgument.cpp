@@ -1,12 +1,13 @@
 #include "app/cli/ModuleArgument.h"
 
-#include <cctype>
 #include <vector>
+
+#include "txt/AsciiCase.h"
 
 namespace {
 
 bool HasDrive(const std::string& path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  return path.size() >= 2 && quillet::IsAsciiLetter(path[0]) && path[1] == ':';
 }
 
 // The root part of an absolute path ("/", "C:/", "//server/share/"... as far
@@ -68,8 +69,7 @@ std::string AbsoluteModulePath(const std::string& argument, const std::string& c
 
   if (windowsPaths && HasDrive(path) && (path.size() == 2 || path[2] != '/')) {
     // "C:x": relative to the current folder when that is on drive C.
-    if (HasDrive(folder) && std::toupper(static_cast<unsigned char>(folder[0])) ==
-                                std::toupper(static_cast<unsigned char>(path[0])))
+    if (HasDrive(folder) && quillet::AsciiToLower(folder[0]) == quillet::AsciiToLower(path[0]))
       SplitRoot(folder + "/" + rest, true, root, rest);
   } else if (windowsPaths && root == "/") {
     // "\x": the root of the current folder's drive.
