@@ -4,6 +4,8 @@
 #include "txt/CTxt.h"
 #include "txt/Version.h"
 
+namespace quillet::app {
+
 namespace {
 
 // Template 100, 215 x 55 units: the icon, the text, OK.
@@ -43,3 +45,5 @@ bool AboutDialog::OnInitDialog() {
   view_.SetItemText(kIdcAboutText, AboutText().c_str());
   return true;
 }
+
+}  // namespace quillet::app

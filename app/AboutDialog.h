@@ -9,6 +9,8 @@
 
 #include "app/DialogTemplate.h"
 
+namespace quillet::app {
+
 /// Template 100: the about box.
 constexpr int kAboutDialogId = 100;
 /// The text field whose resource text is replaced when the box opens.
@@ -52,5 +54,7 @@ class AboutDialog {
  private:
   AboutView& view_;
 };
+
+}  // namespace quillet::app
 
 #endif

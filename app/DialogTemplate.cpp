@@ -1,5 +1,7 @@
 #include "app/DialogTemplate.h"
 
+namespace quillet::app {
+
 namespace {
 
 // value * numerator / denominator rounded to the nearest integer, halves
@@ -38,3 +40,5 @@ const DialogItem* FindDialogItem(const DialogTemplate& dialog, int id) {
     if (dialog.items[i].id == id) return &dialog.items[i];
   return nullptr;
 }
+
+}  // namespace quillet::app

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 
+namespace quillet::app {
+
 /// The letters whose width, divided by their number, is the average width.
 inline constexpr char kBaseUnitLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int kBaseUnitLetterCount = 52;
@@ -101,5 +103,7 @@ struct DialogTemplate {
 
 /// The item with control ID id; null when the template has none.
 const DialogItem* FindDialogItem(const DialogTemplate& dialog, int id);
+
+}  // namespace quillet::app
 
 #endif

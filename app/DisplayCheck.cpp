@@ -5,6 +5,8 @@
 
 #include "platform/FileSystem.h"
 
+namespace quillet::app {
+
 namespace {
 
 inline constexpr char kX11SocketFolder[] = "/tmp/.X11-unix/X";
@@ -63,3 +65,5 @@ bool CanOpenWindow() {
       [](const char* name) { return std::getenv(name); },
       [](const std::string& path) { return quillet::plat::PathExists(path.c_str()); });
 }
+
+}  // namespace quillet::app

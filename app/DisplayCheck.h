@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+namespace quillet::app {
+
 /// Said on standard error when there is no display (one line).
 inline constexpr char kNoDisplayMessage[] =
     "quillet: no display to open the window on (try 'quillet --help' for the command line)\n";
@@ -32,5 +34,7 @@ bool CanOpenWindow(const EnvironmentLookup& environment, const PathExists& exist
 
 /// The same for this process's environment and the file system.
 bool CanOpenWindow();
+
+}  // namespace quillet::app
 
 #endif

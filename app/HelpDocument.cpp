@@ -7,6 +7,8 @@
 #include "support/Settings.h"
 #include "txt/CTxt.h"
 
+namespace quillet::app {
+
 bool IsHelpHost(const std::string& host) {
   if (host.empty()) return false;
   for (char c : host) {
@@ -47,3 +49,5 @@ int FindHelpDocument(std::string& document, std::string& message) {
   document = guide;
   return 0;
 }
+
+}  // namespace quillet::app

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace quillet::app {
+
 /// INTERNET: the host of the help document; '' (the default) means the
 /// installed user guide.
 inline constexpr char kKeyHelpHost[] = "HelpHost";
@@ -36,5 +38,7 @@ std::string UserGuidePath(const std::string& exePath);
 /// guide of the running program. Result: 0; -1 with message set (an invalid
 /// host, or no user guide where it belongs).
 int FindHelpDocument(std::string& document, std::string& message);
+
+}  // namespace quillet::app
 
 #endif

@@ -4,10 +4,11 @@
 
 #include "app/HelpDocument.h"
 #include "app/ModuleBoxOrder.h"
+#include "app/PrepareBoxes.h"
+#include "app/WindowSettings.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
 #include "prep/PrepareCommand.h"
-#include "prep/UnifiedDiff.h"
 #include "support/Launcher.h"
 #include "support/Settings.h"
 #include "support/SystemPaths.h"
@@ -15,9 +16,7 @@
 #include "txt/CTxt.h"
 #include "txt/Version.h"
 
-namespace ui = quillet::ui;
-
-const unsigned kErrorBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbTopMost;
+namespace quillet::app {
 
 namespace {
 
@@ -43,11 +42,6 @@ const DialogItem kMainItems[] = {
 
 // Paths handed to a system dialog take the system's separators.
 constexpr bool kBackslashPaths = quillet::plat::kDirSeparator == '\\';
-
-std::string_view View(const CTxt& text) {
-  return text.data != nullptr ? std::string_view(text.data, static_cast<std::size_t>(text.length))
-                              : std::string_view();
-}
 
 }  // namespace
 
@@ -145,10 +139,15 @@ void MainDialog::FillModuleBox() {
 }
 
 void MainDialog::RefreshInputs() {
-  const int count = preparer.ScanModule();
+  preparer.ScanModule();
+  ShowInputs();
+}
+
+void MainDialog::ShowInputs() {
+  const int count = preparer.inputs.GetSize();
   view_.DeleteAllRows();
   for (int i = 0; i < count; ++i) {
-    const StrategyInput* input = preparer.GetInput(i);
+    const prep::StrategyInput* input = preparer.GetInput(i);
     view_.EnsureEmptyRow();
     view_.SetCellText(i, 0, input->name);
     view_.SetCellText(i, 1, input->optimization);
@@ -159,12 +158,18 @@ void MainDialog::OnSelChangeModule() {
   const int position = view_.GetModuleSelection();
   if (position < 0) return;
   preparer.modulePath = view_.GetModuleItemPath(position).c_str();
-  WriteSetting(kSectionQuillet, kKeyLastFile, preparer.modulePath);
+  WriteSetting(kSectionQuillet, prep::kKeyLastFile, preparer.modulePath);
   view_.SetItemText(kIdcModulePath, preparer.modulePath);
   RefreshInputs();
 }
 
-void MainDialog::OnOK() { RunPrepareCommand(preparer, *this); }
+void MainDialog::OnOK() {
+  CTxt current;
+  ReadSetting(kSectionQuillet, prep::kKeyLastFile, "", current);
+  prep::PrepareJob job;
+  job.modulePath = static_cast<const char*>(current);
+  prep::RunPrepareCommand(preparer, job, *this);
+}
 
 void MainDialog::OnView() { OpenInEditor(preparer.modulePath); }
 
@@ -186,13 +191,13 @@ void MainDialog::OnBaseFolder() {
   CTxt folder(preparer.baseFolder);
   if (kBackslashPaths) folder.MakeFnDOS();
   if (PickFolder(folder, kBaseFolderPrompt, view_.OwnerHandle(), kBifReturnOnlyFsDirs) < 1) {
-    view_.ShowMessage(folder, kMessageCaption, kErrorBoxFlags, "");
+    ShowError(folder);
     return;
   }
   if (kBackslashPaths) folder.MakeFnDOS();
   folder.MakeFn();
   preparer.baseFolder = folder;
-  WriteSetting(kSectionQuillet, kKeyAbFormBase, preparer.baseFolder);
+  WriteSetting(kSectionQuillet, prep::kKeyAbFormBase, preparer.baseFolder);
   FillModuleBox();
 }
 
@@ -200,35 +205,31 @@ void MainDialog::OnHelpButton() {
   std::string document;
   std::string message;
   if (FindHelpDocument(document, message) < 0) {
-    view_.ShowMessage(message.c_str(), kMessageCaption, kErrorBoxFlags, "");
+    ShowError(message.c_str());
     return;
   }
   OpenInBrowser(document.c_str(), 0);
 }
 
-int MainDialog::ShowMessage(const char* text, const char* caption, unsigned flags) {
-  if ((flags & ui::kMbTypeMask) == ui::kMbYesNoCancel)
-    return view_.ShowMessage(text, caption, flags, PreparationChanges());
-  if ((flags & ui::kMbIconMask) == ui::kMbIconError && preparer.LastReadResult() < 0 &&
-      preparer.modulePath.IsFilled()) {
-    // "No inputs" alone would hide why: the module could not be read.
-    std::string why = static_cast<const char*>(preparer.LastReadMessage());
-    why += "\r\n";
-    why += text != nullptr ? text : "";
-    return view_.ShowMessage(why.c_str(), caption, flags, "");
-  }
-  return view_.ShowMessage(text, caption, flags, "");
+void MainDialog::ShowError(const char* text) {
+  view_.ShowMessage(
+      ui::MessageBoxCall{kMessageCaption, text != nullptr ? text : "", kErrorBoxFlags, ""});
 }
 
-std::string MainDialog::PreparationChanges() const {
-  CTxt module;
-  if (module.LoadFromFile(preparer.modulePath) < 0) return "";
-  std::string diff;
-  UnifiedDiff(View(module), View(preparer.preparedText), preparer.modulePath, preparer.modulePath,
-              diff);
-  return diff;
+prep::ReplaceAnswer MainDialog::AskReplace(const prep::ReplaceQuestion& question) {
+  return ReplaceAnswerOf(view_.ShowMessage(ReplaceQuestionBox(question)));
+}
+
+void MainDialog::ReportWritten(prep::WrittenKind kind, const std::string& path) {
+  view_.ShowMessage(WrittenBox(kind, path));
+}
+
+void MainDialog::ReportFailure(const prep::PrepareFailure& failure) {
+  view_.ShowMessage(FailureBox(failure));
 }
 
 bool MainDialog::IsShowFileChecked() { return view_.IsChecked(kIdcShowFile); }
 
 void MainDialog::ShowFile(const char* path) { OpenInEditor(path); }
+
+}  // namespace quillet::app

@@ -20,6 +20,9 @@
 #include "app/MainView.h"
 #include "prep/ModulePreparer.h"
 #include "prep/PrepareHost.h"
+#include "support/UiServices.h"
+
+namespace quillet::app {
 
 // ---- Template 102 ------------------------------------------------------------
 
@@ -60,13 +63,13 @@ inline constexpr char kBaseFolderPrompt[] = "Select the Amibroker Base Folder fo
 /// Caption of every message box of the window.
 inline constexpr char kMessageCaption[] = "AmiBroker Module Preparation";
 /// The flags of the window's error boxes: OK, stop icon, top-most.
-extern const unsigned kErrorBoxFlags;
+inline constexpr unsigned kErrorBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbTopMost;
 
-class MainDialog : public PrepareHost {
+class MainDialog : public prep::PrepareHost {
  public:
   // Members, in this order.
-  ModulePreparer preparer;  ///< the program's module state
-  int ready;                ///< 1 once OnInitDialog has finished; moves are saved only then
+  prep::ModulePreparer preparer;  ///< the program's module state
+  int ready;                      ///< 1 once OnInitDialog has finished; moves are saved only then
 
   /// The preparer constructed, ready 0. The view must outlive the dialog;
   /// nothing is asked of it here.
@@ -83,7 +86,8 @@ class MainDialog : public PrepareHost {
   /// The user picked an item of the module box: it becomes the current
   /// module (LastFile) and its inputs are listed. Nothing without selection.
   void OnSelChangeModule();
-  /// "&Prepare" or Enter: the Prepare command; the window stays open.
+  /// "&Prepare" or Enter: the Prepare command for the current module (read
+  /// afresh from LastFile); the window stays open.
   void OnOK();
   /// "&View": the current module in the editor.
   void OnView();
@@ -103,20 +107,26 @@ class MainDialog : public PrepareHost {
   /// box when there is none.
   void OnHelpButton();
 
-  // ---- PrepareHost, and what the handlers share ------------------------------
+  // ---- What the handlers share ------------------------------------------------
 
+  /// Rescans the current module and lists its inputs, one row each.
+  void RefreshInputs();
+
+  // ---- PrepareHost: the Prepare command's reports, as the window's boxes -------
+
+  /// The question box (PrepareBoxes.h), with the module's changes as details.
+  prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion& question) override;
+  /// The box that names the written module.
+  void ReportWritten(prep::WrittenKind kind, const std::string& path) override;
+  /// The failure box.
+  void ReportFailure(const prep::PrepareFailure& failure) override;
+  bool IsShowFileChecked() override;
+  /// Lists the inputs of the scan just made, one row each.
+  void ShowInputs() override;
   /// Lists the modules below the base folder into the module box, sorted as
   /// the box sorts (ModuleBoxOrder.h), each item carrying its path, and
   /// selects the current module when it is among them (else nothing).
   void FillModuleBox() override;
-  /// Rescans the current module and lists its inputs, one row each.
-  void RefreshInputs() override;
-  /// A box owned by the window. The Replace question carries, as details,
-  /// the changes the preparation makes to the module (a unified diff); a
-  /// failure box for a module that could not be read starts with the
-  /// reader's reason.
-  int ShowMessage(const char* text, const char* caption, unsigned flags) override;
-  bool IsShowFileChecked() override;
   /// Opens the written module in the editor.
   void ShowFile(const char* path) override;
 
@@ -127,14 +137,15 @@ class MainDialog : public PrepareHost {
   /// MainWindowPos = the window's rectangle.
   void SavePosition();
   void SetupInputList();
-  /// The Replace question's details: the module's changes; '' when the
-  /// module cannot be read again.
-  std::string PreparationChanges() const;
+  /// An error box of the window: text, kMessageCaption, kErrorBoxFlags.
+  void ShowError(const char* text);
 
   MainView& view_;
   /// The texts of the module box and the catalogue entry of each, in box order.
   std::vector<std::string> moduleBoxNames_;
   std::vector<int> moduleBoxEntries_;
 };
+
+}  // namespace quillet::app
 
 #endif

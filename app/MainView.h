@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/WindowPlacement.h"
+#include "support/UiServices.h"
+
+namespace quillet::app {
 
 class MainView {
  public:
@@ -71,12 +74,14 @@ class MainView {
 
   // ---- Other windows ------------------------------------------------------------
 
-  /// A message box owned by the window (quillet::ui kMb* flags); details,
-  /// when not empty, can be unfolded under the text. Result: a kId* answer.
-  virtual int ShowMessage(const char* text, const char* caption, unsigned flags,
-                          const std::string& details) = 0;
+  /// A message box owned by the window (quillet::ui kMb* flags); its
+  /// details, when not empty, can be unfolded under the text. Result: a kId*
+  /// answer.
+  virtual int ShowMessage(const quillet::ui::MessageBoxCall& box) = 0;
   /// Opens the about box, modal to the window.
   virtual void ShowAboutBox() = 0;
 };
+
+}  // namespace quillet::app
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quillet::app {
+
 namespace {
 
 // Characters that the word sort passes over at first.
@@ -85,3 +87,5 @@ int SortedInsertPosition(const std::vector<std::string>& items, const char* text
   }
   return low;
 }
+
+}  // namespace quillet::app

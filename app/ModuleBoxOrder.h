@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quillet::app {
+
 /// Compares a and b (null counts as '') as Windows' word sort does without
 /// regard to case: hyphens and apostrophes are passed over at first;
 /// punctuation and symbols come before digits, digits before letters,
@@ -21,5 +23,7 @@ int CompareSortedText(const char* a, const char* b);
 /// order): its binary search stops at the first item it meets that compares
 /// equal (the new text goes before it), or else ends where the text belongs.
 int SortedInsertPosition(const std::vector<std::string>& items, const char* text);
+
+}  // namespace quillet::app
 
 #endif

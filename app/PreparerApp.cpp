@@ -7,6 +7,8 @@
 #include "app/DisplayCheck.h"
 #include "app/cli/CliCommands.h"
 
+namespace quillet::app {
+
 PreparerApp::PreparerApp(WindowRunner runner, DisplayProbe probe)
     : runner_(std::move(runner)), probe_(std::move(probe)) {
   if (!probe_) probe_ = [] { return CanOpenWindow(); };
@@ -14,7 +16,7 @@ PreparerApp::PreparerApp(WindowRunner runner, DisplayProbe probe)
 
 int PreparerApp::Run(int& argc, char** argv, std::FILE* out, std::FILE* err) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  if (!args.empty() || !runner_) return RunCommandLine(args, out, err);
+  if (!args.empty() || !runner_) return quillet::cli::RunCommandLine(args, out, err);
   if (!probe_()) {
     std::fputs(kNoDisplayMessage, err);
     std::fflush(err);
@@ -31,3 +33,5 @@ bool PreparerApp::InitInstance() {
   if (runner_ && argc_ != nullptr) exitCode_ = runner_(*argc_, argv_);
   return false;
 }
+
+}  // namespace quillet::app

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace quillet::app {
+
 /// The program's title: the about box's first line, the caption of every
 /// message box.
 inline constexpr char kProgramTitle[] = "AmiBroker Module Preparation";
@@ -46,5 +48,7 @@ class PreparerApp {
   char** argv_ = nullptr;
   int exitCode_ = 0;
 };
+
+}  // namespace quillet::app
 
 #endif

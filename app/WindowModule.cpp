@@ -5,6 +5,8 @@
 #include "platform/LoadableModule.h"
 #include "platform/Process.h"
 
+namespace quillet::app {
+
 std::string WindowModulePath(const std::string& exePath) {
   namespace fs = std::filesystem;
   const fs::path module = fs::path(exePath).parent_path() / fs::path(kWindowModuleFromProgram);
@@ -26,3 +28,5 @@ int RunWindowModule(const std::string& modulePath, int& argc, char** argv, std::
 int RunWindowModule(int& argc, char** argv, std::FILE* err) {
   return RunWindowModule(WindowModulePath(quillet::plat::ExecutablePath()), argc, argv, err);
 }
+
+}  // namespace quillet::app

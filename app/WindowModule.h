@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quillet::app {
+
 /// The window library, relative to the program's folder.
 #ifdef QUILLET_WINDOW_MODULE_FROM_BIN
 inline constexpr char kWindowModuleFromProgram[] = QUILLET_WINDOW_MODULE_FROM_BIN;
@@ -41,5 +43,7 @@ int RunWindowModule(const std::string& modulePath, int& argc, char** argv, std::
 
 /// The same for the window library of the running program.
 int RunWindowModule(int& argc, char** argv, std::FILE* err);
+
+}  // namespace quillet::app
 
 #endif

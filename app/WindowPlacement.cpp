@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/WindowSettings.h"
 #include "support/Settings.h"
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
+
+namespace quillet::app {
 
 namespace {
 
@@ -85,3 +88,5 @@ WindowRect MoveOntoNearestScreen(const WindowRect& window, const std::vector<Win
   moved.bottom = moved.top + window.Height();
   return moved;
 }
+
+}  // namespace quillet::app

@@ -13,6 +13,8 @@
 
 class CTxt;
 
+namespace quillet::app {
+
 /// Bounds of the stored left, width and height (inclusive).
 constexpr int kWindowPosMin = 0;
 constexpr int kWindowPosMax = 4096;
@@ -62,5 +64,7 @@ bool IsVisibleOnScreens(const WindowRect& window, const std::vector<WindowRect>&
 /// screen; a window larger than the screen gets the screen's left or top
 /// edge. The window itself when there is no screen.
 WindowRect MoveOntoNearestScreen(const WindowRect& window, const std::vector<WindowRect>& screens);
+
+}  // namespace quillet::app
 
 #endif

@@ -8,9 +8,10 @@
 
 int main(int argc, char** argv) {
 #ifdef QUILLET_HAS_WINDOW
-  PreparerApp app([](int& count, char** args) { return RunWindowModule(count, args, stderr); });
+  quillet::app::PreparerApp app(
+      [](int& count, char** args) { return quillet::app::RunWindowModule(count, args, stderr); });
 #else
-  PreparerApp app(nullptr);
+  quillet::app::PreparerApp app(nullptr);
 #endif
   return app.Run(argc, argv, stdout, stderr);
 }

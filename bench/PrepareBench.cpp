@@ -82,10 +82,9 @@ int main(int argc, char** argv) {
   double scanMs = 1e300, buildMs = 1e300, checkMs = 1e300;
   for (int i = 0; i <= runs; ++i) {
     ModulePreparer preparer;
-    preparer.PinModule(path.c_str());
-    preparer.SetScanLog(false);
     CTxt message;
-    scanMs = std::min(scanMs, Time([&] { preparer.ScanModule(); }));
+    scanMs =
+        std::min(scanMs, Time([&] { preparer.ScanModule(path.c_str(), ScanLog::kNone); }));
     buildMs = std::min(buildMs, Time([&] { preparer.BuildPreparedText(message, nullptr); }));
     checkMs = std::min(checkMs, Time([&] { preparer.VerifyOwnLines(message); }));
   }

@@ -7,6 +7,8 @@
 #include "txt/CTxt.h"
 #include "txt/SPtrArray.h"
 
+namespace quillet::prep {
+
 namespace {
 
 // Lines 2 to 4 of the section (line 1 is the section marker).
@@ -151,3 +153,5 @@ int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const
   section.Line(kSectionMarker);
   return section.Count();
 }
+
+}  // namespace quillet::prep

@@ -8,6 +8,8 @@
 
 class SPtrArray;
 
+namespace quillet::prep {
+
 /// Lines of the section with one input line; every further input adds one.
 constexpr int kSectionFixedLines = 53;
 
@@ -18,5 +20,7 @@ constexpr int kSectionFixedLines = 53;
 /// (kSectionFixedLines - 1 + the number of inputs).
 int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const char* modulePath,
                                 int backtestLine);
+
+}  // namespace quillet::prep
 
 #endif

@@ -5,10 +5,13 @@
 #include "platform/Folders.h"
 #include "prep/ModuleMarkerScan.h"
 #include "prep/ModulePreparer.h"
+#include "prep/ModuleSettings.h"
 #include "support/Settings.h"
 #include "support/SystemPaths.h"
 #include "txt/CTxtArray.h"
 #include "txt/TextHelpers.h"
+
+namespace quillet::prep {
 
 namespace {
 
@@ -81,3 +84,5 @@ int ModulePreparer::ApplyCurrentModuleRule(int index) {
   WriteSetting(kSectionQuillet, kKeyLastFile, modulePath);
   return 1;
 }
+
+}  // namespace quillet::prep

@@ -7,6 +7,8 @@
 #include "platform/SysError.h"
 #include "txt/CTxt.h"
 
+namespace quillet::prep {
+
 namespace {
 
 const char* FormatFor(quillet::plat::FileReplaceStep step) {
@@ -22,13 +24,15 @@ const char* FormatFor(quillet::plat::FileReplaceStep step) {
 
 }  // namespace
 
-int WriteModuleFile(const char* path, const CTxt& text, CTxt& message) {
+int WriteModuleFile(const char* path, const CTxt& text, CTxt& message, std::string& reason) {
   const std::size_t size = text.length > 0 ? static_cast<std::size_t>(text.length) : 0;
   quillet::plat::FileReplaceError error;
   if (quillet::plat::ReplaceFileContent(path, text.data != nullptr ? text.data : "", size, error))
     return static_cast<int>(size);
-  std::string reason = quillet::plat::SystemErrorReason(error.code);
+  reason = quillet::plat::SystemErrorReason(error.code);
   if (reason.empty()) reason = "error " + std::to_string(error.code);
   message.Format(FormatFor(error.step), path != nullptr ? path : "", reason.c_str());
   return -1;
 }
+
+}  // namespace quillet::prep

@@ -9,6 +9,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+namespace quillet::prep {
 #endif
 
 namespace {
@@ -236,3 +238,5 @@ void ModuleMarkerScan::CarryLastLine(const char* floor, const char* blockStart, 
   constexpr std::size_t kUnsettled = kMarkerLength;
   resume_ = kept > kUnsettled ? kept - kUnsettled : 0;
 }
+
+}  // namespace quillet::prep

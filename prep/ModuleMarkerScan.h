@@ -21,6 +21,8 @@
 
 #include "txt/CTxtArray.h"
 
+namespace quillet::prep {
+
 /// Most bytes read from a file at a time.
 constexpr int kMarkerScanBlock = 256 * 1024;
 /// Characters of a line that the line reader keeps (99,999).
@@ -57,5 +59,7 @@ class ModuleMarkerScan {
   std::size_t resume_ = 0;   ///< of them, those known to start no marker
   bool skipping_ = false;    ///< the unfinished line is full: skip to its end
 };
+
+}  // namespace quillet::prep
 
 #endif

@@ -5,7 +5,10 @@
 
 #include "prep/ModuleSyntax.h"
 #include "support/Log.h"
+#include "prep/ModuleSettings.h"
 #include "support/Settings.h"
+
+namespace quillet::prep {
 
 ModulePreparer::ModulePreparer() : btSectionLine(-1), startLine(-1), endLine(-1) {}
 
@@ -21,22 +24,16 @@ void ModulePreparer::ClearInputs() {
   inputs.RemoveAll();
 }
 
-void ModulePreparer::PinModule(const char* path) {
-  pinned_ = true;
-  pinnedPath_ = path != nullptr ? path : "";
-}
-
-void ModulePreparer::UnpinModule() {
-  pinned_ = false;
-  pinnedPath_.Empty();
-}
-
 int ModulePreparer::ScanModule() {
+  CTxt path;
+  ReadSetting(kSectionQuillet, kKeyLastFile, "", path);
+  return ScanModule(path, ScanLog::kWrite);
+}
+
+int ModulePreparer::ScanModule(const char* path, ScanLog log) {
   ClearInputs();
-  if (pinned_)
-    modulePath = pinnedPath_;
-  else
-    ReadSetting(kSectionQuillet, kKeyLastFile, "", modulePath);
+  const CTxt from(path != nullptr ? path : "");  // path may be modulePath's own text
+  modulePath = from;
 
   lastReadMessage_.Empty();
   lastRead_ = lines.LoadFromFileBuf(modulePath, lastReadMessage_, 0);
@@ -44,7 +41,7 @@ int ModulePreparer::ScanModule() {
   const int n = lines.GetSize();
 
   ScanMarkers(n);
-  if (scanLog_)
+  if (log == ScanLog::kWrite)
     LogTrace(kScanLogSource, 1, kScanLogFormat, startLine + 1, endLine + 1, btSectionLine + 1,
              static_cast<const char*>(modulePath));
   ScanInputs(n);
@@ -85,3 +82,5 @@ void ModulePreparer::ScanInputs(int n) {
     inputs.Add(input);
   }
 }
+
+}  // namespace quillet::prep

@@ -5,8 +5,9 @@
 // module's own code byte for byte.
 //
 // The current module is the setting QUILLET/LastFile, read afresh by every
-// scan (the window's way), unless a path was pinned with PinModule (the
-// command line's way, which never touches the window's settings).
+// ScanModule() (the window's way); ScanModule(path, log) scans a module
+// named by its caller and reads no setting (the command line's way, which
+// never touches the window's settings).
 #ifndef QUILLET_PREP_MODULEPREPARER_H
 #define QUILLET_PREP_MODULEPREPARER_H
 
@@ -14,6 +15,8 @@
 #include "txt/CTxt.h"
 #include "txt/CTxtArray.h"
 #include "txt/SPtrArray.h"
+
+namespace quillet::prep {
 
 /// Source name of the scan's log line.
 inline constexpr char kScanLogSource[] = "Velmor";
@@ -32,8 +35,10 @@ inline constexpr char kNoInputsMessage[] =
 /// cannot be opened).
 inline constexpr char kModuleEmptyFormat[] = "AFL Module empty or missing(%d)";
 
-/// Message of kBuildModuleEmpty when the prepared text would not fit in a
-/// text (2 GB) or in memory.
+/// BuildPreparedText: the prepared text would not fit in a text (2 GB) or in
+/// memory.
+constexpr int kBuildModuleTooLarge = -4;
+/// Message of kBuildModuleTooLarge.
 inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepare";
 
 /// VerifyOwnLines: the prepared text would change the module's own code.
@@ -47,6 +52,12 @@ inline constexpr char kDefaultBaseFolderFormat[] = "%s/AmiBroker/Formulas";
 inline constexpr char kModuleMarkerText[] = "Optimize";
 /// Pattern of the catalogue's listing: files with the extension AFL.
 inline constexpr char kModulePattern[] = "!AFL";
+
+/// Whether a scan writes its log line.
+enum class ScanLog {
+  kWrite,  ///< the log line (the log's settings decide whether a log is open)
+  kNone,   ///< no log line: the scan reads and writes no setting
+};
 
 class ModulePreparer {
  public:
@@ -70,12 +81,16 @@ class ModulePreparer {
 
   // ---- Scan ----------------------------------------------------------------
 
-  /// Scans the current module afresh: modulePath from its source, lines,
-  /// the three marker lines, one log line (source kScanLogSource), and the
-  /// inputs of the lines between the markers and before the section. A
-  /// module that cannot be read counts as one without lines. A marker on
-  /// the first line counts like one on any other. Result: the number of inputs.
+  /// Scans the current module afresh: modulePath from QUILLET/LastFile,
+  /// then as ScanModule(modulePath, ScanLog::kWrite).
   int ScanModule();
+  /// Scans the module at path (null: ''): modulePath = path, lines, the
+  /// three marker lines, with kWrite one log line (source kScanLogSource;
+  /// with kNone no log and no setting is touched), and the inputs of the
+  /// lines between the markers and before the section. A module that cannot
+  /// be read counts as one without lines. A marker on the first line counts
+  /// like one on any other. Result: the number of inputs.
+  int ScanModule(const char* path, ScanLog log);
   /// The input at index; null for a negative index or one at or beyond the count.
   StrategyInput* GetInput(int index) const;
   /// Destroys every input and empties the list.
@@ -87,9 +102,10 @@ class ModulePreparer {
   /// again into lines, with the inputs and section marker of the last scan:
   /// its lines before the first section marker, then the 53 lines of the
   /// data-collection section; CR LF after every line. Result: the number of
-  /// inputs; kBuildNoInputs with kNoInputsMessage, or kBuildModuleEmpty
-  /// with kModuleEmptyFormat (or kModuleTooLargeMessage), in message
-  /// (otherwise message is untouched, and on failure so is preparedText).
+  /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildModuleEmpty with
+  /// kModuleEmptyFormat, or kBuildModuleTooLarge with
+  /// kModuleTooLargeMessage, in message (otherwise message is untouched, and
+  /// on failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
   /// Checks the last successful build against the bytes of the file it read:
   /// its copied lines, each ended by LF, CR LF or the end of the file, must
@@ -131,16 +147,8 @@ class ModulePreparer {
   /// Result: 1 when the entry became current, else 0.
   int ApplyCurrentModuleRule(int index);
 
-  // ---- Where the current module comes from ---------------------------------
+  // ---- The last read --------------------------------------------------------
 
-  /// From now on ScanModule takes path as the current module instead of
-  /// reading QUILLET/LastFile.
-  void PinModule(const char* path);
-  /// ScanModule reads QUILLET/LastFile again.
-  void UnpinModule();
-  /// Whether ScanModule writes its log line (on by default). Off, a scan
-  /// neither reads nor writes any setting for the log.
-  void SetScanLog(bool on) { scanLog_ = on; }
   /// The reader's result for the last ScanModule: the number of lines, or
   /// -1 when the module could not be opened (then LastReadMessage holds
   /// "Cannot open <path> (<reason>)").
@@ -151,13 +159,12 @@ class ModulePreparer {
   void ScanMarkers(int n);
   void ScanInputs(int n);
 
-  bool pinned_ = false;
-  CTxt pinnedPath_;
-  bool scanLog_ = true;
   int lastRead_ = 0;
   CTxt lastReadMessage_;
   CTxt builtFrom_;         ///< the path the last successful build read
   int ownLinesBuilt_ = 0;  ///< lines of the module the last build copied
 };
+
+}  // namespace quillet::prep
 
 #endif

@@ -6,6 +6,8 @@
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
 
+namespace quillet::prep {
+
 static_assert(sizeof(kSectionMarker) - 1 == kSectionMarkerLength,
               "the section marker is compared over its whole length");
 
@@ -121,3 +123,5 @@ int MatchInputLine(const char* line, CTxt& name, CTxt& optimization, std::string
   optimization = right;
   return 1;
 }
+
+}  // namespace quillet::prep

@@ -8,6 +8,8 @@
 
 class CTxt;
 
+namespace quillet::prep {
+
 /// First and last line of the data-collection section; the scan ends the
 /// module's own code at its first occurrence.
 inline constexpr char kSectionMarker[] =
@@ -41,5 +43,7 @@ int CallsBacktest(const char* line, std::string& scratch);
 /// assigns an Optimize(...) call whose first argument is quoted; else 0
 /// with name and optimization unchanged. scratch is working storage.
 int MatchInputLine(const char* line, CTxt& name, CTxt& optimization, std::string& scratch);
+
+}  // namespace quillet::prep
 
 #endif

@@ -8,6 +8,8 @@
 #include "txt/CTxt.h"
 #include "txt/CTxtArray.h"
 
+namespace quillet::prep {
+
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
@@ -105,3 +107,5 @@ void DescribeAlteredLine(const AlteredLine& altered, CTxt& message) {
   }
   message.Format((std::string(kPrefix) + "%s").c_str(), altered.line, why);
 }
+
+}  // namespace quillet::prep

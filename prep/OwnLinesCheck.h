@@ -11,6 +11,8 @@
 class CTxt;
 class CTxtArray;
 
+namespace quillet::prep {
+
 /// Why a line does not reproduce its bytes.
 enum class LineAlteration {
   kNone = 0,
@@ -37,5 +39,7 @@ AlteredLine FindAlteredLine(const char* raw, std::size_t size, const CTxtArray& 
 /// message becomes the explanation of an alteration ("Cannot keep the
 /// module's own code unchanged: line 12 holds a NUL byte").
 void DescribeAlteredLine(const AlteredLine& altered, CTxt& message);
+
+}  // namespace quillet::prep
 
 #endif

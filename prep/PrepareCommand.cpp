@@ -1,53 +1,83 @@
 #include "prep/PrepareCommand.h"
 
+#include <string_view>
+
 #include "prep/ModuleFileWrite.h"
 #include "prep/ModulePreparer.h"
-#include "support/UiServices.h"
+#include "prep/UnifiedDiff.h"
 #include "txt/CTxt.h"
 
-namespace ui = quillet::ui;
-
-const unsigned kFailureBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbTopMost;
-const unsigned kQuestionBoxFlags = ui::kMbYesNoCancel | ui::kMbIconQuestion | ui::kMbTopMost;
-const unsigned kDoneBoxFlags = ui::kMbOk | ui::kMbIconInformation | ui::kMbTopMost;
+namespace quillet::prep {
 
 namespace {
 
-void ShowFailure(PrepareHost& host, const CTxt& message, const CTxt& modulePath) {
-  CTxt text;
-  FormatFailureText(message, modulePath, text);
-  host.ShowMessage(text, kPrepareCaption, kFailureBoxFlags);
+std::string_view View(const CTxt& text) {
+  return text.data != nullptr ? std::string_view(text.data, static_cast<std::size_t>(text.length))
+                              : std::string_view();
 }
 
-void ShowWithPath(PrepareHost& host, const char* format, const char* path, unsigned flags) {
-  CTxt text;
-  text.Format(format, path);
-  host.ShowMessage(text, kPrepareCaption, flags);
+PrepareFailure Failure(PrepareFailureKind kind, const ModulePreparer& preparer, const CTxt& message,
+                       const char* path) {
+  PrepareFailure failure;
+  failure.kind = kind;
+  failure.modulePath = static_cast<const char*>(preparer.modulePath);
+  failure.path = path;
+  failure.message = static_cast<const char*>(message);
+  return failure;
+}
+
+PrepareFailureKind BuildFailureKind(int result) {
+  switch (result) {
+    case kBuildNoInputs:
+      return PrepareFailureKind::kNoInputs;
+    case kBuildModuleTooLarge:
+      return PrepareFailureKind::kModuleTooLarge;
+    default:
+      return PrepareFailureKind::kModuleEmpty;
+  }
+}
+
+// The changes preparing makes to the module, as the question shows them.
+std::string PreparationChanges(const ModulePreparer& preparer) {
+  CTxt module;
+  if (module.LoadFromFile(preparer.modulePath) < 0) return "";
+  std::string diff;
+  UnifiedDiff(View(module), View(preparer.preparedText), preparer.modulePath, preparer.modulePath,
+              diff);
+  return diff;
 }
 
 // The scratch copy is written from a copy: a failed save leaves its message
 // in the text it was given, and the prepared text must stay intact.
-bool WriteScratchCopy(const CTxt& preparedText, CTxt& message) {
-  CTxt copy(preparedText);
+bool WriteScratchCopy(const ModulePreparer& preparer, PrepareFailure& failure) {
+  CTxt copy(preparer.preparedText);
   if (copy.SaveToFile(kScratchCopyName, 0) >= 0) return true;
-  message = copy;
+  failure = Failure(PrepareFailureKind::kScratchCopyFailed, preparer, copy, kScratchCopyName);
   return false;
 }
 
-// Writes the prepared text to path and reports the result; false after the
-// failure box.
-bool WritePrepared(ModulePreparer& preparer, PrepareHost& host, const CTxt& path) {
+// Writes the prepared text to path; false after the failure was reported.
+bool WritePrepared(const ModulePreparer& preparer, PrepareHost& host, const CTxt& path) {
   CTxt message;
-  if (WriteModuleFile(path, preparer.preparedText, message) >= 0) return true;
-  ShowFailure(host, message, preparer.modulePath);
+  std::string reason;
+  if (WriteModuleFile(path, preparer.preparedText, message, reason) >= 0) return true;
+  PrepareFailure failure = Failure(PrepareFailureKind::kWriteFailed, preparer, message, path);
+  failure.reason = reason;
+  host.ReportFailure(failure);
   return false;
 }
 
 }  // namespace
 
-void FormatFailureText(const char* message, const char* modulePath, CTxt& text) {
-  text.Format(kFailureFormat, message != nullptr ? message : "",
-              modulePath != nullptr ? modulePath : "");
+void FormatFailureText(const PrepareFailure& failure, CTxt& text) {
+  CTxt body;
+  body.Format(kFailureFormat, failure.message.c_str(), failure.modulePath.c_str());
+  text = failure.readerMessage.empty() ? "" : (failure.readerMessage + "\r\n").c_str();
+  text += body;
+}
+
+void FormatWrittenText(WrittenKind kind, const std::string& path, CTxt& text) {
+  text.Format(kind == WrittenKind::kReplaced ? kReplacedFormat : kCreatedFormat, path.c_str());
 }
 
 void NewModulePath(const char* modulePath, CTxt& path) {
@@ -55,43 +85,54 @@ void NewModulePath(const char* modulePath, CTxt& path) {
   path.AddToFn(kNewModuleSuffix, 1);
 }
 
-int BuildCheckedText(ModulePreparer& preparer, CTxt& message) {
+bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailure& failure) {
+  preparer.ScanModule(job.modulePath.c_str(), job.logScan ? ScanLog::kWrite : ScanLog::kNone);
+  CTxt message;
   const int built = preparer.BuildPreparedText(message, nullptr);
-  if (built < 0) return built;
+  if (built < 0) {
+    failure = Failure(BuildFailureKind(built), preparer, message, preparer.modulePath);
+    // No input because the module could not be read at all: the reader says why.
+    if (preparer.LastReadResult() < 0 && preparer.modulePath.IsFilled())
+      failure.readerMessage = static_cast<const char*>(preparer.LastReadMessage());
+    return false;
+  }
   const int verified = preparer.VerifyOwnLines(message);
-  return verified < 0 ? verified : built;
+  if (verified < 0) {
+    const PrepareFailureKind kind = verified == kOwnLinesAltered
+                                        ? PrepareFailureKind::kOwnLinesAltered
+                                        : PrepareFailureKind::kRereadFailed;
+    failure = Failure(kind, preparer, message, preparer.modulePath);
+    return false;
+  }
+  return true;
 }
 
-PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, PrepareHost& host) {
-  host.RefreshInputs();
-  CTxt message;
-  if (BuildCheckedText(preparer, message) < 0 ||
-      !WriteScratchCopy(preparer.preparedText, message)) {
-    ShowFailure(host, message, preparer.modulePath);
+PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job,
+                                 PrepareHost& host) {
+  PrepareFailure failure;
+  const bool built = BuildPrepared(preparer, job, failure);
+  host.ShowInputs();
+  if (!built || !WriteScratchCopy(preparer, failure)) {
+    host.ReportFailure(failure);
     return PrepareOutcome::kFailed;
   }
 
-  const int answer = [&] {
-    CTxt question;
-    question.Format(kReplaceQuestionFormat, static_cast<const char*>(preparer.modulePath));
-    return host.ShowMessage(question, kPrepareCaption, kQuestionBoxFlags);
-  }();
-  if (answer != ui::kIdYes && answer != ui::kIdNo) return PrepareOutcome::kCancelled;
+  ReplaceQuestion question;
+  question.modulePath = static_cast<const char*>(preparer.modulePath);
+  question.changes = [&preparer] { return PreparationChanges(preparer); };
+  const ReplaceAnswer answer = host.AskReplace(question);
+  if (answer == ReplaceAnswer::kCancel) return PrepareOutcome::kCancelled;
   const bool showFile = host.IsShowFileChecked();
 
-  if (answer == ui::kIdYes) {
-    const CTxt path(preparer.modulePath);
-    if (!WritePrepared(preparer, host, path)) return PrepareOutcome::kFailed;
-    ShowWithPath(host, kReplacedFormat, path, kDoneBoxFlags);
-    if (showFile) host.ShowFile(path);
-    return PrepareOutcome::kReplaced;
-  }
-
-  CTxt path;
-  NewModulePath(preparer.modulePath, path);
+  CTxt path(preparer.modulePath);
+  if (answer == ReplaceAnswer::kWriteNew) NewModulePath(preparer.modulePath, path);
   if (!WritePrepared(preparer, host, path)) return PrepareOutcome::kFailed;
-  ShowWithPath(host, kCreatedFormat, path, kDoneBoxFlags);
+  const WrittenKind kind =
+      answer == ReplaceAnswer::kReplace ? WrittenKind::kReplaced : WrittenKind::kCreated;
+  host.ReportWritten(kind, static_cast<const char*>(path));
   if (showFile) host.ShowFile(path);
-  host.FillModuleBox();
-  return PrepareOutcome::kCreated;
+  if (kind == WrittenKind::kCreated) host.FillModuleBox();
+  return kind == WrittenKind::kReplaced ? PrepareOutcome::kReplaced : PrepareOutcome::kCreated;
 }
+
+}  // namespace quillet::prep

@@ -9,6 +9,8 @@
 #include "prep/OwnLinesCheck.h"
 #include "txt/CTxt.h"
 
+namespace quillet::prep {
+
 namespace {
 
 /// The longest prepared text: a text's length is an int.
@@ -48,7 +50,7 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   if (size > kMaxPreparedLength ||
       preparedText.FillChar('\n', static_cast<int>(size)) != static_cast<int>(size)) {
     message = kModuleTooLargeMessage;
-    return kBuildModuleEmpty;
+    return kBuildModuleTooLarge;
   }
   char* to = preparedText.data;
   for (int i = 0; i < own; ++i) {
@@ -80,3 +82,5 @@ int ModulePreparer::VerifyOwnLines(CTxt& message) {
   DescribeAlteredLine(altered, message);
   return kOwnLinesAltered;
 }
+
+}  // namespace quillet::prep

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace quillet::prep {
+
 namespace {
 
 using Lines = std::vector<std::string_view>;
@@ -196,3 +198,5 @@ int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* 
   }
   return hunks;
 }
+
+}  // namespace quillet::prep

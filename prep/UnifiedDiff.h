@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillet::prep {
+
 /// Unchanged lines shown before and after each change.
 constexpr int kDiffContextLines = 3;
 /// The most line edits searched for a shortest diff. When the texts differ
@@ -20,5 +22,7 @@ constexpr int kDiffMaxEdits = 2000;
 /// out becomes '' when the texts are equal. Result: the number of hunks.
 int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
                 const char* newName, std::string& out);
+
+}  // namespace quillet::prep
 
 #endif

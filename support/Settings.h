@@ -34,30 +34,12 @@ constexpr int kSettingValueBuffer = 1000;
 /// Buffer of ReadSettingFlag: a flag's text holds at most 99 characters.
 constexpr int kSettingFlagBuffer = 100;
 
-// ---- Sections and keys of the program ------------------------------------
+// ---- Sections and keys shared by the programs of the family ----------------
 
-inline constexpr char kSectionQuillet[] = "QUILLET";    ///< the program's own options
-inline constexpr char kSectionSys[] = "SYS";            ///< shared: editor, log options
-inline constexpr char kSectionInternet[] = "INTERNET";  ///< shared: browser
-inline constexpr char kSectionRelease[] = "RELEASE";    ///< shared: whether to log
+inline constexpr char kSectionSys[] = "SYS";            ///< editor, log options
+inline constexpr char kSectionInternet[] = "INTERNET";  ///< browser, help and time hosts
+inline constexpr char kSectionRelease[] = "RELEASE";    ///< whether to log
 
-/// QUILLET: window position "left,width,top,height" (kMainWindowPosFormat); default ''.
-inline constexpr char kKeyMainWindowPos[] = "MainWindowPos";
-inline constexpr char kMainWindowPosFormat[] = "%d,%d,%d,%d";
-/// QUILLET: flag "show the module after preparation"; default YES.
-inline constexpr char kKeyShowFile[] = "ShowFile";
-inline constexpr int kDefaultShowFile = 1;
-/// QUILLET: flag "window stays on top"; default YES. Read under kKeyStayOnTop,
-/// written under kKeyStayOnTopWritten (the same key: names ignore case).
-inline constexpr char kKeyStayOnTop[] = "StayOnTop";
-inline constexpr char kKeyStayOnTopWritten[] = "StayOntop";
-inline constexpr int kDefaultStayOnTop = 1;
-/// QUILLET: path of the current module; default ''.
-inline constexpr char kKeyLastFile[] = "LastFile";
-/// QUILLET: base folder of the formula files; default kAbFormBaseFormat
-/// filled with the system's program-files folder ('/' separators).
-inline constexpr char kKeyAbFormBase[] = "ABFORMBASE";
-inline constexpr char kAbFormBaseFormat[] = "%s/AmiBroker/Formulas";
 /// SYS: the editor's program or command; default kDefaultEditor.
 inline constexpr char kKeyEditor[] = "EDITOR";
 inline constexpr char kDefaultEditor[] = "NOTEPAD";

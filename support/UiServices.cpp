@@ -67,7 +67,10 @@ int DefaultAnswer(unsigned flags) {
 }
 
 int ShowMessageBox(const char* text, const char* caption, unsigned flags) {
-  MessageBoxCall box{caption ? caption : "", text ? text : "", flags};
+  return ShowMessageBox(MessageBoxCall{caption ? caption : "", text ? text : "", flags, ""});
+}
+
+int ShowMessageBox(const MessageBoxCall& box) {
   SeamState& seam = Seam();
   Record(seam.shown, box);
   if (!seam.nextAnswers.empty()) {
@@ -81,7 +84,7 @@ int ShowMessageBox(const char* text, const char* caption, unsigned flags) {
     return present(box);
   }
   PrintToStandardError(box);
-  return DefaultAnswer(flags);
+  return DefaultAnswer(box.flags);
 }
 
 FolderPickerAnswer ShowFolderPicker(const FolderPickerCall& picker) {

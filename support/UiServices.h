@@ -69,11 +69,14 @@ inline constexpr int kIdNo = 7;      ///< IDNO
 
 // ---- Presenters ------------------------------------------------------------
 
-/// One message box: its title, its body and its kMb* flags.
+/// One message box: its title, its body, its kMb* flags, and details that
+/// the box can unfold under its text ('' for none; a box without a place
+/// for them leaves them out).
 struct MessageBoxCall {
   std::string caption;
   std::string text;
   unsigned flags = kMbOk;
+  std::string details;
 };
 
 /// Shows a box and returns the button the user chose (a kId* value).
@@ -131,6 +134,9 @@ void RemoveUiPresenters();
 /// installed presenter shows it; else "caption: text" goes to standard
 /// error. Result: the answer (kId*); DefaultAnswer(flags) without presenter.
 int ShowMessageBox(const char* text, const char* caption, unsigned flags);
+
+/// ShowMessageBox for a whole call, its details included.
+int ShowMessageBox(const MessageBoxCall& box);
 
 /// The answer of the default button of a box with these flags: kMbDefButton2
 /// or kMbDefButton3 chooses the second or third button where the box has it,

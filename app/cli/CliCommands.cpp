@@ -16,9 +16,10 @@
 #include "prep/ModulePreparer.h"
 #include "prep/PrepareCommand.h"
 #include "prep/UnifiedDiff.h"
-#include "support/UiServices.h"
 #include "txt/CTxt.h"
 #include "txt/Version.h"
+
+namespace quillet::cli {
 
 namespace {
 
@@ -33,27 +34,17 @@ bool WriteBytes(std::string_view bytes, std::FILE* out) {
   return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
-// The reader's message when the module could not be read at all, ahead of
-// the failure text, which alone would not say why.
-void PrintFailure(const ModulePreparer& preparer, const CTxt& message, std::FILE* err) {
-  if (preparer.LastReadResult() < 0) PrintBoxText(preparer.LastReadMessage(), err);
-  CTxt text;
-  FormatFailureText(message, preparer.modulePath, text);
-  PrintBoxText(text, err);
-}
-
 int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
-  ModulePreparer preparer;
-  preparer.SetScanLog(false);
-  preparer.PinModule(
-      AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str());
-  const int n = preparer.ScanModule();
+  prep::ModulePreparer preparer;
+  const int n = preparer.ScanModule(
+      AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str(),
+      prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
     PrintBoxText(preparer.LastReadMessage(), err);
     return kExitFailed;
   }
   for (int i = 0; i < n; ++i) {
-    const StrategyInput* input = preparer.GetInput(i);
+    const prep::StrategyInput* input = preparer.GetInput(i);
     std::fprintf(out, "%s\t%s\n", static_cast<const char*>(input->name),
                  static_cast<const char*>(input->optimization));
   }
@@ -65,7 +56,7 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
 // is reported (the window would show an empty list): a mistyped folder must
 // not pass for one without modules.
 int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
-  ModulePreparer preparer;
+  prep::ModulePreparer preparer;
   const bool named = !request.base.empty();
   if (named)
     preparer.baseFolder =
@@ -85,25 +76,24 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }
 
 // --replace and --new: the Prepare command, its question answered.
-int PrepareAndWrite(ModulePreparer& preparer, const CliRequest& request, std::FILE* out,
-                    std::FILE* err) {
-  const int answer =
-      request.mode == PrepareMode::kReplace ? quillet::ui::kIdYes : quillet::ui::kIdNo;
+int PrepareAndWrite(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
+                    const CliRequest& request, std::FILE* out, std::FILE* err) {
+  const prep::ReplaceAnswer answer = request.mode == PrepareMode::kReplace
+                                         ? prep::ReplaceAnswer::kReplace
+                                         : prep::ReplaceAnswer::kWriteNew;
   CliPrepareHost host(
-      preparer, answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); },
-      out, err);
-  return RunPrepareCommand(preparer, host) == PrepareOutcome::kFailed ? kExitFailed : kExitOk;
+      answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); }, out, err);
+  const prep::PrepareOutcome outcome = prep::RunPrepareCommand(preparer, job, host);
+  return outcome == prep::PrepareOutcome::kFailed ? kExitFailed : kExitOk;
 }
 
 // --dry-run, --diff and --check: the prepared text, compared or shown; no
 // file is written.
-int PrepareWithoutWriting(ModulePreparer& preparer, PrepareMode mode, std::FILE* out,
-                          std::FILE* err) {
-  preparer.SetScanLog(false);
-  preparer.ScanModule();
-  CTxt message;
-  if (BuildCheckedText(preparer, message) < 0) {
-    PrintFailure(preparer, message, err);
+int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
+                          PrepareMode mode, std::FILE* out, std::FILE* err) {
+  prep::PrepareFailure failure;
+  if (!prep::BuildPrepared(preparer, job, failure)) {
+    PrintFailure(failure, err);
     return kExitFailed;
   }
   const std::string_view prepared = View(preparer.preparedText);
@@ -120,7 +110,7 @@ int PrepareWithoutWriting(ModulePreparer& preparer, PrepareMode mode, std::FILE*
     return kExitFailed;
   }
   std::string diff;
-  UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath, diff);
+  prep::UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath, diff);
   return WriteBytes(diff, out) ? kExitOk : kExitFailed;
 }
 
@@ -129,13 +119,15 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
       request.mode == PrepareMode::kDryRun || request.mode == PrepareMode::kDiff;
   if (carriesFileBytes && out == stdout) quillet::plat::SetStdoutBinary();
   const std::string folder = quillet::plat::CurrentFolder();
+  const bool writes = request.mode == PrepareMode::kReplace || request.mode == PrepareMode::kNew;
   int status = kExitOk;
   for (const std::string& module : request.modules) {
-    ModulePreparer preparer;
-    preparer.PinModule(AbsoluteModulePath(module, folder, kWindowsPaths).c_str());
-    const bool writes = request.mode == PrepareMode::kReplace || request.mode == PrepareMode::kNew;
-    const int result = writes ? PrepareAndWrite(preparer, request, out, err)
-                              : PrepareWithoutWriting(preparer, request.mode, out, err);
+    prep::ModulePreparer preparer;
+    prep::PrepareJob job;
+    job.modulePath = AbsoluteModulePath(module, folder, kWindowsPaths);
+    job.logScan = writes;  // a run that writes leaves its scan in the log
+    const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
+                              : PrepareWithoutWriting(preparer, job, request.mode, out, err);
     if (result != kExitOk) status = kExitFailed;
   }
   return status;
@@ -177,3 +169,5 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
   }
   return kExitUsage;
 }
+
+}  // namespace quillet::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quillet::cli {
+
 /// Exit codes of the program.
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  ///< a module failed, or (--check) needs preparing
@@ -17,5 +19,7 @@ constexpr int kExitUsage = 2;   ///< the command line is wrong
 /// (LastFile): each module named is the current module in turn; `list`
 /// without --base reads the base folder setting. Result: the exit code.
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace quillet::cli
 
 #endif

@@ -1,33 +1,25 @@
 #include "app/cli/CliPrepareHost.h"
 
-#include <string>
 #include <utility>
 
-#include "prep/ModulePreparer.h"
-#include "support/UiServices.h"
+#include "prep/PrepareCommand.h"
+#include "txt/CTxt.h"
 
-namespace ui = quillet::ui;
+namespace quillet::cli {
 
-CliPrepareHost::CliPrepareHost(ModulePreparer& preparer, int answer, bool show, FileShower shower,
+CliPrepareHost::CliPrepareHost(prep::ReplaceAnswer answer, bool show, FileShower shower,
                                std::FILE* out, std::FILE* err)
-    : preparer_(preparer),
-      answer_(answer),
-      show_(show),
-      shower_(std::move(shower)),
-      out_(out),
-      err_(err) {}
+    : answer_(answer), show_(show), shower_(std::move(shower)), out_(out), err_(err) {}
 
-int CliPrepareHost::ShowMessage(const char* text, const char* /*caption*/, unsigned flags) {
-  if ((flags & ui::kMbTypeMask) == ui::kMbYesNoCancel) return answer_;
-  const bool failure = (flags & ui::kMbIconMask) == ui::kMbIconError;
-  // A module that could not be read at all fails for want of inputs; the
-  // reader's message says why.
-  if (failure && preparer_.LastReadResult() < 0) PrintBoxText(preparer_.LastReadMessage(), err_);
-  PrintBoxText(text, failure ? err_ : out_);
-  return ui::kIdOk;
+void CliPrepareHost::ReportWritten(prep::WrittenKind kind, const std::string& path) {
+  CTxt text;
+  prep::FormatWrittenText(kind, path, text);
+  PrintBoxText(text, out_);
 }
 
-void CliPrepareHost::RefreshInputs() { preparer_.ScanModule(); }
+void CliPrepareHost::ReportFailure(const prep::PrepareFailure& failure) {
+  PrintFailure(failure, err_);
+}
 
 void PrintBoxText(const char* text, std::FILE* stream) {
   std::string lines;
@@ -39,3 +31,11 @@ void PrintBoxText(const char* text, std::FILE* stream) {
   lines += '\n';
   std::fputs(lines.c_str(), stream);
 }
+
+void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream) {
+  CTxt text;
+  prep::FormatFailureText(failure, text);
+  PrintBoxText(text, stream);
+}
+
+}  // namespace quillet::cli

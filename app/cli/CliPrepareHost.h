@@ -1,36 +1,41 @@
-// The Prepare command's host on the command line: the question box is
-// answered by the chosen mode, the other boxes are printed (failures on
-// standard error), and a written module is shown with the --show option.
+// The Prepare command's host on the command line: the question is answered
+// by the chosen mode, a written module is named on standard output, a
+// failure goes to standard error, and a written module is shown with the
+// --show option.
 #ifndef QUILLET_APP_CLI_CLIPREPAREHOST_H
 #define QUILLET_APP_CLI_CLIPREPAREHOST_H
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "prep/PrepareHost.h"
 
-class ModulePreparer;
+namespace quillet::cli {
 
-class CliPrepareHost : public PrepareHost {
+class CliPrepareHost : public prep::PrepareHost {
  public:
   /// Shows a written module; the command line's way of showing it.
   using FileShower = std::function<void(const char* path)>;
 
-  /// answer: the kId* value the question box gets. show: the --show option.
-  CliPrepareHost(ModulePreparer& preparer, int answer, bool show, FileShower shower, std::FILE* out,
+  /// answer: what the question gets. show: the --show option.
+  CliPrepareHost(prep::ReplaceAnswer answer, bool show, FileShower shower, std::FILE* out,
                  std::FILE* err);
 
-  int ShowMessage(const char* text, const char* caption, unsigned flags) override;
+  prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion&) override { return answer_; }
+  /// "Replaced Module:" or "Created new Module:" and the path, on out.
+  void ReportWritten(prep::WrittenKind kind, const std::string& path) override;
+  /// The failure's text on err (PrintFailure).
+  void ReportFailure(const prep::PrepareFailure& failure) override;
   bool IsShowFileChecked() override { return show_; }
-  /// Scans only: the command line has no input list.
-  void RefreshInputs() override;
+  /// Nothing: the command line has no input list.
+  void ShowInputs() override {}
   /// Nothing: the command line has no module list.
   void FillModuleBox() override {}
   void ShowFile(const char* path) override { shower_(path); }
 
  private:
-  ModulePreparer& preparer_;
-  int answer_;
+  prep::ReplaceAnswer answer_;
   bool show_;
   FileShower shower_;
   std::FILE* out_;
@@ -40,5 +45,11 @@ class CliPrepareHost : public PrepareHost {
 /// Writes a box text to stream as lines: each CR LF becomes LF, and the
 /// text ends with exactly one LF.
 void PrintBoxText(const char* text, std::FILE* stream);
+
+/// Writes a failure's text (FormatFailureText: the reader's message first
+/// when the module could not be read) to stream as lines.
+void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream);
+
+}  // namespace quillet::cli
 
 #endif

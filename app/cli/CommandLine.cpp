@@ -1,5 +1,7 @@
 #include "app/cli/CommandLine.h"
 
+namespace quillet::cli {
+
 namespace {
 
 struct ModeOption {
@@ -142,3 +144,5 @@ const char* UsageText() {
          "1 a module failed (with --check also: a module needs preparing), or the base\n"
          "folder of list does not exist; 2 the command line is wrong.\n";
 }
+
+}  // namespace quillet::cli

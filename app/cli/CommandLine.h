@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quillet::cli {
+
 enum class CliCommand { kUsageError, kHelp, kVersion, kScan, kList, kPrepare };
 
 /// What `prepare` does with each module.
@@ -32,5 +34,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args);
 
 /// The help text (several lines, ending in LF).
 const char* UsageText();
+
+}  // namespace quillet::cli
 
 #endif

@@ -4,6 +4,8 @@
 
 #include "txt/AsciiCase.h"
 
+namespace quillet::cli {
+
 namespace {
 
 bool HasDrive(const std::string& path) {
@@ -79,3 +81,5 @@ std::string AbsoluteModulePath(const std::string& argument, const std::string& c
   }
   return root + NormalComponents(rest);
 }
+
+}  // namespace quillet::cli

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace quillet::cli {
+
 /// The absolute form of argument: relative to currentFolder when it is not
 /// absolute, "." and empty components dropped and ".." taken back by name
 /// (links are not resolved, as a listing does not resolve them either).
@@ -13,5 +15,7 @@
 /// path with a root but no drive takes the current folder's drive.
 std::string AbsoluteModulePath(const std::string& argument, const std::string& currentFolder,
                                bool windowsPaths);
+
+}  // namespace quillet::cli
 
 #endif

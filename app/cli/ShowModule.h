@@ -4,8 +4,12 @@
 
 #include <cstdio>
 
+namespace quillet::cli {
+
 /// Shows the module at path in the user's editor (OpenInEditor); when the
 /// editor cannot be started, says so on err. It never fails the command.
 void ShowModuleInEditor(const char* path, std::FILE* err);
+
+}  // namespace quillet::cli
 
 #endif

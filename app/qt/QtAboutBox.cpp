@@ -6,6 +6,8 @@
 #include "app/qt/QtDialogBuilder.h"
 #include "app/qt/QtText.h"
 
+namespace quillet::app {
+
 namespace {
 
 constexpr int kIdOkButton = 1;
@@ -37,3 +39,5 @@ void QtAboutBox::SetItemText(int id, const char* text) {
   if (found == controls_.end()) return;
   if (auto* label = qobject_cast<QLabel*>(found->second)) label->setText(QtText(text));
 }
+
+}  // namespace quillet::app

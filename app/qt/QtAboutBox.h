@@ -12,6 +12,8 @@
 class QLabel;
 class QPushButton;
 
+namespace quillet::app {
+
 class QtAboutBox : public QDialog, public AboutView {
   Q_OBJECT
 
@@ -28,5 +30,7 @@ class QtAboutBox : public QDialog, public AboutView {
   std::map<int, QWidget*> controls_;
   AboutDialog dialog_;
 };
+
+}  // namespace quillet::app
 
 #endif

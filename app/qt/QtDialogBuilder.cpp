@@ -15,6 +15,8 @@
 // Outside any namespace, as Qt's resource macro requires.
 static void InitAppResources() { Q_INIT_RESOURCE(quillet); }
 
+namespace quillet::app {
+
 namespace {
 
 /// The icon's side in the about box, as the system's icons have it.
@@ -128,3 +130,5 @@ std::map<int, QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialo
   }
   return controls;
 }
+
+}  // namespace quillet::app

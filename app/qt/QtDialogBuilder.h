@@ -14,6 +14,8 @@ class QDialog;
 class QFont;
 class QWidget;
 
+namespace quillet::app {
+
 /// The dialog base units of a font: the width of kBaseUnitLetters and the
 /// character height (ascent + descent).
 DialogBaseUnits BaseUnitsOf(const QFont& font);
@@ -36,5 +38,7 @@ QString ControlName(int id);
 /// the template says. Result: the controls by ID (controls without ID are
 /// not in it).
 std::map<int, QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate);
+
+}  // namespace quillet::app
 
 #endif

@@ -19,6 +19,8 @@
 #include "app/qt/QtUiPresenters.h"
 #include "controls/qt/QtGridListCtrl.h"
 
+namespace quillet::app {
+
 namespace ui = quillet::ui;
 
 namespace {
@@ -77,14 +79,7 @@ int QtMainWindow::Run() {
   return exec();
 }
 
-ui::UiPresenters QtMainWindow::Presenters() {
-  QPointer<QtMainWindow> self(this);
-  return MakeQtUiPresenters(this, [self] {
-    std::string details;
-    if (self) details.swap(self->nextDetails_);
-    return details;
-  });
-}
+ui::UiPresenters QtMainWindow::Presenters() { return MakeQtUiPresenters(this); }
 
 QWidget* QtMainWindow::Control(int id) const {
   const auto found = controls_.find(id);
@@ -193,13 +188,7 @@ std::string QtMainWindow::GetModuleItemPath(int position) const {
 
 // ---- Other windows -----------------------------------------------------------------------
 
-int QtMainWindow::ShowMessage(const char* text, const char* caption, unsigned flags,
-                              const std::string& details) {
-  nextDetails_ = details;
-  const int answer = ui::ShowMessageBox(text, caption, flags);
-  nextDetails_.clear();
-  return answer;
-}
+int QtMainWindow::ShowMessage(const ui::MessageBoxCall& box) { return ui::ShowMessageBox(box); }
 
 void QtMainWindow::ShowAboutBox() {
   auto* box = new QtAboutBox(this);
@@ -230,3 +219,5 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace quillet::app

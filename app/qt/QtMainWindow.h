@@ -25,6 +25,8 @@ class QMenu;
 class QPushButton;
 class QtGridListCtrl;
 
+namespace quillet::app {
+
 class QtMainWindow : public QDialog, public MainView {
   Q_OBJECT
 
@@ -41,8 +43,7 @@ class QtMainWindow : public QDialog, public MainView {
   /// dialog's result.
   int Run();
 
-  /// The Qt message boxes and folder dialog, owned by this window; its
-  /// message boxes carry the details MainDialog gives them.
+  /// The Qt message boxes and folder dialog, owned by this window.
   quillet::ui::UiPresenters Presenters();
 
   /// The control of template 102 with that ID; null for none.
@@ -78,8 +79,7 @@ class QtMainWindow : public QDialog, public MainView {
   void SetModuleSelection(int position) override;
   int GetModuleSelection() const override;
   std::string GetModuleItemPath(int position) const override;
-  int ShowMessage(const char* text, const char* caption, unsigned flags,
-                  const std::string& details) override;
+  int ShowMessage(const quillet::ui::MessageBoxCall& box) override;
   void ShowAboutBox() override;
 
  protected:
@@ -92,8 +92,9 @@ class QtMainWindow : public QDialog, public MainView {
 
   std::map<int, QWidget*> controls_;
   QMenu* windowMenu_;
-  std::string nextDetails_;  ///< details of the box being shown
-  MainDialog dialog_;        ///< last: it talks to the members above
+  MainDialog dialog_;  ///< last: it talks to the members above
 };
+
+}  // namespace quillet::app
 
 #endif

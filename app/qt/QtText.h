@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace quillet::app {
+
 /// bytes (null: '') as a Qt text; each CR LF becomes one line break.
 inline QString QtText(const char* bytes) {
   QString text = QString::fromLocal8Bit(bytes != nullptr ? bytes : "");
@@ -18,5 +20,7 @@ inline QString QtText(const std::string& bytes) { return QtText(bytes.c_str()); 
 
 /// A Qt text as the program's bytes.
 inline std::string QtBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+}  // namespace quillet::app
 
 #endif

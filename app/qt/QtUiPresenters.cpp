@@ -9,6 +9,8 @@
 
 #include "app/qt/QtText.h"
 
+namespace quillet::app {
+
 namespace ui = quillet::ui;
 
 namespace {
@@ -50,8 +52,7 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call,
-                                            const std::string& details, QWidget* parent) {
+std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call, QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(QtText(call.caption));
   box->setTextFormat(Qt::PlainText);
@@ -65,7 +66,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call,
     box->setEscapeButton(buttons[0]);
   else if (box->button(QMessageBox::Cancel) != nullptr)
     box->setEscapeButton(QMessageBox::Cancel);
-  if (!details.empty()) box->setDetailedText(QtText(details));
+  if (!call.details.empty()) box->setDetailedText(QtText(call.details));
   if (call.flags & ui::kMbTopMost) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   return box;
 }
@@ -89,8 +90,8 @@ int MessageBoxAnswer(QMessageBox::StandardButton button) {
   }
 }
 
-int RunMessageBox(const ui::MessageBoxCall& call, const std::string& details, QWidget* parent) {
-  std::unique_ptr<QMessageBox> box = MakeMessageBox(call, details, parent);
+int RunMessageBox(const ui::MessageBoxCall& call, QWidget* parent) {
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(call, parent);
   box->exec();
   return MessageBoxAnswer(box->standardButton(box->clickedButton()));
 }
@@ -119,13 +120,15 @@ ui::FolderPickerAnswer RunFolderDialog(const ui::FolderPickerCall& call, QWidget
   return FolderPickerAnswerOf(result, dialog->selectedFiles());
 }
 
-ui::UiPresenters MakeQtUiPresenters(QWidget* owner, std::function<std::string()> takeDetails) {
+ui::UiPresenters MakeQtUiPresenters(QWidget* owner) {
   QPointer<QWidget> window(owner);
-  auto boxes = [window, takeDetails = std::move(takeDetails)](const ui::MessageBoxCall& call) {
-    return RunMessageBox(call, takeDetails ? takeDetails() : std::string(), window.data());
+  auto boxes = [window](const ui::MessageBoxCall& call) {
+    return RunMessageBox(call, window.data());
   };
   auto folders = [window](const ui::FolderPickerCall& call) {
     return RunFolderDialog(call, window.data());
   };
   return ui::UiPresenters(boxes, folders);
 }
+
+}  // namespace quillet::app

@@ -15,20 +15,21 @@
 
 #include "support/UiServices.h"
 
+namespace quillet::app {
+
 /// A box for a seam call: its caption and text (CR LF breaks lines); the
 /// buttons, icon and default button the kMb* flags ask for, with Cancel as
 /// the Escape button where the box has one; above other windows with
-/// kMbTopMost; details, when not empty, under "Show Details...".
+/// kMbTopMost; the call's details, when not empty, under "Show Details...".
 std::unique_ptr<QMessageBox> MakeMessageBox(const quillet::ui::MessageBoxCall& call,
-                                            const std::string& details, QWidget* parent);
+                                            QWidget* parent);
 
 /// The kId* answer of a box's button; kIdCancel for no button.
 int MessageBoxAnswer(QMessageBox::StandardButton button);
 
 /// Shows the box modally and returns the button chosen (kId*); closing it
 /// counts as its Escape button.
-int RunMessageBox(const quillet::ui::MessageBoxCall& call, const std::string& details,
-                  QWidget* parent);
+int RunMessageBox(const quillet::ui::MessageBoxCall& call, QWidget* parent);
 
 /// The folder dialog for a picker call: the title as its caption, folders
 /// only, opened at the start folder (its own default folder for '').
@@ -45,9 +46,9 @@ quillet::ui::FolderPickerAnswer FolderPickerAnswerOf(int result, const QStringLi
 quillet::ui::FolderPickerAnswer RunFolderDialog(const quillet::ui::FolderPickerCall& call,
                                                 QWidget* fallbackOwner);
 
-/// Both presenters for a window: boxes and folder dialogs owned by owner;
-/// takeDetails (may be null) gives the details of the next box, once.
-quillet::ui::UiPresenters MakeQtUiPresenters(QWidget* owner,
-                                             std::function<std::string()> takeDetails);
+/// Both presenters for a window: boxes and folder dialogs owned by owner.
+quillet::ui::UiPresenters MakeQtUiPresenters(QWidget* owner);
+
+}  // namespace quillet::app
 
 #endif

@@ -6,8 +6,8 @@
 #include "app/qt/QtWindowProgram.h"
 
 extern "C" __attribute__((visibility("default"))) int QuilletRunWindow(int* argc, char** argv) {
-  return RunWindowProgram(*argc, argv);
+  return quillet::app::RunWindowProgram(*argc, argv);
 }
 
-static_assert(std::is_same_v<decltype(&QuilletRunWindow), WindowEntry>,
+static_assert(std::is_same_v<decltype(&QuilletRunWindow), quillet::app::WindowEntry>,
               "the entry must have the type the program calls it with");

@@ -8,6 +8,8 @@
 #include "app/qt/QtMainWindow.h"
 #include "support/UiServices.h"
 
+namespace quillet::app {
+
 int RunWindowProgram(int& argc, char** argv) {
   QApplication application(argc, argv);
   // The toolkit takes the user's locale; numbers in files and logs keep the
@@ -21,3 +23,5 @@ int RunWindowProgram(int& argc, char** argv) {
   quillet::ui::RemoveUiPresenters();
   return 0;
 }
+
+}  // namespace quillet::app

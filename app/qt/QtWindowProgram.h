@@ -1,3 +1,5 @@
+
+namespace quillet::app {
 // The window program on Qt: the application, the main window run modally,
 // and the Qt presenters of the UI-services seam while the window is open.
 #ifndef QUILLET_APP_QT_QTWINDOWPROGRAM_H
@@ -6,5 +8,7 @@
 /// Runs the main window until it closes, with argc and argv for the
 /// toolkit; a display must be reachable (DisplayCheck.h). Result: 0.
 int RunWindowProgram(int& argc, char** argv);
+
+}  // namespace quillet::app
 
 #endif

@@ -14,6 +14,8 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,9 +73,7 @@ class CliRunTest : public quillet::test::TempDirTest {
   // What preparing the module at path gives, built here.
   static std::string Prepared(const std::string& path) {
     ModulePreparer preparer;
-    preparer.PinModule(path.c_str());
-    preparer.SetScanLog(false);
-    preparer.ScanModule();
+    preparer.ScanModule(path.c_str(), ScanLog::kNone);
     CTxt message;
     EXPECT_GT(preparer.BuildPreparedText(message, nullptr), 0) << static_cast<const char*>(message);
     return std::string(preparer.preparedText.data,

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace quillet::cli;
+
 struct Case {
   std::vector<std::string> args;
   CliCommand command;

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace quillet::cli;
+
 struct Case {
   const char* argument;
   const char* currentFolder;

@@ -12,6 +12,8 @@
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 class RandomLine {

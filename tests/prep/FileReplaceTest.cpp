@@ -15,6 +15,8 @@
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 namespace fs = std::filesystem;

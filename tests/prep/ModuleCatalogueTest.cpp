@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "prep/ModulePreparer.h"
+#include "prep/ModuleSettings.h"
 #include "support/Settings.h"
 #include "tests/support/FreshState.h"
+
+using namespace quillet::prep;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "txt/CTxtArray.h"
 #include "txt/TextHelpers.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 using quillet::test::SetEnv;

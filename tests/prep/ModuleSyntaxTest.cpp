@@ -8,6 +8,8 @@
 
 #include "txt/CTxt.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 struct InputCase {

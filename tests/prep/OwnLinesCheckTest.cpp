@@ -9,6 +9,8 @@
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 const std::string kInput = "x = Optimize(\"x\",1,1,2,1);";
@@ -55,8 +57,7 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
     SCOPED_TRACE(c.what);
     ModulePreparer preparer;
     const std::string path = dir.Write("m.afl", kInput + "\r\n" + c.module);
-    preparer.PinModule(path.c_str());
-    ASSERT_EQ(preparer.ScanModule(), 1);
+    ASSERT_EQ(preparer.ScanModule(path.c_str(), ScanLog::kWrite), 1);
     CTxt message("untouched");
     const int built = preparer.BuildPreparedText(message, nullptr);
     if (built == kBuildModuleEmpty) {
@@ -79,8 +80,7 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
 TEST_F(OwnLinesCheckTest, ModuleChangedSinceItWasReadIsRefused) {
   ModulePreparer preparer;
   const std::string path = dir.Write("m.afl", kInput + "\r\nb\r\n");
-  preparer.PinModule(path.c_str());
-  ASSERT_EQ(preparer.ScanModule(), 1);
+  ASSERT_EQ(preparer.ScanModule(path.c_str(), ScanLog::kWrite), 1);
   CTxt message;
   ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
   dir.Write("m.afl", kInput + "\r\nb\r\nc\r\n");

@@ -4,6 +4,8 @@
 
 #include "tests/common/TestDir.h"
 
+using namespace quillet::prep;
+
 namespace fs = std::filesystem;
 
 namespace quillet::test {
@@ -119,28 +121,6 @@ std::string ExamplesDir() { return QUILLET_EXAMPLES_DIR; }
 std::vector<std::string> ExampleModules() {
   return {"Custom/ProfitPerBar.afl", "RSICross.afl", "Systems/MovingAverageCross.afl",
           "Systems/Trend/DonchianBreakout.afl"};
-}
-
-int RecordingHost::ShowMessage(const char* text, const char* caption, unsigned flags) {
-  boxes.push_back({caption != nullptr ? caption : "", text != nullptr ? text : "", flags});
-  if ((flags & ui::kMbTypeMask) != ui::kMbYesNoCancel) return ui::kIdOk;
-  if (answers.empty()) return ui::kIdCancel;
-  const int answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
-void RecordingHost::Reset() {
-  answers.clear();
-  showFile = false;
-  boxes.clear();
-  shownFiles.clear();
-  refreshes = moduleBoxFills = 0;
-}
-
-void RecordingHost::RefreshInputs() {
-  ++refreshes;
-  preparer_.ScanModule();
 }
 
 }  // namespace quillet::test

@@ -1,17 +1,13 @@
 // Shared pieces of the module-preparation tests: modules made from lines,
-// the data-collection section as the tests expect it, a Prepare host that
-// records what the command asks for, and folder snapshots.
+// the data-collection section as the tests expect it, and folder snapshots.
 #ifndef QUILLET_TESTS_PREP_PREPTESTSUPPORT_H
 #define QUILLET_TESTS_PREP_PREPTESTSUPPORT_H
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "prep/ModulePreparer.h"
-#include "prep/PrepareHost.h"
-#include "support/UiServices.h"
 
 namespace quillet::test {
 
@@ -44,31 +40,6 @@ std::string ExamplesDir();
 
 /// The example modules that have strategy inputs, relative to ExamplesDir().
 std::vector<std::string> ExampleModules();
-
-/// A Prepare host that answers from a queue and records every request.
-class RecordingHost : public PrepareHost {
- public:
-  explicit RecordingHost(ModulePreparer& preparer) : preparer_(preparer) {}
-
-  int ShowMessage(const char* text, const char* caption, unsigned flags) override;
-  bool IsShowFileChecked() override { return showFile; }
-  void RefreshInputs() override;
-  void FillModuleBox() override { ++moduleBoxFills; }
-  void ShowFile(const char* path) override { shownFiles.push_back(path); }
-
-  /// Forgets every answer and record.
-  void Reset();
-
-  std::deque<int> answers;  ///< for the question box; an empty queue cancels
-  bool showFile = false;
-  std::vector<ui::MessageBoxCall> boxes;
-  std::vector<std::string> shownFiles;
-  int refreshes = 0;
-  int moduleBoxFills = 0;
-
- private:
-  ModulePreparer& preparer_;
-};
 
 }  // namespace quillet::test
 

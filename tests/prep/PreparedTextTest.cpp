@@ -10,6 +10,8 @@
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
 
+using namespace quillet::prep;
+
 namespace {
 
 using quillet::test::Crlf;
@@ -22,11 +24,10 @@ std::string Input(const std::string& name) {
 
 class PreparedTextTest : public quillet::test::FreshStateTest {
  protected:
-  // Writes the module (bytes as given), pins it and scans it.
+  // Writes the module (bytes as given) and scans it.
   std::string ScanBytes(const std::string& bytes, const std::string& name = "RSICross.afl") {
     const std::string path = dir.Write(name, bytes);
-    preparer.PinModule(path.c_str());
-    preparer.ScanModule();
+    preparer.ScanModule(path.c_str(), ScanLog::kWrite);
     return path;
   }
 
@@ -200,8 +201,7 @@ TEST_F(PreparedTextTest, FailuresLeaveThePreparedTextAlone) {
   }
 
   // No input comes first, whatever the module.
-  preparer.PinModule(dir.File("missing.afl").c_str());
-  preparer.ScanModule();
+  preparer.ScanModule(dir.File("missing.afl").c_str(), ScanLog::kWrite);
   CTxt failure;
   EXPECT_EQ(preparer.BuildPreparedText(failure, nullptr), kBuildNoInputs);
   EXPECT_STREQ(failure,

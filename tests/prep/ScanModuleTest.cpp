@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "prep/ModulePreparer.h"
+#include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
 #include "support/Log.h"
 #include "support/Settings.h"
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
+
+using namespace quillet::prep;
 
 namespace {
 
@@ -179,16 +182,13 @@ TEST_F(ScanModuleTest, WritesOneLogLineWithTheMarkerLines) {
   EXPECT_EQ(log.compare(lineStart, 17, "Velmor          |"), 0) << log;
 }
 
-TEST_F(ScanModuleTest, PinnedModuleLeavesTheSettingsAlone) {
+TEST_F(ScanModuleTest, NamedModuleLeavesTheSettingsAlone) {
   const std::string path = dir.Write("pinned.afl", JoinLines({Input("a")}));
-  preparer.PinModule(path.c_str());
-  preparer.SetScanLog(false);
-  EXPECT_EQ(preparer.ScanModule(), 1);
+  EXPECT_EQ(preparer.ScanModule(path.c_str(), ScanLog::kNone), 1);
   EXPECT_STREQ(preparer.modulePath, path.c_str());
   EXPECT_FALSE(std::filesystem::exists(IniPath()));
   EXPECT_FALSE(GetLogStatus().decided);
 
-  preparer.UnpinModule();
   WriteSetting(kSectionQuillet, kKeyLastFile, dir.Write("other.afl", "").c_str());
   EXPECT_EQ(preparer.ScanModule(), 0);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace quillet::prep;
+
 namespace {
 
 struct FormCase {

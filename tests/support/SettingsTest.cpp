@@ -8,12 +8,22 @@
 #include <filesystem>
 #include <string>
 
+#include "app/WindowSettings.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "tests/support/FreshState.h"
 #include "txt/CTxt.h"
 
 namespace {
+
+// The program's own keys serve as everyday examples of keys and flags.
+using quillet::app::kDefaultShowFile;
+using quillet::app::kDefaultStayOnTop;
+using quillet::app::kKeyShowFile;
+using quillet::app::kKeyStayOnTop;
+using quillet::app::kKeyStayOnTopWritten;
+using quillet::prep::kKeyLastFile;
+using quillet::prep::kSectionQuillet;
 
 namespace fs = std::filesystem;
 using quillet::test::ReadBytes;

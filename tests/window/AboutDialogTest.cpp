@@ -7,6 +7,8 @@
 #include "app/AboutDialog.h"
 #include "txt/Version.h"
 
+using namespace quillet::app;
+
 namespace {
 
 class RecordingAboutView : public AboutView {

@@ -7,6 +7,9 @@
 #include "app/DialogTemplate.h"
 #include "app/MainDialog.h"
 
+using namespace quillet::prep;
+using namespace quillet::app;
+
 namespace {
 
 struct UnitCase {

@@ -8,6 +8,8 @@
 
 #include "app/DisplayCheck.h"
 
+using namespace quillet::app;
+
 namespace {
 
 struct DisplayCase {

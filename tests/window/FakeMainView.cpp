@@ -4,6 +4,9 @@
 
 #include "support/UiServices.h"
 
+namespace quillet::app {
+
+
 std::vector<std::string> FakeMainView::ModuleNames() const {
   std::vector<std::string> names;
   for (const ModuleItem& item : moduleItems) names.push_back(item.name);
@@ -60,8 +63,9 @@ std::string FakeMainView::GetModuleItemPath(int position) const {
   return moduleItems[static_cast<std::size_t>(position)].path;
 }
 
-int FakeMainView::ShowMessage(const char* text, const char* caption, unsigned flags,
-                              const std::string& details) {
-  boxDetails.push_back(details);
-  return quillet::ui::ShowMessageBox(text, caption, flags);
+int FakeMainView::ShowMessage(const quillet::ui::MessageBoxCall& box) {
+  boxDetails.push_back(box.details);
+  return quillet::ui::ShowMessageBox(box);
 }
+
+}  // namespace quillet::app

@@ -11,6 +11,8 @@
 
 #include "app/MainView.h"
 
+namespace quillet::app {
+
 class FakeMainView : public MainView {
  public:
   struct ModuleItem {
@@ -64,9 +66,10 @@ class FakeMainView : public MainView {
   void SetModuleSelection(int position) override { moduleSelection = position; }
   int GetModuleSelection() const override { return moduleSelection; }
   std::string GetModuleItemPath(int position) const override;
-  int ShowMessage(const char* text, const char* caption, unsigned flags,
-                  const std::string& details) override;
+  int ShowMessage(const quillet::ui::MessageBoxCall& box) override;
   void ShowAboutBox() override { ++aboutBoxes; }
 };
+
+}  // namespace quillet::app
 
 #endif

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/MainDialog.h"
+#include "app/PrepareBoxes.h"
 #include "platform/Folders.h"
 #include "prep/PrepareCommand.h"
 #include "support/Settings.h"
@@ -19,10 +20,16 @@
 #include "tests/window/WindowTestSupport.h"
 #include "txt/CTxt.h"
 
+using namespace quillet::prep;
+using namespace quillet::app;
+
 namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
+using quillet::prep::kScratchCopyName;
+using quillet::app::kQuestionBoxFlags;
+using quillet::app::kFailureBoxFlags;
 using quillet::test::ModuleText;
 using quillet::test::Setting;
 using Texts = std::vector<std::string>;

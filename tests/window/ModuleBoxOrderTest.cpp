@@ -8,6 +8,8 @@
 
 #include "app/ModuleBoxOrder.h"
 
+using namespace quillet::app;
+
 namespace {
 
 struct OrderCase {

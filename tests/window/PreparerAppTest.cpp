@@ -15,6 +15,9 @@
 #include "tests/common/TestDir.h"
 #include "tests/window/WindowTestSupport.h"
 
+using namespace quillet::prep;
+using namespace quillet::app;
+
 namespace {
 
 using quillet::test::ReadBack;

@@ -9,6 +9,8 @@
 #include "app/WindowPlacement.h"
 #include "txt/CTxt.h"
 
+using namespace quillet::app;
+
 // Printed by the test's messages (found beside the type).
 std::ostream& operator<<(std::ostream& out, const WindowRect& r) {
   return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";

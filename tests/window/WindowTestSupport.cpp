@@ -4,6 +4,9 @@
 #include "support/SystemPaths.h"
 #include "txt/CTxt.h"
 
+using namespace quillet::prep;
+using namespace quillet::app;
+
 namespace fs = std::filesystem;
 
 namespace quillet::test {

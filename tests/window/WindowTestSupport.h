@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/WindowSettings.h"
 #include "support/Settings.h"
 #include "tests/support/FreshState.h"
 
@@ -31,7 +32,7 @@ using TreeFiles = std::vector<std::pair<std::string, std::string>>;
 std::string ReadBack(std::FILE* file);
 
 /// The value of a setting; "<missing>" when it is not there.
-std::string Setting(const char* key, const char* section = kSectionQuillet);
+std::string Setting(const char* key, const char* section = prep::kSectionQuillet);
 
 /// The window tests' base: a fresh process state, QUILLET_HOME and the
 /// working folder in the test's folder, and program starts recorded in

@@ -15,6 +15,8 @@
 #include "app/qt/QtText.h"
 #include "tests/window/qt/QtWindowFixture.h"
 
+using namespace quillet::app;
+
 namespace {
 
 using quillet::test::ModuleText;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PrepareBoxes.h"
 #include "app/qt/QtDialogBuilder.h"
 #include "controls/qt/QtGridListCtrl.h"
 #include "prep/PrepareCommand.h"
@@ -21,10 +22,16 @@
 #include "support/UiServices.h"
 #include "tests/window/qt/QtWindowFixture.h"
 
+using namespace quillet::prep;
+using namespace quillet::app;
+
 namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
+using quillet::prep::kScratchCopyName;
+using quillet::app::kQuestionBoxFlags;
+using quillet::app::kFailureBoxFlags;
 using quillet::test::InputNames;
 using quillet::test::ModuleText;
 using quillet::test::ReadBytes;

@@ -16,15 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "app/PrepareBoxes.h"
 #include "app/qt/QtUiPresenters.h"
 #include "prep/PrepareCommand.h"
 #include "support/Settings.h"
 #include "tests/window/qt/QtWindowFixture.h"
 
+using namespace quillet::prep;
+using namespace quillet::app;
+
 namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
+using quillet::prep::kScratchCopyName;
 using Button = QMessageBox::StandardButton;
 using quillet::test::ModuleText;
 using quillet::test::ReadBytes;
@@ -47,8 +52,8 @@ class QtMessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(QtMessageBoxTest, ButtonsIconDefaultAndEscapeFollowTheFlags) {
   const BoxCase& c = GetParam();
-  const auto box = MakeMessageBox({"AmiBroker Module Preparation", "Line 1\r\nLine 2\r\n", c.flags},
-                                  "", nullptr);
+  const auto box = MakeMessageBox(
+      {"AmiBroker Module Preparation", "Line 1\r\nLine 2\r\n", c.flags, ""}, nullptr);
   EXPECT_EQ(box->windowTitle().toStdString(), "AmiBroker Module Preparation");
   EXPECT_EQ(box->text().toStdString(), "Line 1\nLine 2\n");
   EXPECT_EQ(box->standardButtons(), c.buttons);

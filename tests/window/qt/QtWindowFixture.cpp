@@ -7,6 +7,9 @@
 
 #include "controls/qt/QtGridListCtrl.h"
 
+namespace quillet::app {
+
+
 namespace ui = quillet::ui;
 
 void QtWindowTest::SetUp() {
@@ -102,3 +105,5 @@ std::string QtWindowTest::Text(int id) const { return window->Label(id)->text().
 std::string QtWindowTest::ModulePathShown() const {
   return window->Label(kIdcModulePath)->toolTip().toStdString();
 }
+
+}  // namespace quillet::app

@@ -18,6 +18,8 @@
 #include "support/UiServices.h"
 #include "tests/window/WindowTestSupport.h"
 
+namespace quillet::app {
+
 class QtWindowTest : public quillet::test::WindowTest {
  protected:
   void SetUp() override;
@@ -64,5 +66,7 @@ T* QtWindowTest::TopLevel() const {
     if (auto* found = qobject_cast<T*>(top); found != nullptr && found->isVisible()) return found;
   return nullptr;
 }
+
+}  // namespace quillet::app
 
 #endif

@@ -1,30 +1,38 @@
-// The Prepare command, driven through a host that records its boxes: the
-// answers, the failures with their texts, and the module intact after every
-// failed write.
+// The Prepare command, driven through a host that shows its reports as the
+// window's boxes (app/PrepareBoxes.h) and records them: the answers, the
+// failures with their texts, and the module intact after every failed write.
 #include "prep/PrepareCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/PrepareBoxes.h"
 #include "platform/FileReplace.h"
 #include "platform/SysError.h"
 #include "prep/ModulePreparer.h"
+#include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
+
+using namespace quillet::prep;
+using namespace quillet::app;
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
+namespace app = quillet::app;
+namespace prep = quillet::prep;
 using quillet::plat::FileReplaceStep;
+using quillet::prep::PrepareOutcome;
 using quillet::test::ExpectedSection;
 using quillet::test::JoinLines;
 using quillet::test::ReadBytes;
-using quillet::test::RecordingHost;
 using quillet::test::Snapshot;
 
 using quillet::test::kDiskFull;
@@ -33,6 +41,41 @@ using quillet::test::kPosix;
 constexpr unsigned kFailureFlags = 0x40010;   // MB_OK | MB_ICONHAND | MB_TOPMOST
 constexpr unsigned kQuestionFlags = 0x40023;  // MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST
 constexpr unsigned kDoneFlags = 0x40040;      // MB_OK | MB_ICONASTERISK | MB_TOPMOST
+
+/// A Prepare host that shows every report as the window's box, answers the
+/// question from a queue and records every request.
+class RecordingHost : public prep::PrepareHost {
+ public:
+  prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion& question) override {
+    boxes.push_back(app::ReplaceQuestionBox(question));
+    int answer = ui::kIdCancel;  // an empty queue cancels
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    return app::ReplaceAnswerOf(answer);
+  }
+  void ReportWritten(prep::WrittenKind kind, const std::string& path) override {
+    boxes.push_back(app::WrittenBox(kind, path));
+  }
+  void ReportFailure(const prep::PrepareFailure& failure) override {
+    boxes.push_back(app::FailureBox(failure));
+  }
+  bool IsShowFileChecked() override { return showFile; }
+  void ShowInputs() override { ++refreshes; }
+  void FillModuleBox() override { ++moduleBoxFills; }
+  void ShowFile(const char* path) override { shownFiles.push_back(path); }
+
+  /// Forgets every answer and record.
+  void Reset() { *this = RecordingHost(); }
+
+  std::deque<int> answers;  ///< kId* answers of the question
+  bool showFile = false;
+  std::vector<ui::MessageBoxCall> boxes;
+  std::vector<std::string> shownFiles;
+  int refreshes = 0;
+  int moduleBoxFills = 0;
+};
 
 const std::vector<std::string> kModuleLines = {
     "// RSI crossover",
@@ -65,10 +108,15 @@ class PrepareCommandTest : public quillet::test::FreshStateTest {
     return path;
   }
 
+  // Prepares the current module as the window does: read from LastFile.
   PrepareOutcome Run(std::initializer_list<int> answers, bool showFile = false) {
     host.answers.assign(answers.begin(), answers.end());
     host.showFile = showFile;
-    return RunPrepareCommand(preparer, host);
+    CTxt current;
+    ReadSetting(kSectionQuillet, kKeyLastFile, "", current);
+    prep::PrepareJob job;
+    job.modulePath = static_cast<const char*>(current);
+    return prep::RunPrepareCommand(preparer, job, host);
   }
 
   std::string Scratch() const { return ReadBytes(dir.File("w/DEVadu.txt")); }
@@ -82,7 +130,7 @@ class PrepareCommandTest : public quillet::test::FreshStateTest {
   }
 
   ModulePreparer preparer;
-  RecordingHost host{preparer};
+  RecordingHost host;
 
  private:
   fs::path previous_;
@@ -189,7 +237,17 @@ TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
     const auto before = Snapshot(dir.File("f"));
     EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
     ASSERT_EQ(host.boxes.size(), 1u);
-    ExpectBox(0, c.message + "\r\nIn Module:\r\n" + path, kFailureFlags);
+    const std::string failure = c.message + "\r\nIn Module:\r\n" + path;
+    if (c.module == "<missing>") {
+      // The reader's reason first: "no inputs" alone would not say why.
+      const std::string& text = host.boxes[0].text;
+      EXPECT_EQ(text.rfind("Cannot open " + path + " (", 0), 0u) << text;
+      ASSERT_GE(text.size(), failure.size() + 3);
+      EXPECT_EQ(text.substr(text.size() - failure.size() - 3), ")\r\n" + failure);
+      EXPECT_EQ(host.boxes[0].flags, kFailureFlags);
+    } else {
+      ExpectBox(0, failure, kFailureFlags);
+    }
     EXPECT_FALSE(ScratchExists());
     EXPECT_EQ(Snapshot(dir.File("f")), before);
   }

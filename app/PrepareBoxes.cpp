@@ -1,0 +1,46 @@
+#include "app/PrepareBoxes.h"
+
+#include "prep/PrepareCommand.h"
+#include "txt/CTxt.h"
+
+namespace quillet::app {
+
+namespace {
+
+ui::MessageBoxCall Box(const char* text, unsigned flags) {
+  ui::MessageBoxCall box;
+  box.caption = prep::kPrepareCaption;
+  box.text = text != nullptr ? text : "";
+  box.flags = flags;
+  return box;
+}
+
+}  // namespace
+
+ui::MessageBoxCall ReplaceQuestionBox(const prep::ReplaceQuestion& question) {
+  CTxt text;
+  text.Format(prep::kReplaceQuestionFormat, question.modulePath.c_str());
+  ui::MessageBoxCall box = Box(text, kQuestionBoxFlags);
+  if (question.changes) box.details = question.changes();
+  return box;
+}
+
+prep::ReplaceAnswer ReplaceAnswerOf(int button) {
+  if (button == ui::kIdYes) return prep::ReplaceAnswer::kReplace;
+  if (button == ui::kIdNo) return prep::ReplaceAnswer::kWriteNew;
+  return prep::ReplaceAnswer::kCancel;
+}
+
+ui::MessageBoxCall WrittenBox(prep::WrittenKind kind, const std::string& path) {
+  CTxt text;
+  prep::FormatWrittenText(kind, path, text);
+  return Box(text, kDoneBoxFlags);
+}
+
+ui::MessageBoxCall FailureBox(const prep::PrepareFailure& failure) {
+  CTxt text;
+  prep::FormatFailureText(failure, text);
+  return Box(text, kFailureBoxFlags);
+}
+
+}  // namespace quillet::app
