@@ -26,12 +26,12 @@ int DialogUnitsToPixelsY(int units, const DialogBaseUnits& base) {
   return MulDivRound(units, base.charHeight, kDialogUnitsPerCharY);
 }
 
-PixelRect MapDialogRect(const DluRect& units, const DialogBaseUnits& base) {
-  PixelRect pixels;
-  pixels.x = DialogUnitsToPixelsX(units.x, base);
-  pixels.y = DialogUnitsToPixelsY(units.y, base);
-  pixels.width = DialogUnitsToPixelsX(units.x + units.cx, base) - pixels.x;
-  pixels.height = DialogUnitsToPixelsY(units.y + units.cy, base) - pixels.y;
+Rect MapDialogRect(const DluRect& units, const DialogBaseUnits& base) {
+  Rect pixels;
+  pixels.left = DialogUnitsToPixelsX(units.x, base);
+  pixels.top = DialogUnitsToPixelsY(units.y, base);
+  pixels.right = DialogUnitsToPixelsX(units.x + units.cx, base);
+  pixels.bottom = DialogUnitsToPixelsY(units.y + units.cy, base);
   return pixels;
 }
 

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 
+#include "controls/Rect.h"
+
 namespace quillet::app {
 
 /// The letters whose width, divided by their number, is the average width.
@@ -35,14 +37,6 @@ struct DluRect {
   int cy;
 };
 
-/// A rectangle in pixels: left, top, width, height.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
 /// The window font's measures that dialog units are made of.
 struct DialogBaseUnits {
   int lettersWidth;  ///< width of kBaseUnitLetters in pixels
@@ -56,7 +50,7 @@ int DialogUnitsToPixelsX(int units, const DialogBaseUnits& base);
 int DialogUnitsToPixelsY(int units, const DialogBaseUnits& base);
 /// A rectangle in dialog units in pixels; its right and bottom edges are
 /// converted as edges, so neighbouring controls stay neighbours.
-PixelRect MapDialogRect(const DluRect& units, const DialogBaseUnits& base);
+Rect MapDialogRect(const DluRect& units, const DialogBaseUnits& base);
 
 /// Kinds of controls a template holds.
 enum class ControlKind {

@@ -90,10 +90,10 @@ void MainDialog::RestorePosition() {
   if (ParseWindowPos(stored, position) && IsWindowPosInBounds(position))
     view_.MoveWindow(position.left, position.top);
   // A position from another screen layout must not hide the window.
-  const WindowRect rect = view_.GetWindowRect();
-  const std::vector<WindowRect> screens = view_.GetScreenAreas();
+  const Rect rect = view_.GetWindowRect();
+  const std::vector<Rect> screens = view_.GetScreenAreas();
   if (!screens.empty() && !IsVisibleOnScreens(rect, screens)) {
-    const WindowRect moved = MoveOntoNearestScreen(rect, screens);
+    const Rect moved = MoveOntoNearestScreen(rect, screens);
     view_.MoveWindow(moved.left, moved.top);
   }
   SavePosition();
@@ -179,7 +179,7 @@ void MainDialog::OnShowFile() {
 
 void MainDialog::OnMove() {
   if (ready != 1) return;
-  const WindowRect rect = view_.GetWindowRect();
+  const Rect rect = view_.GetWindowRect();
   if (rect.left >= 0 && rect.top >= 0) SavePosition();
 }
 

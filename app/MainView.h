@@ -29,11 +29,11 @@ class MainView {
   virtual void SetAppIcon() = 0;
   /// The window's rectangle in screen pixels, its frame included where the
   /// window system tells it.
-  virtual WindowRect GetWindowRect() const = 0;
+  virtual Rect GetWindowRect() const = 0;
   /// Moves the window's top-left corner there, keeping its size and z-order.
   virtual void MoveWindow(int left, int top) = 0;
   /// The usable areas of the screens, the primary one first.
-  virtual std::vector<WindowRect> GetScreenAreas() const = 0;
+  virtual std::vector<Rect> GetScreenAreas() const = 0;
   /// Keeps the window above other windows from now on; a shown window shows
   /// again that way, one not yet shown when it opens.
   virtual void SetTopMost() = 0;

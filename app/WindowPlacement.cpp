@@ -27,7 +27,7 @@ long long Gap(int a0, int a1, int b0, int b1) {
 }
 
 // Squared distance between two rectangles; 0 when they overlap.
-long long DistanceSquared(const WindowRect& a, const WindowRect& b) {
+long long DistanceSquared(const Rect& a, const Rect& b) {
   const long long dx = Gap(a.left, a.right, b.left, b.right);
   const long long dy = Gap(a.top, a.bottom, b.top, b.bottom);
   return dx * dx + dy * dy;
@@ -55,14 +55,14 @@ bool IsWindowPosInBounds(const StoredPosition& position) {
   return InBounds(position.left) && InBounds(position.width) && InBounds(position.height);
 }
 
-void FormatWindowPos(const WindowRect& rect, CTxt& text) {
+void FormatWindowPos(const Rect& rect, CTxt& text) {
   text.Format(kMainWindowPosFormat, rect.left, rect.Width(), rect.top, rect.Height());
 }
 
-bool IsVisibleOnScreens(const WindowRect& window, const std::vector<WindowRect>& screens) {
+bool IsVisibleOnScreens(const Rect& window, const std::vector<Rect>& screens) {
   const long long needX = std::min(kMinVisiblePixels, std::max(window.Width(), 1));
   const long long needY = std::min(kMinVisiblePixels, std::max(window.Height(), 1));
-  for (const WindowRect& screen : screens) {
+  for (const Rect& screen : screens) {
     if (Overlap(window.left, window.right, screen.left, screen.right) >= needX &&
         Overlap(window.top, window.bottom, screen.top, screen.bottom) >= needY)
       return true;
@@ -70,10 +70,10 @@ bool IsVisibleOnScreens(const WindowRect& window, const std::vector<WindowRect>&
   return false;
 }
 
-WindowRect MoveOntoNearestScreen(const WindowRect& window, const std::vector<WindowRect>& screens) {
-  const WindowRect* nearest = nullptr;
+Rect MoveOntoNearestScreen(const Rect& window, const std::vector<Rect>& screens) {
+  const Rect* nearest = nullptr;
   long long best = std::numeric_limits<long long>::max();
-  for (const WindowRect& screen : screens) {
+  for (const Rect& screen : screens) {
     const long long distance = DistanceSquared(window, screen);
     if (distance < best) {
       best = distance;
@@ -81,7 +81,7 @@ WindowRect MoveOntoNearestScreen(const WindowRect& window, const std::vector<Win
     }
   }
   if (nearest == nullptr) return window;
-  WindowRect moved = window;
+  Rect moved = window;
   moved.left = ClampStart(window.left, window.Width(), nearest->left, nearest->right);
   moved.top = ClampStart(window.top, window.Height(), nearest->top, nearest->bottom);
   moved.right = moved.left + window.Width();

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "controls/Rect.h"
+
 class CTxt;
 
 namespace quillet::app {
@@ -21,20 +23,6 @@ constexpr int kWindowPosMax = 4096;
 /// A window counts as visible when one screen shows at least this many
 /// pixels of it in each direction (or all of it, when it is smaller).
 constexpr int kMinVisiblePixels = 48;
-
-/// A rectangle in screen pixels; right and bottom are exclusive.
-struct WindowRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const WindowRect& other) const {
-    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-  }
-};
 
 /// A stored position: the four fields of MainWindowPos.
 struct StoredPosition {
@@ -53,17 +41,17 @@ bool ParseWindowPos(const char* text, StoredPosition& position);
 bool IsWindowPosInBounds(const StoredPosition& position);
 
 /// text becomes "left,width,top,height" of the rectangle.
-void FormatWindowPos(const WindowRect& rect, CTxt& text);
+void FormatWindowPos(const Rect& rect, CTxt& text);
 
 /// Whether some screen (their usable areas) shows at least
 /// kMinVisiblePixels of the window in each direction.
-bool IsVisibleOnScreens(const WindowRect& window, const std::vector<WindowRect>& screens);
+bool IsVisibleOnScreens(const Rect& window, const std::vector<Rect>& screens);
 
 /// The window moved, keeping its size, into the screen nearest to it (the
 /// first of equally near ones): as little as it takes to lie inside that
 /// screen; a window larger than the screen gets the screen's left or top
 /// edge. The window itself when there is no screen.
-WindowRect MoveOntoNearestScreen(const WindowRect& window, const std::vector<WindowRect>& screens);
+Rect MoveOntoNearestScreen(const Rect& window, const std::vector<Rect>& screens);
 
 }  // namespace quillet::app
 

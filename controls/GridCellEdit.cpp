@@ -76,8 +76,8 @@ void GridCellEdit::SendEndLabelEdit(const std::string& text) {
 void GridCellEdit::AutoSize() {
   std::string text = view_.GetEditText();
   if (text.empty()) text = kAutoSizeEmptyText;
-  const GridRect edit = view_.GetEditRect();
-  const GridRect client = grid_.View().GetClientRect();
+  const Rect edit = view_.GetEditRect();
+  const Rect client = grid_.View().GetClientRect();
 
   int width = 0;
   int height = 0;
@@ -85,15 +85,15 @@ void GridCellEdit::AutoSize() {
     view_.GetTextExtent(text.c_str(), width, height);
     width += kAutoSizeExtra;
   } else {
-    const GridRect narrow = view_.MeasureWrapped(text.c_str(), edit);
-    const GridRect wide =
+    const Rect narrow = view_.MeasureWrapped(text.c_str(), edit);
+    const Rect wide =
         view_.MeasureWrapped(text.c_str(), {edit.left, edit.top, client.right, edit.bottom});
-    const GridRect& lower = narrow.Height() < wide.Height() ? narrow : wide;
+    const Rect& lower = narrow.Height() < wide.Height() ? narrow : wide;
     width = lower.Width() + kAutoSizeExtra;
     height = lower.Height() + kAutoSizeExtra;
   }
 
-  GridRect moved = edit;
+  Rect moved = edit;
   if (width > edit.Width()) moved.right = std::min(edit.left + width, client.right - kAutoSizeEdge);
   if (height > edit.Height()) {
     if (edit.top + height < client.bottom - kAutoSizeEdge) {

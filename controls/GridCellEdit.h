@@ -46,11 +46,11 @@ class GridCellEditView {
   virtual void GetTextExtent(const char* text, int& width, int& height) const = 0;
   /// The rectangle text needs when its words wrap within rect's width
   /// (kGridDtMeasureWrapped): same left and top, its own width and height.
-  virtual GridRect MeasureWrapped(const char* text, const GridRect& rect) const = 0;
+  virtual Rect MeasureWrapped(const char* text, const Rect& rect) const = 0;
   /// The editor's text area.
-  virtual GridRect GetEditRect() const = 0;
+  virtual Rect GetEditRect() const = 0;
   /// Moves the editor so that its text area becomes rect, and redraws.
-  virtual void MoveEditTo(const GridRect& rect) = 0;
+  virtual void MoveEditTo(const Rect& rect) = 0;
   virtual void ShowVerticalScrollBar() = 0;
 };
 

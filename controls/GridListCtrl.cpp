@@ -101,7 +101,7 @@ void GridListCtrl::EnsureColumnVisible(int column) {
   }
   const int width = view_.GetColumnWidth(column);
   const int left = view_.GetContentLeft() + before;
-  const GridRect client = view_.GetClientRect();
+  const Rect client = view_.GetClientRect();
   if (left < 0 || left + width > client.right) view_.Scroll(left, 0);
 }
 
@@ -204,7 +204,7 @@ void GridListCtrl::OnScroll() {
 
 void GridListCtrl::RedrawFocusedItem() {
   const int focused = view_.GetFocusedItem();
-  GridRect bounds;
+  Rect bounds;
   if (focused >= 0 && view_.GetItemRect(focused, kGridRectBounds, bounds))
     view_.InvalidateRect(bounds);
 }
@@ -291,7 +291,7 @@ int GridListCtrl::OnCustomDraw(GridCustomDraw& draw, GridPainter* painter) const
   }
 }
 
-void GridListCtrl::Draw3dRect(GridPainter& painter, const GridRect& r, int topLeft,
+void GridListCtrl::Draw3dRect(GridPainter& painter, const Rect& r, int topLeft,
                               int bottomRight) const {
   painter.FillSolidRect({r.left, r.top, r.right - 1, r.top + 1}, topLeft);
   painter.FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
@@ -301,12 +301,12 @@ void GridListCtrl::Draw3dRect(GridPainter& painter, const GridRect& r, int topLe
 
 void GridListCtrl::DrawCellCursor(const GridCustomDraw& draw, GridPainter& painter) const {
   const int margin = 2 * painter.TextWidth(" ");
-  GridRect rect = draw.rc;
-  GridRect bounds;
+  Rect rect = draw.rc;
+  Rect bounds;
   if (view_.GetItemRect(draw.item, kGridRectBounds, bounds)) {
     rect.top = bounds.top;
     rect.bottom = bounds.bottom;
-    GridRect label;
+    Rect label;
     if (draw.subItem == 0 && view_.GetItemRect(draw.item, kGridRectLabel, label)) {
       rect.left = label.left;
       rect.right = label.right;

@@ -148,7 +148,7 @@ class GridListCtrl {
   bool MoveColumnRight();
   bool MoveColumnLeft();
   void DrawCellCursor(const GridCustomDraw& draw, GridPainter& painter) const;
-  void Draw3dRect(GridPainter& painter, const GridRect& rect, int topLeft, int bottomRight) const;
+  void Draw3dRect(GridPainter& painter, const Rect& rect, int topLeft, int bottomRight) const;
   void ShowRecordMenu(int x, int y);
 
   GridListView& view_;

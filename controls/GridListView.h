@@ -23,9 +23,9 @@ class GridPainter {
   /// Width of text in the list's font, in pixels.
   virtual int TextWidth(const char* text) const = 0;
   /// Fills rect with one colour (0x00BBGGRR).
-  virtual void FillSolidRect(const GridRect& rect, int color) = 0;
+  virtual void FillSolidRect(const Rect& rect, int color) = 0;
   /// Draws text into rect with kGridDt* formats, in the colour given.
-  virtual void DrawCellText(const char* text, const GridRect& rect, int format, int color) = 0;
+  virtual void DrawCellText(const char* text, const Rect& rect, int format, int color) = 0;
 };
 
 class GridListView {
@@ -67,15 +67,15 @@ class GridListView {
   virtual int GetFocusedItem() const = 0;
   /// Rectangle of a row: kGridRectBounds the whole row, kGridRectLabel the
   /// text part of column 0. false for a row that does not exist.
-  virtual bool GetItemRect(int row, int code, GridRect& rect) const = 0;
+  virtual bool GetItemRect(int row, int code, Rect& rect) const = 0;
   /// Left edge of the rows' content (0, or negative when scrolled right).
   /// Defined also when the list has no rows.
   virtual int GetContentLeft() const = 0;
-  virtual GridRect GetClientRect() const = 0;
+  virtual Rect GetClientRect() const = 0;
   /// Scrolls the content by dx pixels (positive: towards the right part).
   virtual void Scroll(int dx, int dy) = 0;
   /// Marks rect for repainting, background included.
-  virtual void InvalidateRect(const GridRect& rect) = 0;
+  virtual void InvalidateRect(const Rect& rect) = 0;
   virtual bool HasFocus() const = 0;
   /// Gives the keyboard focus to the list.
   virtual void SetFocus() = 0;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "controls/Rect.h"
+
 // ---- Notifications and commands sent to the grid's owner -----------------
 
 /// A left click the list has processed (header only).
@@ -128,21 +130,6 @@ constexpr int GridRed(int color) { return color & 0xFF; }
 constexpr int GridGreen(int color) { return (color >> 8) & 0xFF; }
 constexpr int GridBlue(int color) { return (color >> 16) & 0xFF; }
 
-/// A rectangle; right and bottom lie just outside it.
-struct GridRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const GridRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-  bool operator!=(const GridRect& o) const { return !(*this == o); }
-};
-
 /// Result of a sub-item hit test: row (-1 none), column index (-1 none) and
 /// kGridHt* flags.
 struct GridHitTest {
@@ -177,7 +164,7 @@ struct GridCustomDraw {
   int item = -1;
   int subItem = 0;
   int itemState = 0;
-  GridRect rc;
+  Rect rc;
   int clrText = 0;
   int clrTextBk = 0xFFFFFF;
 };

@@ -66,23 +66,25 @@ QWidget* MakeControl(QDialog& dialog, const DialogItem& item) {
 // combo box one line high with its list as high as the template's height,
 // an icon at its own size.
 void PlaceControl(QWidget& widget, const DialogItem& item, const DialogBaseUnits& base) {
-  PixelRect rect = MapDialogRect(item.rect, base);
+  const Rect rect = MapDialogRect(item.rect, base);
   if (item.style & kStyleIcon) {
-    widget.setGeometry(rect.x, rect.y, kIconSide, kIconSide);
+    widget.setGeometry(rect.left, rect.top, kIconSide, kIconSide);
     return;
   }
+  int top = rect.top;
+  int height = rect.Height();
   if (auto* box = qobject_cast<QComboBox*>(&widget)) {
     const int lineHeight = box->sizeHint().height();
     const int itemHeight = std::max(1, QFontMetrics(box->font()).height() + 4);
-    box->setMaxVisibleItems(std::max(1, (rect.height - lineHeight) / itemHeight));
-    rect.height = lineHeight;
+    box->setMaxVisibleItems(std::max(1, (height - lineHeight) / itemHeight));
+    height = lineHeight;
   }
   const int needed = widget.sizeHint().height();
-  if (!qobject_cast<QtGridListCtrl*>(&widget) && needed > rect.height) {
-    rect.y -= (needed - rect.height) / 2;
-    rect.height = needed;
+  if (!qobject_cast<QtGridListCtrl*>(&widget) && needed > height) {
+    top -= (needed - height) / 2;
+    height = needed;
   }
-  widget.setGeometry(rect.x, rect.y, rect.width, rect.height);
+  widget.setGeometry(rect.left, top, rect.Width(), height);
 }
 
 }  // namespace

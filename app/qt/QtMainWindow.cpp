@@ -18,18 +18,11 @@
 #include "app/qt/QtText.h"
 #include "app/qt/QtUiPresenters.h"
 #include "controls/qt/QtGridListCtrl.h"
+#include "controls/qt/QtRect.h"
 
 namespace quillet::app {
 
 namespace ui = quillet::ui;
-
-namespace {
-
-WindowRect ToWindowRect(const QRect& rect) {
-  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
-}
-
-}  // namespace
 
 QtMainWindow::QtMainWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -105,16 +98,16 @@ void QtMainWindow::AppendWindowMenuItem(int command, const char* text) {
 
 void QtMainWindow::SetAppIcon() { setWindowIcon(AppIcon()); }
 
-WindowRect QtMainWindow::GetWindowRect() const { return ToWindowRect(frameGeometry()); }
+Rect QtMainWindow::GetWindowRect() const { return ToRect(frameGeometry()); }
 
 void QtMainWindow::MoveWindow(int left, int top) { move(left, top); }
 
-std::vector<WindowRect> QtMainWindow::GetScreenAreas() const {
-  std::vector<WindowRect> areas;
+std::vector<Rect> QtMainWindow::GetScreenAreas() const {
+  std::vector<Rect> areas;
   QScreen* primary = QGuiApplication::primaryScreen();
-  if (primary != nullptr) areas.push_back(ToWindowRect(primary->availableGeometry()));
+  if (primary != nullptr) areas.push_back(ToRect(primary->availableGeometry()));
   for (QScreen* screen : QGuiApplication::screens())
-    if (screen != primary) areas.push_back(ToWindowRect(screen->availableGeometry()));
+    if (screen != primary) areas.push_back(ToRect(screen->availableGeometry()));
   return areas;
 }
 

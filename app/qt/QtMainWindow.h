@@ -60,9 +60,9 @@ class QtMainWindow : public QDialog, public MainView {
 
   void AppendWindowMenuItem(int command, const char* text) override;
   void SetAppIcon() override;
-  WindowRect GetWindowRect() const override;
+  Rect GetWindowRect() const override;
   void MoveWindow(int left, int top) override;
-  std::vector<WindowRect> GetScreenAreas() const override;
+  std::vector<Rect> GetScreenAreas() const override;
   void SetTopMost() override;
   void* OwnerHandle() override { return static_cast<QWidget*>(this); }
   bool IsChecked(int id) const override;

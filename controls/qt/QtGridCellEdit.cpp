@@ -151,7 +151,7 @@ void QtGridCellEditT<EditWidget>::GetTextExtent(const char* text, int& width, in
 }
 
 template <class EditWidget>
-GridRect QtGridCellEditT<EditWidget>::MeasureWrapped(const char* text, const GridRect& rect) const {
+Rect QtGridCellEditT<EditWidget>::MeasureWrapped(const char* text, const Rect& rect) const {
   const QFontMetrics metrics(grid_.font());
   const QRect needed = metrics.boundingRect(
       QRect(rect.left, rect.top, rect.Width(), kMeasureHeight),
@@ -160,13 +160,13 @@ GridRect QtGridCellEditT<EditWidget>::MeasureWrapped(const char* text, const Gri
 }
 
 template <class EditWidget>
-GridRect QtGridCellEditT<EditWidget>::GetEditRect() const {
+Rect QtGridCellEditT<EditWidget>::GetEditRect() const {
   const QRect r = this->geometry();
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 template <class EditWidget>
-void QtGridCellEditT<EditWidget>::MoveEditTo(const GridRect& rect) {
+void QtGridCellEditT<EditWidget>::MoveEditTo(const Rect& rect) {
   this->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
 }
 

@@ -43,9 +43,9 @@ class QtGridCellEditT : public EditWidget, private GridCellEditView {
   void DefaultChar() override;
   void DefaultKillFocus() override;
   void GetTextExtent(const char* text, int& width, int& height) const override;
-  GridRect MeasureWrapped(const char* text, const GridRect& rect) const override;
-  GridRect GetEditRect() const override;
-  void MoveEditTo(const GridRect& rect) override;
+  Rect MeasureWrapped(const char* text, const Rect& rect) const override;
+  Rect GetEditRect() const override;
+  void MoveEditTo(const Rect& rect) override;
   void ShowVerticalScrollBar() override;
 
   /// The character a key press types, as GridCellEdit::OnChar expects it.

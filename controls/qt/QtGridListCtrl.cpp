@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include "controls/qt/QtGridCellEdit.h"
+#include "controls/qt/QtRect.h"
 
 QString QtGridText(const char* bytes) { return QString::fromLocal8Bit(bytes ? bytes : ""); }
 
@@ -25,12 +26,6 @@ namespace {
 QColor ToQColor(int color) { return QColor(GridRed(color), GridGreen(color), GridBlue(color)); }
 
 int ToGridColor(const QColor& color) { return GridRGB(color.red(), color.green(), color.blue()); }
-
-QRect ToQRect(const GridRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
-GridRect ToGridRect(const QRect& r) {
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 /// Virtual-key code of a Qt key; 0 for keys the grid does not handle.
 int VirtualKeyOf(int qtKey) {
@@ -92,11 +87,11 @@ class QtGridPainter : public GridPainter {
     return metrics_.horizontalAdvance(QtGridText(text));
   }
 
-  void FillSolidRect(const GridRect& rect, int color) override {
+  void FillSolidRect(const Rect& rect, int color) override {
     painter_.fillRect(ToQRect(rect), ToQColor(color));
   }
 
-  void DrawCellText(const char* text, const GridRect& rect, int format, int color) override {
+  void DrawCellText(const char* text, const Rect& rect, int format, int color) override {
     const QRect box = ToQRect(rect);
     int flags = Qt::AlignLeft | Qt::TextSingleLine;
     if (format & kGridDtVCenter) flags |= Qt::AlignVCenter;
@@ -272,7 +267,7 @@ void QtGridListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
     draw.stage = kGridCddsSubItemPostpaint;
     draw.itemState = kGridCdisFocus;
     // The list reports sub-item cells unscrolled; the grid shifts them itself.
-    draw.rc = ToGridRect(visualRect(cell).translated(header()->offset(), 0));
+    draw.rc = ToRect(visualRect(cell).translated(header()->offset(), 0));
     grid_.OnCustomDraw(draw, &gridPainter);
   }
 }
@@ -373,10 +368,10 @@ int QtGridListCtrl::GetFocusedItem() const {
   return item ? indexOfTopLevelItem(item) : -1;
 }
 
-bool QtGridListCtrl::GetItemRect(int row, int code, GridRect& rect) const {
+bool QtGridListCtrl::GetItemRect(int row, int code, Rect& rect) const {
   if (row < 0 || row >= topLevelItemCount()) return false;
   if (code == kGridRectLabel) {
-    rect = ToGridRect(LabelRect(row));
+    rect = ToRect(LabelRect(row));
     return true;
   }
   const QRect cell = visualRect(model()->index(row, 0));
@@ -389,7 +384,7 @@ bool QtGridListCtrl::GetItemRect(int row, int code, GridRect& rect) const {
 
 int QtGridListCtrl::GetContentLeft() const { return -header()->offset(); }
 
-GridRect QtGridListCtrl::GetClientRect() const { return ToGridRect(viewport()->rect()); }
+Rect QtGridListCtrl::GetClientRect() const { return ToRect(viewport()->rect()); }
 
 void QtGridListCtrl::Scroll(int dx, int dy) {
   QScrollBar* across = horizontalScrollBar();
@@ -401,7 +396,7 @@ void QtGridListCtrl::Scroll(int dx, int dy) {
   }
 }
 
-void QtGridListCtrl::InvalidateRect(const GridRect& rect) { viewport()->update(ToQRect(rect)); }
+void QtGridListCtrl::InvalidateRect(const Rect& rect) { viewport()->update(ToQRect(rect)); }
 
 void QtGridListCtrl::SetFocus() { setFocus(Qt::OtherFocusReason); }
 

@@ -94,8 +94,8 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   /// a QMessageBox).
   void SetAskHandler(AskHandler handler) { askHandler_ = std::move(handler); }
   int GetFocusedItem() const override;
-  bool GetItemRect(int row, int code, GridRect& rect) const override;
-  GridRect GetClientRect() const override;
+  bool GetItemRect(int row, int code, Rect& rect) const override;
+  Rect GetClientRect() const override;
   int GetSysColor(int index) const override;
   bool HasFocus() const override { return hasFocus(); }
   void SetFocus() override;
@@ -132,7 +132,7 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   GridHitTest SubItemHitTest(int x, int y) const override;
   int GetContentLeft() const override;
   void Scroll(int dx, int dy) override;
-  void InvalidateRect(const GridRect& rect) override;
+  void InvalidateRect(const Rect& rect) override;
   void DefaultButtonDown() override;
   int GetMenuItemCount() const override;
   void RemoveMenuItem(int position) override;

@@ -65,7 +65,7 @@ GridHitTest FakeListView::SubItemHitTest(int x, int y) const {
   return hit;
 }
 
-bool FakeListView::GetItemRect(int row, int code, GridRect& rect) const {
+bool FakeListView::GetItemRect(int row, int code, Rect& rect) const {
   if (row < 0 || row >= GetItemCount()) return false;
   rect.top = row * kRowHeight;
   rect.bottom = rect.top + kRowHeight;
@@ -118,7 +118,7 @@ void FakeEditView::GetTextExtent(const char* value, int& width, int& height) con
   height = kLineHeight;
 }
 
-GridRect FakeEditView::MeasureWrapped(const char* value, const GridRect& within) const {
+Rect FakeEditView::MeasureWrapped(const char* value, const Rect& within) const {
   const size_t perLine = static_cast<size_t>(std::max(1, within.Width() / kCharWidth));
   std::istringstream words(value);
   std::string word;
@@ -140,7 +140,7 @@ GridRect FakeEditView::MeasureWrapped(const char* value, const GridRect& within)
           within.top + kLineHeight * lines};
 }
 
-void FakeEditView::MoveEditTo(const GridRect& to) {
+void FakeEditView::MoveEditTo(const Rect& to) {
   moves.push_back(to);
   rect = to;
 }

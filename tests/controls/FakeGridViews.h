@@ -33,7 +33,7 @@ class FakeListView : public GridListView {
   // What the control did.
   std::vector<GridNotification> notifications;
   std::vector<int> commands;
-  std::vector<GridRect> invalidated;
+  std::vector<Rect> invalidated;
   std::vector<int> scrolls;
   std::vector<std::pair<std::string, int>> asked;  ///< text, type
   std::deque<int> answers;                         ///< next AskUser results (default kGridIdNo)
@@ -59,11 +59,11 @@ class FakeListView : public GridListView {
   std::string GetItemText(int row, int column) const override;
   GridHitTest SubItemHitTest(int x, int y) const override;
   int GetFocusedItem() const override { return focusedItem; }
-  bool GetItemRect(int row, int code, GridRect& rect) const override;
+  bool GetItemRect(int row, int code, Rect& rect) const override;
   int GetContentLeft() const override { return contentLeft; }
-  GridRect GetClientRect() const override { return {0, 0, clientWidth, clientHeight}; }
+  Rect GetClientRect() const override { return {0, 0, clientWidth, clientHeight}; }
   void Scroll(int dx, int dy) override;
-  void InvalidateRect(const GridRect& rect) override { invalidated.push_back(rect); }
+  void InvalidateRect(const Rect& rect) override { invalidated.push_back(rect); }
   bool HasFocus() const override { return focused; }
   void SetFocus() override;
   void DefaultButtonDown() override { ++buttonDowns; }
@@ -89,19 +89,19 @@ class FakeListView : public GridListView {
 class RecordingPainter : public GridPainter {
  public:
   struct Fill {
-    GridRect rect;
+    Rect rect;
     int color;
   };
   std::vector<Fill> fills;
-  std::vector<std::pair<std::string, GridRect>> texts;
+  std::vector<std::pair<std::string, Rect>> texts;
   int textColor = -1;
   int textFormat = 0;
 
   int TextWidth(const char* text) const override {
     return 4 * static_cast<int>(std::string(text).size());
   }
-  void FillSolidRect(const GridRect& rect, int color) override { fills.push_back({rect, color}); }
-  void DrawCellText(const char* text, const GridRect& rect, int format, int color) override {
+  void FillSolidRect(const Rect& rect, int color) override { fills.push_back({rect, color}); }
+  void DrawCellText(const char* text, const Rect& rect, int format, int color) override {
     texts.emplace_back(text, rect);
     textFormat = format;
     textColor = color;
@@ -117,9 +117,9 @@ class FakeEditView : public GridCellEditView {
 
   bool multiLine = false;
   std::string text;
-  GridRect rect{10, 20, 110, 40};
+  Rect rect{10, 20, 110, 40};
   int editorId = 2000;
-  std::vector<GridRect> moves;
+  std::vector<Rect> moves;
   bool scrollBarShown = false;
   bool focusTaken = false;
   bool allSelected = false;
@@ -138,9 +138,9 @@ class FakeEditView : public GridCellEditView {
   void DefaultChar() override;
   void DefaultKillFocus() override { ++defaultKillFocus; }
   void GetTextExtent(const char* value, int& width, int& height) const override;
-  GridRect MeasureWrapped(const char* value, const GridRect& within) const override;
-  GridRect GetEditRect() const override { return rect; }
-  void MoveEditTo(const GridRect& to) override;
+  Rect MeasureWrapped(const char* value, const Rect& within) const override;
+  Rect GetEditRect() const override { return rect; }
+  void MoveEditTo(const Rect& to) override;
   void ShowVerticalScrollBar() override { scrollBarShown = true; }
 };
 

@@ -98,7 +98,7 @@ TEST_F(CellEditTest, TypingGrowsTheEditor) {
   edit.text = std::string(14, 'x');  // 98 pixels: fits the 100 of the editor
   edit.typedNext = "x";
   editor.OnChar('x');
-  EXPECT_EQ(edit.moves, (std::vector<GridRect>{{10, 20, 10 + 15 * 7 + 5, 40}}));
+  EXPECT_EQ(edit.moves, (std::vector<Rect>{{10, 20, 10 + 15 * 7 + 5, 40}}));
 }
 
 struct EndCase {
@@ -174,8 +174,8 @@ struct SizeCase {
   const char* name;
   bool multiLine;
   const char* text;
-  GridRect start;
-  std::vector<GridRect> moves;
+  Rect start;
+  std::vector<Rect> moves;
   bool scrollBar;
 };
 
@@ -196,7 +196,7 @@ TEST_P(AutoSizeTest, GrowsToTheTextWithinTheGrid) {
 }
 
 const std::string k42 = std::string(42, 'w');  // 294 pixels on one line
-const GridRect kCell{10, 20, 110, 40};
+const Rect kCell{10, 20, 110, 40};
 
 INSTANTIATE_TEST_SUITE_P(
     Sizing, AutoSizeTest,

@@ -227,7 +227,7 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
   grid.currentColumn = 1;
   struct {
     int column;
-    GridRect cell;  // as drawn
+    Rect cell;  // as drawn
   } cases[] = {
       // Other columns: the unscrolled cell shifted by the row's left edge.
       {1, {100 - 30, 20, 200 - 30, 40}},
@@ -246,7 +246,7 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     draw.rc = {100 * c.column, 22, 100 * c.column + 100, 38};
     RecordingPainter painter;
     ASSERT_EQ(grid.OnCustomDraw(draw, &painter), kGridCdrfSkipDefault);
-    const GridRect& r = c.cell;
+    const Rect& r = c.cell;
     ASSERT_EQ(painter.fills.size(), 9u);
     EXPECT_EQ(painter.fills[0].rect, r);
     EXPECT_EQ(painter.fills[0].color, view.GetSysColor(kGridColorBtnFace));
@@ -254,25 +254,25 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     EXPECT_EQ(painter.texts[0].first, "r1c" + std::to_string(c.column));
     const int margin = 2 * painter.TextWidth(" ");
     EXPECT_EQ(painter.texts[0].second,
-              (GridRect{r.left + margin, r.top, r.right - margin, r.bottom}));
+              (Rect{r.left + margin, r.top, r.right - margin, r.bottom}));
     EXPECT_EQ(painter.textFormat, 0x8824);
     EXPECT_EQ(painter.textColor, GridRGB(200, 0, 0));
     // Outer frame: shadow top and left, face bottom and right.
     const int shadow = view.GetSysColor(kGridColorBtnShadow);
     const int face = view.GetSysColor(kGridColorBtnFace);
-    EXPECT_EQ(painter.fills[1].rect, (GridRect{r.left, r.top, r.right - 1, r.top + 1}));
+    EXPECT_EQ(painter.fills[1].rect, (Rect{r.left, r.top, r.right - 1, r.top + 1}));
     EXPECT_EQ(painter.fills[1].color, shadow);
-    EXPECT_EQ(painter.fills[2].rect, (GridRect{r.left, r.top, r.left + 1, r.bottom - 1}));
+    EXPECT_EQ(painter.fills[2].rect, (Rect{r.left, r.top, r.left + 1, r.bottom - 1}));
     EXPECT_EQ(painter.fills[2].color, shadow);
-    EXPECT_EQ(painter.fills[3].rect, (GridRect{r.right - 1, r.top, r.right, r.bottom}));
+    EXPECT_EQ(painter.fills[3].rect, (Rect{r.right - 1, r.top, r.right, r.bottom}));
     EXPECT_EQ(painter.fills[3].color, face);
-    EXPECT_EQ(painter.fills[4].rect, (GridRect{r.left, r.bottom - 1, r.right, r.bottom}));
+    EXPECT_EQ(painter.fills[4].rect, (Rect{r.left, r.bottom - 1, r.right, r.bottom}));
     EXPECT_EQ(painter.fills[4].color, face);
     // Inner frame, one pixel in: dark shadow top and left, highlight bottom and right.
-    EXPECT_EQ(painter.fills[5].rect, (GridRect{r.left + 1, r.top + 1, r.right - 2, r.top + 2}));
+    EXPECT_EQ(painter.fills[5].rect, (Rect{r.left + 1, r.top + 1, r.right - 2, r.top + 2}));
     EXPECT_EQ(painter.fills[5].color, view.GetSysColor(kGridColor3dDkShadow));
     EXPECT_EQ(painter.fills[8].rect,
-              (GridRect{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}));
+              (Rect{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}));
     EXPECT_EQ(painter.fills[8].color, view.GetSysColor(kGridColorBtnHighlight));
   }
 }
@@ -308,7 +308,7 @@ TEST_P(KeyTest, MovesTheCurrentColumn) {
   EXPECT_EQ(grid.PreTranslateKeyDown(c.key), c.consumed);
   EXPECT_EQ(grid.currentColumn, c.columnAfter);
   EXPECT_EQ(static_cast<int>(view.invalidated.size()), c.redraws);
-  for (const GridRect& r : view.invalidated) EXPECT_EQ(r, (GridRect{0, 20, 300, 40}));
+  for (const Rect& r : view.invalidated) EXPECT_EQ(r, (Rect{0, 20, 300, 40}));
   EXPECT_EQ(view.Codes(), c.codes);
   EXPECT_EQ(view.commands, c.commands);
   EXPECT_EQ(static_cast<int>(view.asked.size()), c.questions);

@@ -47,12 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogUnitsTest,
 TEST(DialogUnits, NeighboursInUnitsStayNeighboursInPixels) {
   const DialogBaseUnits base{385, 14};
   // The two check boxes of the main window touch at 111 units.
-  const PixelRect showFile = MapDialogRect({7, 183, 104, 8}, base);
-  const PixelRect stayOnTop = MapDialogRect({111, 183, 55, 8}, base);
-  EXPECT_EQ(showFile.x + showFile.width, stayOnTop.x);
-  EXPECT_EQ(showFile.x, 13);
-  EXPECT_EQ(showFile.y, 320);
-  EXPECT_EQ(showFile.height, 14);
+  const Rect showFile = MapDialogRect({7, 183, 104, 8}, base);
+  const Rect stayOnTop = MapDialogRect({111, 183, 55, 8}, base);
+  EXPECT_EQ(showFile.right, stayOnTop.left);
+  EXPECT_EQ(showFile.left, 13);
+  EXPECT_EQ(showFile.top, 320);
+  EXPECT_EQ(showFile.Height(), 14);
 }
 
 TEST(DialogTemplates, MainWindowAndAboutBoxHaveTheirSizesAndControls) {

@@ -6,7 +6,6 @@
 
 namespace quillet::app {
 
-
 std::vector<std::string> FakeMainView::ModuleNames() const {
   std::vector<std::string> names;
   for (const ModuleItem& item : moduleItems) names.push_back(item.name);

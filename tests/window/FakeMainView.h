@@ -23,9 +23,9 @@ class FakeMainView : public MainView {
   // What the window shows.
   std::vector<std::pair<int, std::string>> menuItems;
   bool hasIcon = false;
-  WindowRect window{10, 20, 610, 420};  ///< where the toolkit put it
-  std::vector<WindowRect> screens{{0, 0, 1920, 1080}};
-  std::vector<WindowRect> moves;  ///< every MoveWindow, as the new rectangle
+  Rect window{10, 20, 610, 420};  ///< where the toolkit put it
+  std::vector<Rect> screens{{0, 0, 1920, 1080}};
+  std::vector<Rect> moves;  ///< every MoveWindow, as the new rectangle
   bool topMost = false;
   std::map<int, bool> checked;
   std::map<int, std::string> texts;
@@ -47,9 +47,9 @@ class FakeMainView : public MainView {
     menuItems.emplace_back(command, text);
   }
   void SetAppIcon() override { hasIcon = true; }
-  WindowRect GetWindowRect() const override { return window; }
+  Rect GetWindowRect() const override { return window; }
   void MoveWindow(int left, int top) override;
-  std::vector<WindowRect> GetScreenAreas() const override { return screens; }
+  std::vector<Rect> GetScreenAreas() const override { return screens; }
   void SetTopMost() override { topMost = true; }
   void* OwnerHandle() override { return this; }
   bool IsChecked(int id) const override;

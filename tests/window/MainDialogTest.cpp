@@ -27,9 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
-using quillet::prep::kScratchCopyName;
-using quillet::app::kQuestionBoxFlags;
 using quillet::app::kFailureBoxFlags;
+using quillet::app::kQuestionBoxFlags;
+using quillet::prep::kScratchCopyName;
 using quillet::test::ModuleText;
 using quillet::test::Setting;
 using Texts = std::vector<std::string>;
@@ -88,7 +88,7 @@ TEST_F(MainDialogTest, StayOnTopOffLeavesTheWindowInTheNormalOrder) {
 
 struct PositionCase {
   const char* stored;
-  WindowRect expected;  ///< the window after opening
+  Rect expected;  ///< the window after opening
 };
 
 std::ostream& operator<<(std::ostream& out, const PositionCase& c) {

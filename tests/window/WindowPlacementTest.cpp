@@ -12,7 +12,7 @@
 using namespace quillet::app;
 
 // Printed by the test's messages (found beside the type).
-std::ostream& operator<<(std::ostream& out, const WindowRect& r) {
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
   return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
 
@@ -71,15 +71,15 @@ TEST(WindowPos, IsWrittenAsLeftWidthTopHeight) {
 
 struct SightCase {
   const char* name;
-  WindowRect window;
+  Rect window;
   bool visible;
-  WindowRect moved;  ///< where MoveOntoNearestScreen puts it
+  Rect moved;  ///< where MoveOntoNearestScreen puts it
 };
 
 std::ostream& operator<<(std::ostream& out, const SightCase& c) { return out << c.name; }
 
 // A 1920 x 1040 primary screen and a 1280 x 1024 screen to its right.
-const std::vector<WindowRect> kScreens{{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
+const std::vector<Rect> kScreens{{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
 
 class WindowSightTest : public ::testing::TestWithParam<SightCase> {};
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         SightCase{"larger than the screen", {100, 100, 2100, 1200}, true, {0, 0, 2000, 1100}}));
 
 TEST(WindowSight, WithoutScreensNothingMoves) {
-  const WindowRect window{100, 5000, 700, 5400};
+  const Rect window{100, 5000, 700, 5400};
   EXPECT_FALSE(IsVisibleOnScreens(window, {}));
   EXPECT_EQ(MoveOntoNearestScreen(window, {}), window);
 }

@@ -17,6 +17,7 @@
 #include "app/PrepareBoxes.h"
 #include "app/qt/QtDialogBuilder.h"
 #include "controls/qt/QtGridListCtrl.h"
+#include "controls/qt/QtRect.h"
 #include "prep/PrepareCommand.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
@@ -29,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
-using quillet::prep::kScratchCopyName;
-using quillet::app::kQuestionBoxFlags;
 using quillet::app::kFailureBoxFlags;
+using quillet::app::kQuestionBoxFlags;
+using quillet::prep::kScratchCopyName;
 using quillet::test::InputNames;
 using quillet::test::ModuleText;
 using quillet::test::ReadBytes;
@@ -83,11 +84,11 @@ TEST_F(QtWindowTest, IsAFixedSizeDialogLaidOutInDialogUnits) {
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-  const PixelRect list = MapDialogRect({7, 33, 329, 145}, base);
-  EXPECT_EQ(window->InputList()->geometry(), QRect(list.x, list.y, list.width, list.height));
-  const PixelRect prepare = MapDialogRect({238, 7, 60, 14}, base);
-  EXPECT_EQ(window->Button(kIdcPrepare)->geometry().left(), prepare.x);
-  EXPECT_EQ(window->Button(kIdcPrepare)->geometry().width(), prepare.width);
+  const Rect list = MapDialogRect({7, 33, 329, 145}, base);
+  EXPECT_EQ(window->InputList()->geometry(), ToQRect(list));
+  const Rect prepare = MapDialogRect({238, 7, 60, 14}, base);
+  EXPECT_EQ(window->Button(kIdcPrepare)->geometry().left(), prepare.left);
+  EXPECT_EQ(window->Button(kIdcPrepare)->geometry().width(), prepare.Width());
   EXPECT_TRUE(window->Button(kIdcPrepare)->isDefault());
   // Texts fit their places.
   for (int id : {kIdcShowFile, kIdcStayOnTop}) {

@@ -9,7 +9,6 @@
 
 namespace quillet::app {
 
-
 namespace ui = quillet::ui;
 
 void QtWindowTest::SetUp() {
