@@ -9,19 +9,9 @@
 #ifndef QUILLET_PLATFORM_PROCESSSTART_H
 #define QUILLET_PLATFORM_PROCESSSTART_H
 
-#include <string>
-#include <vector>
+#include "platform/ProgramStart.h"
 
 namespace quillet::plat {
-
-// Start-up flags (STARTUPINFO dwFlags), show states and creation flags, with
-// the values of the Windows names in the comments.
-constexpr unsigned kStartUseShowWindow = 0x1;     ///< STARTF_USESHOWWINDOW
-constexpr unsigned kStartRunFullScreen = 0x20;    ///< STARTF_RUNFULLSCREEN
-constexpr int kShowHide = 0;                      ///< SW_HIDE
-constexpr int kShowShow = 5;                      ///< SW_SHOW
-constexpr unsigned kCreateDetachedProcess = 0x8;  ///< DETACHED_PROCESS
-constexpr unsigned kCreateNormalPriority = 0x20;  ///< NORMAL_PRIORITY_CLASS
 
 #ifdef _WIN32
 /// The program that opens a file with the program registered for its kind,
@@ -39,32 +29,11 @@ constexpr bool kRegisteredOpenIsInterpreter = false;
 inline constexpr char kDefaultEditorProgram[] = "xdg-open";
 #endif
 
-/// One program to start.
-struct ProcessRequest {
-  std::string commandLine;             ///< the whole line: what Windows starts
-  std::vector<std::string> arguments;  ///< the same line split: what POSIX starts
-  unsigned startupFlags = kStartUseShowWindow;
-  int showState = kShowShow;
-  /// Windows creation flags. POSIX: kCreateDetachedProcess starts the
-  /// program in a session of its own, away from this program's terminal.
-  unsigned creationFlags = 0;
-  bool wait = false;  ///< wait until the program ends and read its exit code
-};
-
-/// What became of a request.
-struct ProcessOutcome {
-  int error = 0;               ///< 0: started; otherwise the system's error code
-  bool exitCodeKnown = false;  ///< waited, and the exit code could be read
-  /// The program's exit code. POSIX: a program ended by a signal gives
-  /// 128 + the signal's number, as shells report it.
-  int exitCode = 0;
-};
-
 /// Starts the program of request and, with request.wait, blocks until it
 /// ends. A program started without waiting is not waited for later either
 /// (POSIX: it is reaped at a later start). An empty program (first argument)
 /// is not found (ENOENT / ERROR_FILE_NOT_FOUND).
-ProcessOutcome StartProcess(const ProcessRequest& request);
+ProgramStartResult StartProcess(const ProgramStart& request);
 
 }  // namespace quillet::plat
 

@@ -21,12 +21,7 @@
 namespace plat = quillet::plat;
 namespace ui = quillet::ui;
 
-static_assert(kStartUseShowWindow == plat::kStartUseShowWindow &&
-                  kStartRunFullScreen == plat::kStartRunFullScreen &&
-                  kShowHide == plat::kShowHide && kShowShow == plat::kShowShow &&
-                  kCreateDetachedProcess == plat::kCreateDetachedProcess &&
-                  kCreateNormalPriority == plat::kCreateNormalPriority,
-              "the launcher's start values are the system's");
+
 
 namespace {
 
@@ -47,26 +42,10 @@ Services& Current() {
   return services;
 }
 
-ProgramStartResult StartWithSystem(const ProgramStart& start) {
-  plat::ProcessRequest request;
-  request.commandLine = start.commandLine;
-  request.arguments = start.arguments;
-  request.startupFlags = start.startupFlags;
-  request.showState = start.showState;
-  request.creationFlags = start.creationFlags;
-  request.wait = start.wait;
-  plat::ProcessOutcome outcome = plat::StartProcess(request);
-  ProgramStartResult result;
-  result.error = outcome.error;
-  result.exitCodeKnown = outcome.exitCodeKnown;
-  result.exitCode = outcome.exitCode;
-  return result;
-}
-
 ProgramStartResult Start(const ProgramStart& start) {
   // Copies: a service may replace the services while it runs.
   ProgramStarter starter = Current().starter;
-  return starter ? starter(start) : StartWithSystem(start);
+  return starter ? starter(start) : plat::StartProcess(start);
 }
 
 bool SystemWebLinkCommand(std::string& command) {

@@ -41,19 +41,12 @@
 #include <string>
 #include <vector>
 
+#include "../platform/ProgramStart.h"
+
 // ---- Prefixes, flags and results --------------------------------------------
 
 /// The prefixes of RunProgram's command text, in the order they are tested.
 inline constexpr char kRunPrefixes[] = "^<#~@!";
-
-// Start-up flags, show states and creation flags of a start, with the values
-// of the Windows names in the comments.
-constexpr unsigned kStartUseShowWindow = 0x1;     ///< STARTF_USESHOWWINDOW
-constexpr unsigned kStartRunFullScreen = 0x20;    ///< STARTF_RUNFULLSCREEN
-constexpr int kShowHide = 0;                      ///< SW_HIDE
-constexpr int kShowShow = 5;                      ///< SW_SHOW
-constexpr unsigned kCreateDetachedProcess = 0x8;  ///< DETACHED_PROCESS
-constexpr unsigned kCreateNormalPriority = 0x20;  ///< NORMAL_PRIORITY_CLASS
 
 /// RunProgram: started (and not waited for, or its exit code unreadable).
 constexpr int kRunStarted = 1;
@@ -146,23 +139,6 @@ struct OsVersionInfo {
 int OsVersionCodeOf(const char* osVariable, const OsVersionInfo& version);
 
 // ---- Services, replaceable for tests ----------------------------------------
-
-/// One program start.
-struct ProgramStart {
-  std::string commandLine;             ///< the whole command line
-  std::vector<std::string> arguments;  ///< the same split by the Windows rules
-  unsigned startupFlags = kStartUseShowWindow;
-  int showState = kShowShow;
-  unsigned creationFlags = 0;
-  bool wait = false;  ///< wait for the program's end and read its exit code
-};
-
-/// What became of a start.
-struct ProgramStartResult {
-  int error = 0;               ///< 0 started, else the system's error code
-  bool exitCodeKnown = false;  ///< waited and the exit code was read
-  int exitCode = 0;
-};
 
 /// Starts programs: the system's starter unless replaced.
 using ProgramStarter = std::function<ProgramStartResult(const ProgramStart& start)>;

@@ -59,7 +59,7 @@ class SpawnAttributes {
   posix_spawnattr_t attr_;
 };
 
-int Spawn(const ProcessRequest& request, pid_t& pid) {
+int Spawn(const ProgramStart& request, pid_t& pid) {
   if (request.arguments.empty() || request.arguments[0].empty()) return ENOENT;
   std::vector<char*> argv;
   for (const std::string& argument : request.arguments)
@@ -88,9 +88,9 @@ bool WaitForExit(pid_t pid, int& exitCode) {
 
 }  // namespace
 
-ProcessOutcome StartProcess(const ProcessRequest& request) {
+ProgramStartResult StartProcess(const ProgramStart& request) {
   ReapFinished();
-  ProcessOutcome outcome;
+  ProgramStartResult outcome;
   pid_t pid = 0;
   outcome.error = Spawn(request, pid);
   if (outcome.error != 0) return outcome;

@@ -19,8 +19,8 @@ bool WaitForExit(HANDLE process, int& exitCode) {
 
 }  // namespace
 
-ProcessOutcome StartProcess(const ProcessRequest& request) {
-  ProcessOutcome outcome;
+ProgramStartResult StartProcess(const ProgramStart& request) {
+  ProgramStartResult outcome;
   if (request.commandLine.empty() || request.commandLine[0] == ' ' ||
       request.commandLine[0] == '\t') {
     // The program's name is empty: the C runtime reads a line that begins
