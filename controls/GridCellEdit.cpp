@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/GridListCtrl.h"
+#include "support/UiServices.h"
 #include "txt/TextHelpers.h"
 
 GridCellEdit::GridCellEdit(GridListCtrl& grid, GridCellEditView& view, int row, int column,
@@ -52,7 +53,7 @@ void GridCellEdit::OnKillFocus() {
     error.MakeEmpty();
     if (grid_.validateCallback(grid_.callbackValue, &grid_, row, column, text.c_str(), error) < 0) {
       cancelled = 1;
-      grid_.View().AskUser(error, kGridMbOk | kGridMbIconHand, false);
+      grid_.AskUser(error, quillet::ui::kMbOk | quillet::ui::kMbIconError, false);
     }
   }
   SendEndLabelEdit(text);

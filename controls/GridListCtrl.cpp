@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "support/UiServices.h"
+
+namespace ui = quillet::ui;
+
 namespace {
 
 GridNotification Header(const GridListCtrl& grid, int code) {
@@ -188,10 +192,19 @@ void GridListCtrl::ShowRecordMenu(int x, int y) {
   view_.TrackPopupMenu(x, y);
 }
 
+int GridListCtrl::AskUser(const char* text, unsigned flags, bool parentOwned) const {
+  ui::MessageBoxCall box;
+  box.caption = view_.ApplicationName();
+  box.text = text != nullptr ? text : "";
+  box.flags = flags;
+  box.owner = view_.MessageBoxOwner(parentOwned);
+  return ui::ShowMessageBox(box);
+}
+
 void GridListCtrl::OnCommand(int command) {
   if (command < kGridCmdAddRecord || command > kGridCmdDeleteRecord) return;
   if (command == kGridCmdDeleteRecord &&
-      view_.AskUser(kAskDeleteRecord, kGridMbYesNo, true) != kGridIdYes)
+      AskUser(kAskDeleteRecord, ui::kMbYesNo, true) != ui::kIdYes)
     return;
   view_.SendCommand(command);
 }
@@ -222,7 +235,7 @@ bool GridListCtrl::MoveColumnRight() {
     return true;
   }
   if (currentColumn >= columns) {
-    if (view_.AskUser(kAskAddRecord, kGridMbYesNo, true) == kGridIdYes) {
+    if (AskUser(kAskAddRecord, ui::kMbYesNo, true) == ui::kIdYes) {
       EndRecordEdit();  // the current column stays past the last one
     } else {
       currentColumn = 0;

@@ -75,6 +75,12 @@ class GridListCtrl {
 
   GridListView& View() const { return view_; }
 
+  /// A message box through the UI-services seam, titled with the
+  /// application's name and owned by the list's parent window (parentOwned)
+  /// or by the list itself; flags are quillet::ui kMb* values. Result: the
+  /// button chosen (a kId* value).
+  int AskUser(const char* text, unsigned flags, bool parentOwned) const;
+
   // ---- Operations ----------------------------------------------------------
 
   /// Report view without built-in label editing, whole-row selection and

@@ -1,7 +1,8 @@
 // The list view a GridListCtrl drives: the report-style list of a toolkit
 // (rows, columns, a header whose order the user may change, a row selection
-// with one focused row), its popup menu, its message boxes, and the channel
-// to the owner window. A toolkit widget implements this interface and
+// with one focused row), its popup menu, the owner and title of its message
+// boxes (which go through the UI-services seam), and the channel to the
+// owner window. A toolkit widget implements this interface and
 // forwards its mouse, keyboard, scroll, paint and tooltip events to the
 // GridListCtrl; tests implement it without a screen.
 //
@@ -99,11 +100,11 @@ class GridListView {
 
   // ---- Messages -------------------------------------------------------------
 
-  /// A modal message box titled with the application's name, owned by the
-  /// list's parent window (parentOwned true) or by the list itself; type
-  /// combines kGridMb* values. Result: the button chosen (kGridIdOk,
-  /// kGridIdYes, kGridIdNo).
-  virtual int AskUser(const char* text, int type, bool parentOwned) = 0;
+  /// The application's name, the title of the grid's message boxes.
+  virtual std::string ApplicationName() const = 0;
+  /// The toolkit's handle of the owner of the grid's message boxes: the
+  /// list's parent window (parent true) or the list itself.
+  virtual void* MessageBoxOwner(bool parent) = 0;
   /// Delivers a notification to the owner window.
   virtual void SendNotify(const GridNotification& notification) = 0;
   /// Delivers a command to the owner window.

@@ -110,18 +110,6 @@ constexpr int kGridColorBtnShadow = 16;
 constexpr int kGridColorBtnHighlight = 20;
 constexpr int kGridColor3dDkShadow = 21;
 
-// ---- Message boxes ----------------------------------------------------------
-
-/// The button part of a message box type.
-constexpr int kGridMbButtonMask = 0xF;
-constexpr int kGridMbOk = 0x0;
-constexpr int kGridMbYesNo = 0x4;
-constexpr int kGridMbIconHand = 0x10;
-constexpr int kGridMbIconQuestion = 0x20;
-constexpr int kGridIdOk = 1;
-constexpr int kGridIdYes = 6;
-constexpr int kGridIdNo = 7;
-
 // ---- Records ----------------------------------------------------------------
 
 /// A colour as 0x00BBGGRR.

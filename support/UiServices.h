@@ -77,6 +77,8 @@ struct MessageBoxCall {
   std::string text;
   unsigned flags = kMbOk;
   std::string details;
+  void* owner =
+      nullptr;  ///< the owner window (the toolkit's handle), or null: the program's window
 };
 
 /// Shows a box and returns the button the user chose (a kId* value).

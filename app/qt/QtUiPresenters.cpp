@@ -91,7 +91,8 @@ int MessageBoxAnswer(QMessageBox::StandardButton button) {
 }
 
 int RunMessageBox(const ui::MessageBoxCall& call, QWidget* parent) {
-  std::unique_ptr<QMessageBox> box = MakeMessageBox(call, parent);
+  QWidget* owner = call.owner != nullptr ? static_cast<QWidget*>(call.owner) : parent;
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(call, owner);
   box->exec();
   return MessageBoxAnswer(box->standardButton(box->clickedButton()));
 }

@@ -27,8 +27,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const quillet::ui::MessageBoxCall& c
 /// The kId* answer of a box's button; kIdCancel for no button.
 int MessageBoxAnswer(QMessageBox::StandardButton button);
 
-/// Shows the box modally and returns the button chosen (kId*); closing it
-/// counts as its Escape button.
+/// Shows the box modally, owned by the call's owner (a QWidget*) or else by
+/// parent, and returns the button chosen (kId*); closing it counts as its
+/// Escape button.
 int RunMessageBox(const quillet::ui::MessageBoxCall& call, QWidget* parent);
 
 /// The folder dialog for a picker call: the title as its caption, folders

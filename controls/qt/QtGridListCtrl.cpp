@@ -7,7 +7,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -442,21 +441,12 @@ void QtGridListCtrl::TrackPopupMenu(int x, int y) {
   menu_->popup(viewport()->mapToGlobal(QPoint(x, y)));
 }
 
-int QtGridListCtrl::AskUser(const char* text, int type, bool parentOwned) {
-  const QString caption = QCoreApplication::applicationName();
-  if (askHandler_) return askHandler_(QtGridText(text), caption, type);
-  QWidget* owner = parentOwned && parentWidget() ? parentWidget() : this;
-  const bool yesNo = (type & kGridMbButtonMask) == kGridMbYesNo;
-  QMessageBox box(owner);
-  box.setWindowTitle(caption);
-  box.setText(QtGridText(text));
-  box.setIcon((type & kGridMbIconHand)       ? QMessageBox::Critical
-              : (type & kGridMbIconQuestion) ? QMessageBox::Question
-                                             : QMessageBox::NoIcon);
-  box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-  const int chosen = box.exec();
-  if (!yesNo) return kGridIdOk;
-  return chosen == QMessageBox::Yes ? kGridIdYes : kGridIdNo;
+std::string QtGridListCtrl::ApplicationName() const {
+  return QtGridBytes(QCoreApplication::applicationName());
+}
+
+void* QtGridListCtrl::MessageBoxOwner(bool parent) {
+  return static_cast<QWidget*>(parent && parentWidget() != nullptr ? parentWidget() : this);
 }
 
 void QtGridListCtrl::SendNotify(const GridNotification& notification) {

@@ -21,7 +21,6 @@
 #include <QString>
 #include <QTreeWidget>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,10 +46,6 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   Q_OBJECT
 
  public:
-  /// Answers a message box instead of showing one: (text, caption, kGridMb*
-  /// type) -> kGridId* button.
-  using AskHandler = std::function<int(const QString& text, const QString& caption, int type)>;
-
   /// An empty list without columns; controlId is the ID its notifications carry.
   explicit QtGridListCtrl(QWidget* parent = nullptr, int controlId = 0);
   ~QtGridListCtrl() override;
@@ -90,9 +85,6 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
 
   /// The right-click menu (for reading its items back).
   QMenu* PopupMenu() const { return menu_; }
-  /// Routes every message box of the grid and its editors to handler (none:
-  /// a QMessageBox).
-  void SetAskHandler(AskHandler handler) { askHandler_ = std::move(handler); }
   int GetFocusedItem() const override;
   bool GetItemRect(int row, int code, Rect& rect) const override;
   Rect GetClientRect() const override;
@@ -100,7 +92,8 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   bool HasFocus() const override { return hasFocus(); }
   void SetFocus() override;
   void PostKeyDown(int key) override;
-  int AskUser(const char* text, int type, bool parentOwned) override;
+  std::string ApplicationName() const override;
+  void* MessageBoxOwner(bool parent) override;
 
  signals:
   /// A notification for the owner (kGridNmClick, kGridBeginLabelEdit,
@@ -149,8 +142,7 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   QtGridDelegate* delegate_;
   QMenu* menu_;
   int controlId_;
-  std::vector<int> formats_;  ///< alignment by column index
-  AskHandler askHandler_;
+  std::vector<int> formats_;             ///< alignment by column index
   QMouseEvent* pendingPress_ = nullptr;  ///< the press being processed
   bool swallowRelease_ = false;          ///< the press was not passed on
 };

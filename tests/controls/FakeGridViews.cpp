@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "support/UiServices.h"
+
 void FakeListView::Fill(int count, int columns) {
   rows.clear();
   widths.assign(static_cast<size_t>(columns), 100);
@@ -94,13 +96,19 @@ void FakeListView::RemoveMenuItem(int position) {
   if (position >= 0 && position < GetMenuItemCount()) menu.erase(menu.begin() + position);
 }
 
-int FakeListView::AskUser(const char* text, int type, bool /*parentOwned*/) {
-  asked.emplace_back(text, type);
-  if (answers.empty()) return kGridIdNo;
-  const int answer = answers.front();
-  answers.pop_front();
-  return answer;
+FakeListView::FakeListView() {
+  quillet::ui::InstallUiPresenters(
+      quillet::ui::UiPresenters([this](const quillet::ui::MessageBoxCall& box) {
+        asked.emplace_back(box.text, box.flags);
+        askedOwners.push_back(box.owner);
+        if (answers.empty()) return quillet::ui::kIdNo;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+      }));
 }
+
+FakeListView::~FakeListView() { quillet::ui::ResetUiServices(); }
 
 std::vector<int> FakeListView::Codes() const {
   std::vector<int> codes;

@@ -13,10 +13,18 @@
 
 #include "controls/GridCellEdit.h"
 #include "controls/GridListView.h"
+#include "support/UiServices.h"
 
 class FakeListView : public GridListView {
  public:
   static constexpr int kRowHeight = 20;
+
+  /// Answers the grid's message boxes (they go through the UI-services
+  /// seam) from `answers`, recording them in `asked`, while it lives.
+  FakeListView();
+  ~FakeListView() override;
+  FakeListView(const FakeListView&) = delete;
+  FakeListView& operator=(const FakeListView&) = delete;
 
   // The list's state; tests set it directly.
   std::vector<std::vector<std::string>> rows;  ///< texts by row and column index
@@ -29,15 +37,17 @@ class FakeListView : public GridListView {
   int focusedItem = -1;
   bool focused = true;
   int controlId = 1003;
+  int parentWindow = 0;  ///< stands for the list's parent window as a box owner
 
   // What the control did.
   std::vector<GridNotification> notifications;
   std::vector<int> commands;
   std::vector<Rect> invalidated;
   std::vector<int> scrolls;
-  std::vector<std::pair<std::string, int>> asked;  ///< text, type
-  std::deque<int> answers;                         ///< next AskUser results (default kGridIdNo)
-  std::vector<std::pair<int, std::string>> menu;   ///< command, text
+  std::vector<std::pair<std::string, unsigned>> asked;  ///< text, kMb* flags
+  std::deque<int> answers;                        ///< next message box answers (default kIdNo)
+  std::vector<void*> askedOwners;                 ///< the owner of each box
+  std::vector<std::pair<int, std::string>> menu;  ///< command, text
   std::vector<std::pair<int, int>> menuOpenedAt;
   std::vector<int> postedKeys;
   int buttonDowns = 0;
@@ -73,7 +83,10 @@ class FakeListView : public GridListView {
   void RemoveMenuItem(int position) override;
   void AddMenuItem(int command, const char* text) override { menu.emplace_back(command, text); }
   void TrackPopupMenu(int x, int y) override { menuOpenedAt.emplace_back(x, y); }
-  int AskUser(const char* text, int type, bool parentOwned) override;
+  std::string ApplicationName() const override { return "GridTest"; }
+  void* MessageBoxOwner(bool parent) override {
+    return parent ? static_cast<void*>(&parentWindow) : static_cast<void*>(this);
+  }
   void SendNotify(const GridNotification& notification) override {
     notifications.push_back(notification);
   }

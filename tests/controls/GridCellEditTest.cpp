@@ -140,7 +140,8 @@ TEST_P(EndTest, FocusLossValidatesChangedTextsAndReports) {
   ASSERT_EQ(static_cast<int>(list.asked.size()), c.questions);
   if (c.questions) {
     EXPECT_EQ(list.asked[0].first, "Not a number");
-    EXPECT_EQ(list.asked[0].second, kGridMbOk | kGridMbIconHand);
+    EXPECT_EQ(list.asked[0].second, quillet::ui::kMbOk | quillet::ui::kMbIconError);
+    EXPECT_EQ(list.askedOwners[0], &list);  // the error belongs to the grid
   }
   ASSERT_EQ(list.notifications.size(), 1u);
   const GridNotification& n = list.notifications[0];

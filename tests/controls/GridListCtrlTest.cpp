@@ -253,8 +253,7 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     ASSERT_EQ(painter.texts.size(), 1u);
     EXPECT_EQ(painter.texts[0].first, "r1c" + std::to_string(c.column));
     const int margin = 2 * painter.TextWidth(" ");
-    EXPECT_EQ(painter.texts[0].second,
-              (Rect{r.left + margin, r.top, r.right - margin, r.bottom}));
+    EXPECT_EQ(painter.texts[0].second, (Rect{r.left + margin, r.top, r.right - margin, r.bottom}));
     EXPECT_EQ(painter.textFormat, 0x8824);
     EXPECT_EQ(painter.textColor, GridRGB(200, 0, 0));
     // Outer frame: shadow top and left, face bottom and right.
@@ -271,8 +270,7 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     // Inner frame, one pixel in: dark shadow top and left, highlight bottom and right.
     EXPECT_EQ(painter.fills[5].rect, (Rect{r.left + 1, r.top + 1, r.right - 2, r.top + 2}));
     EXPECT_EQ(painter.fills[5].color, view.GetSysColor(kGridColor3dDkShadow));
-    EXPECT_EQ(painter.fills[8].rect,
-              (Rect{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}));
+    EXPECT_EQ(painter.fills[8].rect, (Rect{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}));
     EXPECT_EQ(painter.fills[8].color, view.GetSysColor(kGridColorBtnHighlight));
   }
 }
@@ -314,7 +312,7 @@ TEST_P(KeyTest, MovesTheCurrentColumn) {
   EXPECT_EQ(static_cast<int>(view.asked.size()), c.questions);
   for (const auto& q : view.asked) {
     EXPECT_EQ(q.first, "Add new Record?");
-    EXPECT_EQ(q.second, kGridMbYesNo);
+    EXPECT_EQ(q.second, quillet::ui::kMbYesNo);
   }
   EXPECT_EQ(grid.options, c.optionsAfter);
   EXPECT_EQ(grid.currentRow, 1);
@@ -350,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kRec,
                 2,
                 kGridKeyRight,
-                {kGridIdYes},
+                {quillet::ui::kIdYes},
                 3,
                 false,
                 0,
@@ -362,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kRec,
                 2,
                 kGridKeyRight,
-                {kGridIdNo},
+                {quillet::ui::kIdNo},
                 0,
                 false,
                 0,
@@ -584,18 +582,21 @@ TEST_P(CommandTest, OnlyAConfirmedDeleteReachesTheOwner) {
   ASSERT_EQ(static_cast<int>(view.asked.size()), c.questions);
   if (c.questions) {
     EXPECT_EQ(view.asked[0].first, "Are you sure you want to delete selected Record?");
-    EXPECT_EQ(view.asked[0].second, kGridMbYesNo);
+    EXPECT_EQ(view.asked[0].second, quillet::ui::kMbYesNo);
+    EXPECT_EQ(view.askedOwners[0], &view.parentWindow);  // the question belongs to the window
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, CommandTest,
     ::testing::Values(
-        CommandCase{"DeleteYes", kGridCmdDeleteRecord, kGridIdYes, {kGridCmdDeleteRecord}, 1},
-        CommandCase{"DeleteNo", kGridCmdDeleteRecord, kGridIdNo, {}, 1},
-        CommandCase{"Add", kGridCmdAddRecord, kGridIdNo, {kGridCmdAddRecord}, 0},
-        CommandCase{"EndRecord", kGridCmdEndRecordEdit, kGridIdNo, {kGridCmdEndRecordEdit}, 0},
-        CommandCase{"Unknown", 0xF234, kGridIdYes, {}, 0}));
+        CommandCase{
+            "DeleteYes", kGridCmdDeleteRecord, quillet::ui::kIdYes, {kGridCmdDeleteRecord}, 1},
+        CommandCase{"DeleteNo", kGridCmdDeleteRecord, quillet::ui::kIdNo, {}, 1},
+        CommandCase{"Add", kGridCmdAddRecord, quillet::ui::kIdNo, {kGridCmdAddRecord}, 0},
+        CommandCase{
+            "EndRecord", kGridCmdEndRecordEdit, quillet::ui::kIdNo, {kGridCmdEndRecordEdit}, 0},
+        CommandCase{"Unknown", 0xF234, quillet::ui::kIdYes, {}, 0}));
 
 TEST_F(GridTest, ScrollingTakesTheFocusOnce) {
   view.focused = false;

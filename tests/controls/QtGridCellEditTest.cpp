@@ -94,7 +94,7 @@ TEST_P(EndTest, EndingKeysReportTheEditToTheOwner) {
   if (c.errors) {
     EXPECT_EQ(asked[0].text, "Enter a number");
     EXPECT_EQ(asked[0].caption, QtGridBytes(QCoreApplication::applicationName()));
-    EXPECT_EQ(asked[0].type, kGridMbOk | kGridMbIconHand);
+    EXPECT_EQ(asked[0].type, quillet::ui::kMbOk | quillet::ui::kMbIconError);
   }
   const GridNotification* end = Last(kGridEndLabelEdit);
   ASSERT_NE(end, nullptr);

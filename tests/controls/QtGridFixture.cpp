@@ -12,13 +12,15 @@ QtGridTest::QtGridTest() {
   grid = new QtGridListCtrl(window, kGridId);
   grid->setGeometry(10, 10, 400, 220);
   grid->SetupGrid();
-  grid->SetAskHandler([this](const QString& text, const QString& caption, int type) {
-    asked.push_back({QtGridBytes(text), QtGridBytes(caption), type});
-    if (answers.empty()) return kGridIdNo;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  });
+  // The grid's boxes go through the UI-services seam: answered here.
+  quillet::ui::InstallUiPresenters(
+      quillet::ui::UiPresenters([this](const quillet::ui::MessageBoxCall& box) {
+        asked.push_back({box.text, box.caption, box.flags});
+        if (answers.empty()) return quillet::ui::kIdNo;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+      }));
   QObject::connect(grid, &QtGridListCtrl::gridCommand, grid,
                    [this](int command) { commands.push_back(command); });
   QObject::connect(grid, &QtGridListCtrl::gridNotify, grid, [this](const GridNotification& n) {
@@ -40,6 +42,7 @@ QtGridTest::QtGridTest() {
 QtGridTest::~QtGridTest() {
   QToolTip::hideText();
   delete window;
+  quillet::ui::ResetUiServices();
   Settle();
 }
 

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "controls/qt/QtGridListCtrl.h"
+#include "support/UiServices.h"
 
 struct AskedQuestion {
   std::string text;
   std::string caption;
-  int type;
+  unsigned type;  ///< kMb* flags
 };
 
 class QtGridTest : public ::testing::Test {
@@ -61,7 +62,7 @@ class QtGridTest : public ::testing::Test {
   QtGridListCtrl* grid = nullptr;
   std::vector<GridNotification> notifications;
   std::vector<int> commands;
-  std::deque<int> answers;  ///< next message box answers; kGridIdNo when none
+  std::deque<int> answers;  ///< next message box answers; quillet::ui::kIdNo when none
   std::vector<AskedQuestion> asked;
   bool openEditors = false;
   bool multiLineEditors = false;

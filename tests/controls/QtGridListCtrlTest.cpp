@@ -276,16 +276,16 @@ TEST_P(MenuTest, MenuCommandsReachTheOwner) {
   if (c.questions) {
     EXPECT_EQ(asked[0].text, "Are you sure you want to delete selected Record?");
     EXPECT_EQ(asked[0].caption, QtGridBytes(QCoreApplication::applicationName()));
-    EXPECT_EQ(asked[0].type & kGridMbButtonMask, kGridMbYesNo);
+    EXPECT_EQ(asked[0].type, quillet::ui::kMbYesNo);
   }
   EXPECT_EQ(grid->topLevelItemCount(), 3);  // the grid itself adds or deletes nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuTest,
-    ::testing::Values(MenuCase{"DeleteYes", 0, kGridIdYes, {kGridCmdDeleteRecord}, 1},
-                      MenuCase{"DeleteNo", 0, kGridIdNo, {}, 1},
-                      MenuCase{"Add", 1, kGridIdNo, {kGridCmdAddRecord}, 0}));
+    ::testing::Values(MenuCase{"DeleteYes", 0, quillet::ui::kIdYes, {kGridCmdDeleteRecord}, 1},
+                      MenuCase{"DeleteNo", 0, quillet::ui::kIdNo, {}, 1},
+                      MenuCase{"Add", 1, quillet::ui::kIdNo, {kGridCmdAddRecord}, 0}));
 
 TEST_F(QtGridTest, RightClickHandlerReplacesTheMenu) {
   struct Handler : GridListCtrl::RightClickHandler {
@@ -317,7 +317,7 @@ TEST_F(QtGridTest, RecordEditWalksThroughTheCellsAndOffersANewRecord) {
   Type("Opt");
   Press(Qt::Key_Tab);
   ASSERT_NE(Editor(), nullptr);
-  answers = {kGridIdNo, kGridIdYes};
+  answers = {quillet::ui::kIdNo, quillet::ui::kIdYes};
   Press(Qt::Key_Tab);  // past the last column: "Add new Record?" No starts over at column 0
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, "Add new Record?");
