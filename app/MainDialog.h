@@ -131,8 +131,9 @@ class MainDialog : public prep::PrepareHost {
   void ShowFile(const char* path) override;
 
  private:
-  /// Steps 4 and 5 of the opening: the stored position, kept in sight, and
-  /// the real position written back.
+  /// Moves the window to its stored position, then onto the nearest screen
+  /// when that position would leave it out of sight (a monitor since
+  /// removed), and stores where it really is.
   void RestorePosition();
   /// MainWindowPos = the window's rectangle.
   void SavePosition();

@@ -146,7 +146,10 @@ class GridListCtrl {
   static int ToolIdOfCell(int row, int column);
 
  private:
-  /// Steps 1 to 5 of a button press. Result: the hit test.
+  /// What every button press does first: a record edit ends when the press
+  /// lands on another row; the cell cursor moves to the cell under (x, y),
+  /// its column scrolled into view; the list handles the press itself.
+  /// keptColumn gets the column the cursor was in. Result: the hit test.
   GridHitTest MoveCursorTo(int x, int y, int& keptColumn);
   void SendBeginLabelEdit(int row, int column);
   /// Repaints the focused row, if any.

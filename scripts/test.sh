@@ -186,9 +186,24 @@ stage_package() {
   passed_total=$((passed_total + 1))
 
   echo "-- the consumer through pkg-config"
-  local pc flags
+  local pc flags cflags
   pc=$(dirname "$(find "$prefix" -name quillet.pc | head -1)")
   flags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs quillet) || return 1
+  # Only the include folder: the library's own folder names stay below quillet/.
+  cflags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags quillet | xargs)
+  if [[ "$(realpath -m "${cflags#-I}")" != "$(realpath -m "$prefix/include")" ]]; then
+    echo "pkg-config --cflags gives '$cflags', not only $prefix/include"
+    failed_total=$((failed_total + 1))
+    return 1
+  fi
+  # The program's own settings keys are not part of the library.
+  local keys
+  keys=$(grep -rlE 'MainWindowPos|StayOn[Tt]op|LastFile|ShowFile|ABFORMBASE' "$prefix/include" || true)
+  if [[ -n "$keys" ]]; then
+    echo "installed headers name the program's own settings: $keys"
+    failed_total=$((failed_total + 1))
+    return 1
+  fi
   local libdir
   libdir=$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir quillet)
   run_logged "$scratch/pkgconfig.log" g++ -std=c++17 -Wall -Wextra \

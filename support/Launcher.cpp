@@ -55,13 +55,7 @@ bool SystemWebLinkCommand(std::string& command) {
 
 OsVersionInfo RunningVersion() {
   OsVersionSource source = Current().osVersion;
-  if (source) return source();
-  plat::SystemVersion system = plat::RunningSystemVersion();
-  OsVersionInfo version;
-  version.major = system.major;
-  version.minor = system.minor;
-  version.windows = system.windows;
-  return version;
+  return source ? source() : plat::RunningSystemVersion();
 }
 
 // ---- Reports ---------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/OsVersionInfo.h"
 #include "../platform/ProgramStart.h"
 
 // ---- Prefixes, flags and results --------------------------------------------
@@ -127,13 +128,6 @@ int GetOsVersionCode();
 /// `"C:\Program Files\Web\browser.exe" -url "%1"` gives
 /// `"C:/Program Files/Web/browser.exe" -url `.
 std::string BrowserCommandOf(const char* webLinkCommand);
-
-/// A system's version.
-struct OsVersionInfo {
-  int major = 0;
-  int minor = 0;
-  bool windows = false;  ///< Windows numbers; otherwise the kernel's
-};
 
 /// GetOsVersionCode's rule for the value of "OS" (null: unset) and a version.
 int OsVersionCodeOf(const char* osVariable, const OsVersionInfo& version);

@@ -6,8 +6,8 @@
 
 namespace quillet::plat {
 
-SystemVersion RunningSystemVersion() {
-  SystemVersion version;
+OsVersionInfo RunningSystemVersion() {
+  OsVersionInfo version;
   struct utsname names;
   if (uname(&names) != 0) return version;
   int major = 0, minor = 0;

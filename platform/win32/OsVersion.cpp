@@ -25,8 +25,8 @@ bool TrueVersion(DWORD& major, DWORD& minor) {
 
 }  // namespace
 
-SystemVersion RunningSystemVersion() {
-  SystemVersion version;
+OsVersionInfo RunningSystemVersion() {
+  OsVersionInfo version;
   version.windows = true;
   DWORD major = 0, minor = 0;
   if (!TrueVersion(major, minor)) {
