@@ -220,8 +220,13 @@ prep::ReplaceAnswer MainDialog::AskReplace(const prep::ReplaceQuestion& question
   return ReplaceAnswerOf(view_.ShowMessage(ReplaceQuestionBox(question)));
 }
 
-void MainDialog::ReportWritten(prep::WrittenKind kind, const std::string& path) {
-  view_.ShowMessage(WrittenBox(kind, path));
+void MainDialog::ReportWritten(prep::WrittenKind kind, const std::string& path,
+                               const std::string& notice) {
+  view_.ShowMessage(WrittenBox(kind, path, notice));
+}
+
+void MainDialog::ReportCancelled(const std::string& notice) {
+  if (HasCancelledBox(notice)) view_.ShowMessage(CancelledBox(notice));
 }
 
 void MainDialog::ReportFailure(const prep::PrepareFailure& failure) {

@@ -116,8 +116,11 @@ class MainDialog : public prep::PrepareHost {
 
   /// The question box (PrepareBoxes.h), with the module's changes as details.
   prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion& question) override;
-  /// The box that names the written module.
-  void ReportWritten(prep::WrittenKind kind, const std::string& path) override;
+  /// The box that names the written module (and the notice, if any).
+  void ReportWritten(prep::WrittenKind kind, const std::string& path,
+                     const std::string& notice) override;
+  /// A box only when there is a notice.
+  void ReportCancelled(const std::string& notice) override;
   /// The failure box.
   void ReportFailure(const prep::PrepareFailure& failure) override;
   bool IsShowFileChecked() override;

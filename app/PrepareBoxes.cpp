@@ -31,10 +31,19 @@ prep::ReplaceAnswer ReplaceAnswerOf(int button) {
   return prep::ReplaceAnswer::kCancel;
 }
 
-ui::MessageBoxCall WrittenBox(prep::WrittenKind kind, const std::string& path) {
+ui::MessageBoxCall WrittenBox(prep::WrittenKind kind, const std::string& path,
+                              const std::string& notice) {
   CTxt text;
   prep::FormatWrittenText(kind, path, text);
-  return Box(text, kDoneBoxFlags);
+  if (notice.empty()) return Box(text, kDoneBoxFlags);
+  text += (notice + "\r\n").c_str();
+  return Box(text, kNoticeBoxFlags);
+}
+
+bool HasCancelledBox(const std::string& notice) { return !notice.empty(); }
+
+ui::MessageBoxCall CancelledBox(const std::string& notice) {
+  return Box(notice.c_str(), kNoticeBoxFlags);
 }
 
 ui::MessageBoxCall FailureBox(const prep::PrepareFailure& failure) {

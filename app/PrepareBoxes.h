@@ -20,6 +20,8 @@ inline constexpr unsigned kQuestionBoxFlags =
     ui::kMbYesNoCancel | ui::kMbIconQuestion | ui::kMbTopMost;  ///< Yes/No/Cancel, question icon
 inline constexpr unsigned kDoneBoxFlags =
     ui::kMbOk | ui::kMbIconInformation | ui::kMbTopMost;  ///< OK, information icon, top-most
+inline constexpr unsigned kNoticeBoxFlags =
+    ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost;  ///< OK, warning icon, top-most
 
 /// The question: "Replace Module:" and the path; Yes, No, Cancel; the
 /// module's changes as details.
@@ -30,8 +32,16 @@ ui::MessageBoxCall ReplaceQuestionBox(const prep::ReplaceQuestion& question);
 prep::ReplaceAnswer ReplaceAnswerOf(int button);
 
 /// The box after a module was written: "Replaced Module:" or "Created new
-/// Module:" and its path; OK, information icon.
-ui::MessageBoxCall WrittenBox(prep::WrittenKind kind, const std::string& path);
+/// Module:" and its path; OK, information icon. With a notice (a problem
+/// that did not stop the preparation), the notice follows on a line of its
+/// own and the icon is the warning's.
+ui::MessageBoxCall WrittenBox(prep::WrittenKind kind, const std::string& path,
+                              const std::string& notice);
+
+/// Whether the Cancel answer ends with a box: only with a notice.
+bool HasCancelledBox(const std::string& notice);
+/// The box after Cancel with a notice: the notice; OK, warning icon.
+ui::MessageBoxCall CancelledBox(const std::string& notice);
 
 /// The box of a failure: its text (FormatFailureText); OK, stop icon.
 ui::MessageBoxCall FailureBox(const prep::PrepareFailure& failure);

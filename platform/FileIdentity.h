@@ -1,6 +1,9 @@
-// Whether two paths lead to the same file.
+// Whether two paths lead to the same file, and which version of its content
+// a file holds.
 #ifndef QUILLET_PLATFORM_FILEIDENTITY_H
 #define QUILLET_PLATFORM_FILEIDENTITY_H
+
+#include <cstdint>
 
 namespace quillet::plat {
 
@@ -8,6 +11,32 @@ namespace quillet::plat {
 /// number, so also through links, "." and ".." or another spelling); false
 /// otherwise, also when either does not exist.
 bool SameFile(const char* a, const char* b);
+
+/// Which file a path names and which version of its content: the file itself
+/// (device and file number; on Windows the volume serial number and the file
+/// index), its size, and the times of its last write and, on POSIX, of its
+/// last status change (which a program cannot set back). Another file moved
+/// to the path, or any write to the file, gives another version.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::int64_t size = -1;
+  std::int64_t written = 0;  ///< last write, in the system's finest unit
+  std::int64_t changed = 0;  ///< POSIX: last status change, in nanoseconds; Windows: 0
+  int links = 1;             ///< the names (hard links) the file has
+
+  /// The same file with the same content: links are not compared.
+  bool operator==(const FileVersion& o) const {
+    return device == o.device && file == o.file && size == o.size && written == o.written &&
+           changed == o.changed;
+  }
+  bool operator!=(const FileVersion& o) const { return !(*this == o); }
+};
+
+/// The version of the file that path finally names (symbolic links are
+/// followed). false when the system gives none (no such file); the reason
+/// is left as the last system error.
+bool ReadFileVersion(const char* path, FileVersion& version);
 
 }  // namespace quillet::plat
 

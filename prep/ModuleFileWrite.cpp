@@ -11,11 +11,11 @@ namespace quillet::prep {
 
 namespace {
 
-const char* FormatFor(quillet::plat::FileReplaceStep step) {
+const char* FormatFor(plat::FileReplaceStep step) {
   switch (step) {
-    case quillet::plat::FileReplaceStep::kCreate:
+    case plat::FileReplaceStep::kCreate:
       return "Cannot create a file beside '%s' (%s)";
-    case quillet::plat::FileReplaceStep::kMove:
+    case plat::FileReplaceStep::kMove:
       return "Cannot replace '%s' (%s)";
     default:
       return "Cannot write '%s' (%s)";
@@ -24,14 +24,31 @@ const char* FormatFor(quillet::plat::FileReplaceStep step) {
 
 }  // namespace
 
-int WriteModuleFile(const char* path, const CTxt& text, CTxt& message, std::string& reason) {
+int WriteModuleFile(const char* path, const CTxt& text, WriteTarget target,
+                    const plat::FileVersion* expected, CTxt& message, std::string& reason) {
   const std::size_t size = text.length > 0 ? static_cast<std::size_t>(text.length) : 0;
-  quillet::plat::FileReplaceError error;
-  if (quillet::plat::ReplaceFileContent(path, text.data != nullptr ? text.data : "", size, error))
+  plat::FileReplaceOptions options;
+  options.followLinks = target == WriteTarget::kModule;
+  options.refuseHardLinks = target == WriteTarget::kModule;
+  options.expected = target == WriteTarget::kModule ? expected : nullptr;
+  plat::FileReplaceError error;
+  if (plat::ReplaceFileContent(path, text.data != nullptr ? text.data : "", size, error, options))
     return static_cast<int>(size);
-  reason = quillet::plat::SystemErrorReason(error.code);
+  const char* shown = path != nullptr ? path : "";
+  reason.clear();
+  switch (error.refusal) {
+    case plat::FileReplaceRefusal::kChanged:
+      message.Format(kModuleChangedFormat, shown);
+      return -1;
+    case plat::FileReplaceRefusal::kHardLinks:
+      message.Format(kModuleHardLinksFormat, shown, error.links);
+      return -1;
+    case plat::FileReplaceRefusal::kNone:
+      break;
+  }
+  reason = plat::SystemErrorReason(error.code);
   if (reason.empty()) reason = "error " + std::to_string(error.code);
-  message.Format(FormatFor(error.step), path != nullptr ? path : "", reason.c_str());
+  message.Format(FormatFor(error.step), shown, reason.c_str());
   return -1;
 }
 

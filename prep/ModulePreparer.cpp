@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
 #include "support/Log.h"
-#include "prep/ModuleSettings.h"
 #include "support/Settings.h"
 
 namespace quillet::prep {

@@ -11,6 +11,7 @@
 #ifndef QUILLET_PREP_MODULEPREPARER_H
 #define QUILLET_PREP_MODULEPREPARER_H
 
+#include "platform/FileIdentity.h"
 #include "prep/StrategyInput.h"
 #include "txt/CTxt.h"
 #include "txt/CTxtArray.h"
@@ -43,6 +44,9 @@ inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepar
 
 /// VerifyOwnLines: the prepared text would change the module's own code.
 constexpr int kOwnLinesAltered = -3;
+/// Message of kOwnLinesAltered when the module was saved again while it was read.
+inline constexpr char kModuleChangedWhileReadMessage[] =
+    "Cannot keep the module's own code unchanged: the module changed while it was read";
 
 /// The module that becomes current when none has been chosen yet.
 inline constexpr char kDefaultModuleName[] = "RSICross";
@@ -110,7 +114,9 @@ class ModulePreparer {
   /// Checks the last successful build against the bytes of the file it read:
   /// its copied lines, each ended by LF, CR LF or the end of the file, must
   /// be the file's bytes up to the section it replaces (or to the end), so
-  /// that only line ends can change. The reader cuts lines at 99,999
+  /// that only line ends can change, and the file must still be the version
+  /// the build read (a save by another program in between is refused too).
+  /// The reader cuts lines at 99,999
   /// characters, drops a CR that ends no line and ends lines at NUL and
   /// Ctrl-Z bytes; a module holding such content would lose some of its own
   /// code. Result: 0; kOwnLinesAltered with a message naming the line and
@@ -154,6 +160,11 @@ class ModulePreparer {
   /// "Cannot open <path> (<reason>)").
   int LastReadResult() const { return lastRead_; }
   const CTxt& LastReadMessage() const { return lastReadMessage_; }
+  /// The version of the module (FileIdentity.h) as the last successful
+  /// BuildPreparedText found it before reading it; VerifyOwnLines refuses a
+  /// module that is no longer that version, and a replacement of the module
+  /// checks it again right before it moves the new text in.
+  const plat::FileVersion& BuiltVersion() const { return builtVersion_; }
 
  private:
   void ScanMarkers(int n);
@@ -161,8 +172,9 @@ class ModulePreparer {
 
   int lastRead_ = 0;
   CTxt lastReadMessage_;
-  CTxt builtFrom_;         ///< the path the last successful build read
-  int ownLinesBuilt_ = 0;  ///< lines of the module the last build copied
+  CTxt builtFrom_;                  ///< the path the last successful build read
+  int ownLinesBuilt_ = 0;           ///< lines of the module the last build copied
+  plat::FileVersion builtVersion_;  ///< the module's version when the last build read it
 };
 
 }  // namespace quillet::prep

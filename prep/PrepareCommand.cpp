@@ -2,9 +2,12 @@
 
 #include <string_view>
 
+#include "platform/Folders.h"
+#include "platform/WorkingFolder.h"
 #include "prep/ModuleFileWrite.h"
 #include "prep/ModulePreparer.h"
 #include "prep/UnifiedDiff.h"
+#include "support/Log.h"
 #include "txt/CTxt.h"
 
 namespace quillet::prep {
@@ -47,22 +50,35 @@ std::string PreparationChanges(const ModulePreparer& preparer) {
   return diff;
 }
 
-// The scratch copy is written from a copy: a failed save leaves its message
-// in the text it was given, and the prepared text must stay intact.
-bool WriteScratchCopy(const ModulePreparer& preparer, PrepareFailure& failure) {
-  CTxt copy(preparer.preparedText);
-  if (copy.SaveToFile(kScratchCopyName, 0) >= 0) return true;
-  failure = Failure(PrepareFailureKind::kScratchCopyFailed, preparer, copy, kScratchCopyName);
-  return false;
-}
-
-// Writes the prepared text to path; false after the failure was reported.
-bool WritePrepared(const ModulePreparer& preparer, PrepareHost& host, const CTxt& path) {
+// Writes the scratch copy, a by-product that never stops the preparation:
+// written like the new module (a link at its name is replaced, not
+// followed). Result: '' or the notice saying why it could not be written,
+// also logged.
+std::string WriteScratchCopy(const ModulePreparer& preparer) {
+  const std::string path = ScratchCopyPath();
   CTxt message;
   std::string reason;
-  if (WriteModuleFile(path, preparer.preparedText, message, reason) >= 0) return true;
+  if (WriteModuleFile(path.c_str(), preparer.preparedText, WriteTarget::kSideFile, nullptr, message,
+                      reason) >= 0)
+    return "";
+  CTxt notice;
+  notice.Format(kScratchCopyFailedFormat, path.c_str(), reason.c_str());
+  LogTrace(kPrepareLogSource, 0, "%s", static_cast<const char*>(notice));
+  return static_cast<const char*>(notice);
+}
+
+// Writes the prepared text to path (the module itself, or the new module
+// beside it); false after the failure was reported with notice.
+bool WritePrepared(const ModulePreparer& preparer, PrepareHost& host, const CTxt& path,
+                   WriteTarget target, const std::string& notice) {
+  CTxt message;
+  std::string reason;
+  if (WriteModuleFile(path, preparer.preparedText, target, &preparer.BuiltVersion(), message,
+                      reason) >= 0)
+    return true;
   PrepareFailure failure = Failure(PrepareFailureKind::kWriteFailed, preparer, message, path);
   failure.reason = reason;
+  failure.notice = notice;
   host.ReportFailure(failure);
   return false;
 }
@@ -74,6 +90,14 @@ void FormatFailureText(const PrepareFailure& failure, CTxt& text) {
   body.Format(kFailureFormat, failure.message.c_str(), failure.modulePath.c_str());
   text = failure.readerMessage.empty() ? "" : (failure.readerMessage + "\r\n").c_str();
   text += body;
+  if (!failure.notice.empty()) text += ("\r\n" + failure.notice).c_str();
+}
+
+std::string ScratchCopyPath() {
+  std::string folder = plat::CurrentFolder();
+  if (!folder.empty() && folder.back() != '/' && folder.back() != plat::kDirSeparator)
+    folder += plat::kDirSeparator;
+  return folder + kScratchCopyName;
 }
 
 void FormatWrittenText(WrittenKind kind, const std::string& path, CTxt& text) {
@@ -112,24 +136,30 @@ PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job
   PrepareFailure failure;
   const bool built = BuildPrepared(preparer, job, failure);
   host.ShowInputs();
-  if (!built || !WriteScratchCopy(preparer, failure)) {
+  if (!built) {
     host.ReportFailure(failure);
     return PrepareOutcome::kFailed;
   }
+  const std::string notice = WriteScratchCopy(preparer);
 
   ReplaceQuestion question;
   question.modulePath = static_cast<const char*>(preparer.modulePath);
   question.changes = [&preparer] { return PreparationChanges(preparer); };
   const ReplaceAnswer answer = host.AskReplace(question);
-  if (answer == ReplaceAnswer::kCancel) return PrepareOutcome::kCancelled;
+  if (answer == ReplaceAnswer::kCancel) {
+    host.ReportCancelled(notice);
+    return PrepareOutcome::kCancelled;
+  }
   const bool showFile = host.IsShowFileChecked();
 
   CTxt path(preparer.modulePath);
   if (answer == ReplaceAnswer::kWriteNew) NewModulePath(preparer.modulePath, path);
-  if (!WritePrepared(preparer, host, path)) return PrepareOutcome::kFailed;
   const WrittenKind kind =
       answer == ReplaceAnswer::kReplace ? WrittenKind::kReplaced : WrittenKind::kCreated;
-  host.ReportWritten(kind, static_cast<const char*>(path));
+  const WriteTarget target =
+      kind == WrittenKind::kReplaced ? WriteTarget::kModule : WriteTarget::kSideFile;
+  if (!WritePrepared(preparer, host, path, target, notice)) return PrepareOutcome::kFailed;
+  host.ReportWritten(kind, static_cast<const char*>(path), notice);
   if (showFile) host.ShowFile(path);
   if (kind == WrittenKind::kCreated) host.FillModuleBox();
   return kind == WrittenKind::kReplaced ? PrepareOutcome::kReplaced : PrepareOutcome::kCreated;

@@ -22,6 +22,12 @@ class ModulePreparer;
 inline constexpr char kPrepareCaption[] = "AmiBroker Module Preparation";
 /// The scratch copy of every prepared text, in the current working folder.
 inline constexpr char kScratchCopyName[] = "DEVadu.txt";
+/// The notice of a scratch copy that could not be written: its full path
+/// and the system's reason. The preparation goes on without it.
+inline constexpr char kScratchCopyFailedFormat[] =
+    "The scratch copy %s could not be written (%s); the preparation went on without it";
+/// Source name of the command's log lines.
+inline constexpr char kPrepareLogSource[] = "Prepare";
 /// A failure: the message, then the module path.
 inline constexpr char kFailureFormat[] = "%s\r\nIn Module:\r\n%s";
 /// The question, with the module path.
@@ -49,6 +55,8 @@ enum class PrepareOutcome {
 
 /// Runs the command for job's module with host's services; preparer holds
 /// the scan and the prepared text afterwards (its modulePath is the job's).
+/// A scratch copy that cannot be written does not stop the command: it is
+/// logged and reported once, with the report that ends the command.
 PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job,
                                  PrepareHost& host);
 
@@ -60,11 +68,16 @@ PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job
 bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailure& failure);
 
 /// The text of a failure: the reader's message on a line of its own when
-/// there is one, then kFailureFormat with the message and the module path.
+/// there is one, then kFailureFormat with the message and the module path,
+/// then the failure's notice on a line of its own when there is one.
 void FormatFailureText(const PrepareFailure& failure, CTxt& text);
 
 /// The text of a written module: kReplacedFormat or kCreatedFormat with path.
 void FormatWrittenText(WrittenKind kind, const std::string& path, CTxt& text);
+
+/// The full path of the scratch copy: kScratchCopyName in the current
+/// working folder.
+std::string ScratchCopyPath();
 
 /// The new module's path for a module path: "-BT" before the extension.
 void NewModulePath(const char* modulePath, CTxt& path);

@@ -35,13 +35,12 @@ enum class WrittenKind {
 
 /// Why a preparation stopped.
 enum class PrepareFailureKind {
-  kNoInputs,           ///< the scan found no strategy input (or no module to read)
-  kModuleEmpty,        ///< the module has fewer than two lines
-  kModuleTooLarge,     ///< the prepared text would not fit in a text or in memory
-  kOwnLinesAltered,    ///< preparing would change the module's own code
-  kRereadFailed,       ///< the module could not be read again for that check
-  kScratchCopyFailed,  ///< the scratch copy could not be written
-  kWriteFailed,        ///< the module or the new module could not be written
+  kNoInputs,         ///< the scan found no strategy input (or no module to read)
+  kModuleEmpty,      ///< the module has fewer than two lines
+  kModuleTooLarge,   ///< the prepared text would not fit in a text or in memory
+  kOwnLinesAltered,  ///< preparing would change the module's own code
+  kRereadFailed,     ///< the module could not be read again for that check
+  kWriteFailed,      ///< the module or the new module could not be written
 };
 
 /// A failed preparation: nothing but, perhaps, the scratch copy was written,
@@ -49,13 +48,15 @@ enum class PrepareFailureKind {
 struct PrepareFailure {
   PrepareFailureKind kind = PrepareFailureKind::kNoInputs;
   std::string modulePath;  ///< the module being prepared
-  std::string
-      path;  ///< the file the failure concerns (the module, the scratch copy, the new module)
-  std::string reason;   ///< the system's reason for a failed write; '' for other failures
-  std::string message;  ///< what went wrong, worded for the user (the path and reason included)
+  std::string path;        ///< the file the failure concerns (the module or the new module)
+  std::string reason;      ///< the system's reason for a failed write; '' for other failures
+  std::string message;     ///< what went wrong, worded for the user (path and reason included)
   /// When the module could not be read at all: the reader's "Cannot open
   /// <path> (<reason>)", which says why no input was found; else ''.
   std::string readerMessage;
+  /// A problem that did not stop the preparation before it failed (the
+  /// scratch copy could not be written); else ''.
+  std::string notice;
 };
 
 class PrepareHost {
@@ -66,7 +67,13 @@ class PrepareHost {
   /// or to stop.
   virtual ReplaceAnswer AskReplace(const ReplaceQuestion& question) = 0;
   /// A module was written: the module itself, or the new module at path.
-  virtual void ReportWritten(WrittenKind kind, const std::string& path) = 0;
+  /// notice: a problem that did not stop the preparation (the scratch copy
+  /// could not be written), '' for none; it must not pass for success.
+  virtual void ReportWritten(WrittenKind kind, const std::string& path,
+                             const std::string& notice) = 0;
+  /// The user answered the question with Cancel; notice as above (the
+  /// command ends here, so this is the last chance to tell it).
+  virtual void ReportCancelled(const std::string& notice) = 0;
   /// The preparation stopped: failure says why.
   virtual void ReportFailure(const PrepareFailure& failure) = 0;
   /// Whether "Show &File after preparation" is ticked at this moment.

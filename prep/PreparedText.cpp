@@ -24,6 +24,8 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     return kBuildNoInputs;
   }
   const CTxt from(path != nullptr ? path : static_cast<const char*>(modulePath));
+  plat::FileVersion version;
+  plat::ReadFileVersion(from, version);
   CTxt readError;
   const int n = lines.LoadFromFileBuf(from, readError, 0);
   if (n < 2) {
@@ -65,6 +67,7 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   std::memcpy(to, section.data(), section.size());
   builtFrom_ = from;
   ownLinesBuilt_ = own;
+  builtVersion_ = version;
   return inputs.GetSize();
 }
 
@@ -78,9 +81,17 @@ int ModulePreparer::VerifyOwnLines(CTxt& message) {
   const AlteredLine altered =
       FindAlteredLine(raw.data != nullptr ? raw.data : "", static_cast<std::size_t>(raw.length),
                       lines, count, count < lines.GetSize());
-  if (altered.line == 0) return 0;
-  DescribeAlteredLine(altered, message);
-  return kOwnLinesAltered;
+  if (altered.line != 0) {
+    DescribeAlteredLine(altered, message);
+    return kOwnLinesAltered;
+  }
+  // The same lines, but the file was saved again in between.
+  plat::FileVersion now;
+  if (!plat::ReadFileVersion(builtFrom_, now) || now != builtVersion_) {
+    message = kModuleChangedWhileReadMessage;
+    return kOwnLinesAltered;
+  }
+  return 0;
 }
 
 }  // namespace quillet::prep

@@ -11,11 +11,15 @@ CliPrepareHost::CliPrepareHost(prep::ReplaceAnswer answer, bool show, FileShower
                                std::FILE* out, std::FILE* err)
     : answer_(answer), show_(show), shower_(std::move(shower)), out_(out), err_(err) {}
 
-void CliPrepareHost::ReportWritten(prep::WrittenKind kind, const std::string& path) {
+void CliPrepareHost::ReportWritten(prep::WrittenKind kind, const std::string& path,
+                                   const std::string& notice) {
   CTxt text;
   prep::FormatWrittenText(kind, path, text);
   PrintBoxText(text, out_);
+  PrintNotice(notice, err_);
 }
+
+void CliPrepareHost::ReportCancelled(const std::string& notice) { PrintNotice(notice, err_); }
 
 void CliPrepareHost::ReportFailure(const prep::PrepareFailure& failure) {
   PrintFailure(failure, err_);
@@ -30,6 +34,10 @@ void PrintBoxText(const char* text, std::FILE* stream) {
   while (!lines.empty() && lines.back() == '\n') lines.pop_back();
   lines += '\n';
   std::fputs(lines.c_str(), stream);
+}
+
+void PrintNotice(const std::string& notice, std::FILE* stream) {
+  if (!notice.empty()) PrintBoxText(("quillet: warning: " + notice).c_str(), stream);
 }
 
 void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream) {

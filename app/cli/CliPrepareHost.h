@@ -23,8 +23,12 @@ class CliPrepareHost : public prep::PrepareHost {
                  std::FILE* err);
 
   prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion&) override { return answer_; }
-  /// "Replaced Module:" or "Created new Module:" and the path, on out.
-  void ReportWritten(prep::WrittenKind kind, const std::string& path) override;
+  /// "Replaced Module:" or "Created new Module:" and the path, on out; a
+  /// notice as a warning on err.
+  void ReportWritten(prep::WrittenKind kind, const std::string& path,
+                     const std::string& notice) override;
+  /// A notice as a warning on err (the command line never cancels).
+  void ReportCancelled(const std::string& notice) override;
   /// The failure's text on err (PrintFailure).
   void ReportFailure(const prep::PrepareFailure& failure) override;
   bool IsShowFileChecked() override { return show_; }
@@ -49,6 +53,9 @@ void PrintBoxText(const char* text, std::FILE* stream);
 /// Writes a failure's text (FormatFailureText: the reader's message first
 /// when the module could not be read) to stream as lines.
 void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream);
+
+/// "quillet: warning: " and the notice, as a line on stream; nothing for ''.
+void PrintNotice(const std::string& notice, std::FILE* stream);
 
 }  // namespace quillet::cli
 

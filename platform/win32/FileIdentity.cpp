@@ -26,4 +26,19 @@ bool SameFile(const char* a, const char* b) {
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+bool ReadFileVersion(const char* path, FileVersion& version) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (path == nullptr || !FileId(path, info)) return false;
+  version.device = info.dwVolumeSerialNumber;
+  version.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  version.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                           info.nFileSizeLow);
+  version.written = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  version.changed = 0;
+  version.links = static_cast<int>(info.nNumberOfLinks);
+  return true;
+}
+
 }  // namespace quillet::plat

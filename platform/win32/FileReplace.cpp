@@ -21,8 +21,11 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 FileReplaceStep injectedStep = FileReplaceStep::kNone;
 DWORD injectedCode = 0;
 
+std::string injectedFor;
+bool injectionArmed = false;  ///< the running replacement is one the injection is for
+
 bool Injected(FileReplaceStep step) {
-  if (injectedStep != step) return false;
+  if (!injectionArmed || injectedStep != step) return false;
   SetLastError(injectedCode);
   return true;
 }
@@ -57,7 +60,8 @@ bool FinalName(const char* target, std::string& final) {
 }
 
 // Refuses a target that may not be replaced. *attributes: the target's, or
-// INVALID_FILE_ATTRIBUTES when it does not exist yet.
+// INVALID_FILE_ATTRIBUTES when it does not exist yet or is a link that is
+// replaced rather than followed.
 bool CheckTarget(const std::string& final, DWORD* attributes) {
   if (Injected(FileReplaceStep::kCheck)) return false;
   *attributes = GetFileAttributesA(final.c_str());
@@ -66,16 +70,62 @@ bool CheckTarget(const std::string& final, DWORD* attributes) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
+  if (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) *attributes = INVALID_FILE_ATTRIBUTES;
   return true;
+}
+
+// The folder part of final, with its separator ('' for none), and the name.
+void SplitFinal(const std::string& final, std::string& folder, std::string& name) {
+  const std::size_t cut = LastSeparator(final);
+  folder = cut == std::string::npos ? "" : final.substr(0, cut + 1);
+  name = cut == std::string::npos ? final : final.substr(cut + 1);
+}
+
+// Whether entry is "." NAME "." digits "-" digits ".tmp", a new file of an
+// earlier replacement of the same target.
+bool IsTempNameOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  const std::string suffix = ".tmp";
+  if (entry.size() <= prefix.size() + suffix.size()) return false;
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  if (entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  const std::string middle =
+      entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == middle.size()) return false;
+  return middle.find_first_not_of("0123456789-") == std::string::npos &&
+         middle.find('-', dash + 1) == std::string::npos;
+}
+
+// Removes the new files of earlier replacements of the same target that
+// their processes left behind when they were killed. A live process holds
+// its new file open without sharing it, so deleting that one fails.
+void RemoveLeftovers(const std::string& final) {
+  std::string folder, name;
+  SplitFinal(final, folder, name);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "." + name + ".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsTempNameOf(found.cFileName, name))
+      DeleteFileA((folder + found.cFileName).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// Whether the target is still the version the caller read.
+bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
+  if (expected == nullptr) return true;
+  FileVersion now;
+  return ReadFileVersion(final.c_str(), now) && now == *expected;
 }
 
 // A new file beside the target; its name ends in ".tmp", so a listing by
 // the target's extension never takes it for a module.
 HANDLE CreateBeside(const std::string& final, DWORD attributes, std::string& temp) {
   if (Injected(FileReplaceStep::kCreate)) return INVALID_HANDLE_VALUE;
-  const std::size_t cut = LastSeparator(final);
-  const std::string folder = cut == std::string::npos ? "" : final.substr(0, cut + 1);
-  const std::string name = cut == std::string::npos ? final : final.substr(cut + 1);
+  std::string folder, name;
+  SplitFinal(final, folder, name);
   DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : (attributes & kKeptAttributes);
   if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
   for (int i = 0; i < kMaxTempNames; ++i) {
@@ -126,19 +176,40 @@ bool Fail(FileReplaceError& error, FileReplaceStep step, const std::string& path
   return false;
 }
 
+bool Refuse(FileReplaceError& error, FileReplaceStep step, const std::string& path,
+            FileReplaceRefusal refusal, int links = 0) {
+  error.step = step;
+  error.code = 0;
+  error.path = path;
+  error.refusal = refusal;
+  error.links = links;
+  return false;
+}
+
 }  // namespace
 
 bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
-                        FileReplaceError& error) {
+                        FileReplaceError& error, const FileReplaceOptions& options) {
   error = FileReplaceError{};
+  injectionArmed = injectedStep != FileReplaceStep::kNone &&
+                   (injectedFor.empty() || (target != nullptr && injectedFor == target));
   if (target == nullptr || *target == '\0' || (bytes == nullptr && size > 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return Fail(error, FileReplaceStep::kCheck, target != nullptr ? target : "");
   }
-  std::string final;
-  if (!FinalName(target, final)) return Fail(error, FileReplaceStep::kCheck, target);
+  std::string final = target;
+  if (options.followLinks && !FinalName(target, final))
+    return Fail(error, FileReplaceStep::kCheck, target);
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
   if (!CheckTarget(final, &attributes)) return Fail(error, FileReplaceStep::kCheck, final);
+  if (!IsExpectedVersion(final, options.expected))
+    return Refuse(error, FileReplaceStep::kCheck, final, FileReplaceRefusal::kChanged);
+  FileVersion existing;
+  if (options.refuseHardLinks && attributes != INVALID_FILE_ATTRIBUTES &&
+      ReadFileVersion(final.c_str(), existing) && existing.links > 1)
+    return Refuse(error, FileReplaceStep::kCheck, final, FileReplaceRefusal::kHardLinks,
+                  existing.links);
+  RemoveLeftovers(final);
 
   std::string temp;
   HANDLE file = CreateBeside(final, attributes, temp);
@@ -153,13 +224,18 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   };
   if (!WriteAll(file, bytes, size)) return abandon(FileReplaceStep::kWrite, true);
   if (!CommitAndClose(file)) return abandon(FileReplaceStep::kCommit, false);
+  if (!IsExpectedVersion(final, options.expected)) {
+    DeleteFileA(temp.c_str());
+    return Refuse(error, FileReplaceStep::kMove, final, FileReplaceRefusal::kChanged);
+  }
   if (!MoveOver(temp, final)) return abandon(FileReplaceStep::kMove, false);
   return true;
 }
 
-void InjectFileReplaceFailure(FileReplaceStep step, int code) {
+void InjectFileReplaceFailure(FileReplaceStep step, int code, const std::string& onlyFor) {
   injectedStep = step;
   injectedCode = static_cast<DWORD>(code);
+  injectedFor = onlyFor;
 }
 
 }  // namespace quillet::plat

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -521,15 +522,42 @@ TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
   EXPECT_EQ(ReadBytes(path), original);
 }
 
-TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenStopsThePreparation) {
+// The scratch copy is a by-product: the module is prepared all the same, and
+// the failed copy is a warning with its full path, never a silent success.
+TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenIsAWarning) {
   const std::string path = Module("RSICross.afl");
-  const std::string original = ReadBytes(path);
+  const std::string prepared = Prepared(path);
   fs::create_directory(dir.File("w/DEVadu.txt"));
   const auto result = Run({"prepare", "--replace", path});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(Lines(result.err).rfind("Cannot open 'DEVadu.txt' (", 0), 0u) << result.err;
-  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "Replaced Module:\n" + path + "\n");
+  const std::string err = Lines(result.err);
+  EXPECT_EQ(err.rfind("quillet: warning: The scratch copy ", 0), 0u) << err;
+  EXPECT_NE(err.find("DEVadu.txt could not be written ("), std::string::npos) << err;
+  EXPECT_NE(err.find("); the preparation went on without it\n"), std::string::npos) << err;
+  EXPECT_EQ(ReadBytes(path), prepared);
+}
+
+TEST_F(CliRunTest, ScratchCopyInAReadOnlyFolderIsAWarning) {
+  if (!kPosix) GTEST_SKIP() << "a read-only folder is a POSIX matter here";
+  const std::string path = Module("RSICross.afl");
+  const std::string prepared = Prepared(path);
+  fs::permissions(dir.File("w"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (std::FILE* probe = std::fopen(dir.File("w/probe").c_str(), "wb")) {
+    std::fclose(probe);
+    fs::permissions(dir.File("w"), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "this user writes into read-only folders";
+  }
+  const auto result = Run({"prepare", "--new", path});
+  fs::permissions(dir.File("w"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.File("f/RSICross-BT.afl")), prepared);
+  EXPECT_NE(result.err.find("quillet: warning: The scratch copy " + dir.File("w/DEVadu.txt") +
+                            " could not be written ("),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure) {

@@ -21,7 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using quillet::plat::FileReplaceError;
+using quillet::plat::FileReplaceOptions;
+using quillet::plat::FileReplaceRefusal;
 using quillet::plat::FileReplaceStep;
+using quillet::plat::FileVersion;
 using quillet::plat::ReplaceFileContent;
 using quillet::test::ReadBytes;
 using quillet::test::Snapshot;
@@ -33,8 +36,9 @@ class FileReplaceTest : public quillet::test::TempDirTest {
  protected:
   void TearDown() override { quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0); }
 
-  bool Replace(const std::string& path, const std::string& bytes) {
-    return ReplaceFileContent(path.c_str(), bytes.data(), bytes.size(), error);
+  bool Replace(const std::string& path, const std::string& bytes,
+               const quillet::plat::FileReplaceOptions& options = {}) {
+    return ReplaceFileContent(path.c_str(), bytes.data(), bytes.size(), error, options);
   }
 
   FileReplaceError error;
@@ -159,6 +163,119 @@ TEST_F(FileReplaceTest, ReplacesALinksTargetAndKeepsTheLink) {
   fs::create_symlink(dir.File("loop1.afl"), dir.File("loop2.afl"));
   EXPECT_FALSE(Replace(dir.File("loop1.afl"), "x"));
   EXPECT_EQ(error.step, FileReplaceStep::kCheck);
+}
+
+TEST_F(FileReplaceTest, KeepsTheSpecialModeBits) {
+  if (!kPosix) GTEST_SKIP() << "set-ID and sticky bits are POSIX matters";
+  const std::string path = dir.Write("m.afl", "old\r\n");
+  const fs::perms mode = fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_all |
+                         fs::perms::others_read | fs::perms::others_exec;  // 2775
+  fs::permissions(path, mode);
+  if (fs::status(path).permissions() != mode) GTEST_SKIP() << "this file system drops set-gid";
+  ASSERT_TRUE(Replace(path, "new\r\n"));
+  EXPECT_EQ(fs::status(path).permissions(), mode);
+}
+
+// A save by another program between reading a file and replacing it must
+// win: the replacement is refused and the other program's file stays.
+TEST_F(FileReplaceTest, RefusesATargetThatIsNoLongerTheVersionRead) {
+  const struct {
+    const char* what;
+    void (*save)(const std::string& path, const quillet::test::TestDir& dir);
+  } saves[] = {
+      {"another file moved over it",
+       [](const std::string& path, const quillet::test::TestDir& dir) {
+         const std::string other = dir.Write("saved.tmp", "saved\r\n");
+         fs::rename(other, path);
+       }},
+      {"rewritten in place, longer",
+       [](const std::string& path, const quillet::test::TestDir&) {
+         std::FILE* f = std::fopen(path.c_str(), "r+b");
+         ASSERT_NE(f, nullptr);
+         std::fputs("saved in place\r\n", f);
+         std::fclose(f);
+       }},
+      {"rewritten in place, same size, time set back",
+       [](const std::string& path, const quillet::test::TestDir&) {
+         const auto time = fs::last_write_time(path);
+         std::FILE* f = std::fopen(path.c_str(), "r+b");
+         ASSERT_NE(f, nullptr);
+         std::fputs("OLD\r\n", f);
+         std::fclose(f);
+         fs::last_write_time(path, time);
+       }},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.what);
+    const std::string path = dir.Write("m.afl", "old\r\n");
+    FileVersion read;
+    ASSERT_TRUE(quillet::plat::ReadFileVersion(path.c_str(), read));
+    save.save(path, dir);
+    const std::string saved = ReadBytes(path);
+    FileReplaceOptions options;
+    options.expected = &read;
+    if (kPosix || std::string(save.what).find("time set back") == std::string::npos) {
+      EXPECT_FALSE(Replace(path, "new\r\n", options));
+      EXPECT_EQ(error.refusal, FileReplaceRefusal::kChanged);
+      EXPECT_EQ(ReadBytes(path), saved);
+    }
+    // The version read now is accepted.
+    FileVersion now;
+    ASSERT_TRUE(quillet::plat::ReadFileVersion(path.c_str(), now));
+    options.expected = &now;
+    EXPECT_TRUE(Replace(path, "new\r\n", options));
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+  }
+}
+
+TEST_F(FileReplaceTest, RefusesAFileWithOtherNamesWhenAsked) {
+  const std::string path = dir.Write("m.afl", "old\r\n");
+  std::error_code linked;
+  fs::create_hard_link(path, dir.File("other.afl"), linked);
+  if (linked) GTEST_SKIP() << "no hard links here: " << linked.message();
+  FileReplaceOptions options;
+  options.refuseHardLinks = true;
+  EXPECT_FALSE(Replace(path, "new\r\n", options));
+  EXPECT_EQ(error.refusal, FileReplaceRefusal::kHardLinks);
+  EXPECT_EQ(error.links, 2);
+  EXPECT_EQ(ReadBytes(path), "old\r\n");
+  EXPECT_EQ(ReadBytes(dir.File("other.afl")), "old\r\n");
+}
+
+// A side file's name is replaced whatever stands there: a link planted at
+// it (in a shared folder, by another user) must not send the write to the
+// file it leads to, nor create that file.
+TEST_F(FileReplaceTest, NotFollowingLinksReplacesTheLinkItself) {
+  if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  const std::string victim = dir.Write("victim.txt", "precious\r\n");
+  fs::create_symlink(victim, dir.File("m-BT.afl"));
+  fs::create_symlink(dir.File("nowhere.txt"), dir.File("DEVadu.txt"));
+  FileReplaceOptions options;
+  options.followLinks = false;
+  ASSERT_TRUE(Replace(dir.File("m-BT.afl"), "new\r\n", options));
+  ASSERT_TRUE(Replace(dir.File("DEVadu.txt"), "copy\r\n", options));
+  EXPECT_FALSE(fs::is_symlink(dir.File("m-BT.afl")));
+  EXPECT_EQ(ReadBytes(dir.File("m-BT.afl")), "new\r\n");
+  EXPECT_EQ(ReadBytes(victim), "precious\r\n");
+  EXPECT_FALSE(fs::is_symlink(dir.File("DEVadu.txt")));
+  EXPECT_FALSE(fs::exists(dir.File("nowhere.txt")));
+}
+
+// New files of replacements killed on the way are removed by the next
+// replacement of the same target, unless a live process still holds them.
+TEST_F(FileReplaceTest, LeftoversOfKilledReplacementsAreRemoved) {
+  const std::string path = dir.Write("m.afl", "old\r\n");
+  const std::string stale = kPosix ? ".m.afl.Ab3dE9.tmp" : ".m.afl.4242-0.tmp";
+  const std::string other = kPosix ? ".x.afl.Ab3dE9.tmp" : ".x.afl.4242-0.tmp";
+  const std::string notOurs = ".m.afl.notours";
+  dir.Write(stale, "half");
+  dir.Write(other, "half");
+  dir.Write(notOurs, "user's");
+  ASSERT_TRUE(Replace(path, "new\r\n"));
+  EXPECT_FALSE(fs::exists(dir.File(stale)));
+  EXPECT_TRUE(fs::exists(dir.File(other)));  // another target's, left for its own next run
+  EXPECT_TRUE(fs::exists(dir.File(notOurs)));
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ class RecordingHost : public prep::PrepareHost {
  public:
   prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion& question) override {
     boxes.push_back(app::ReplaceQuestionBox(question));
+    if (duringQuestion) duringQuestion();
     int answer = ui::kIdCancel;  // an empty queue cancels
     if (!answers.empty()) {
       answer = answers.front();
@@ -55,8 +57,12 @@ class RecordingHost : public prep::PrepareHost {
     }
     return app::ReplaceAnswerOf(answer);
   }
-  void ReportWritten(prep::WrittenKind kind, const std::string& path) override {
-    boxes.push_back(app::WrittenBox(kind, path));
+  void ReportWritten(prep::WrittenKind kind, const std::string& path,
+                     const std::string& notice) override {
+    boxes.push_back(app::WrittenBox(kind, path, notice));
+  }
+  void ReportCancelled(const std::string& notice) override {
+    if (app::HasCancelledBox(notice)) boxes.push_back(app::CancelledBox(notice));
   }
   void ReportFailure(const prep::PrepareFailure& failure) override {
     boxes.push_back(app::FailureBox(failure));
@@ -69,7 +75,8 @@ class RecordingHost : public prep::PrepareHost {
   /// Forgets every answer and record.
   void Reset() { *this = RecordingHost(); }
 
-  std::deque<int> answers;  ///< kId* answers of the question
+  std::deque<int> answers;               ///< kId* answers of the question
+  std::function<void()> duringQuestion;  ///< what happens while the question is open
   bool showFile = false;
   std::vector<ui::MessageBoxCall> boxes;
   std::vector<std::string> shownFiles;
@@ -265,13 +272,13 @@ TEST_F(PrepareCommandTest, FailedWriteKeepsTheModuleAndIsReportedNotCelebrated) 
       host.Reset();
       const std::string path = Module(JoinLines(kModuleLines, "\n"));
       const auto before = Snapshot(dir.File("f"));
-      quillet::plat::InjectFileReplaceFailure(step, kDiskFull);
+      const std::string target = answer == ui::kIdYes ? path : dir.File("f/RSICross-BT.afl");
+      quillet::plat::InjectFileReplaceFailure(step, kDiskFull, target);
       EXPECT_EQ(Run({answer}, true), PrepareOutcome::kFailed);
       quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
 
       EXPECT_EQ(Snapshot(dir.File("f")), before);
       ASSERT_EQ(host.boxes.size(), 2u);  // the question, then the failure
-      const std::string target = answer == ui::kIdYes ? path : dir.File("f/RSICross-BT.afl");
       const std::string what = step == FileReplaceStep::kCreate ? "Cannot create a file beside '"
                                : step == FileReplaceStep::kMove ? "Cannot replace '"
                                                                 : "Cannot write '";
@@ -295,18 +302,111 @@ TEST_F(PrepareCommandTest, ReadOnlyModuleIsRefused) {
   EXPECT_EQ(host.boxes[1].flags, kFailureFlags);
 }
 
-TEST_F(PrepareCommandTest, FailedScratchCopyStopsBeforeTheQuestion) {
-  const std::string original = JoinLines(kModuleLines);
-  const std::string path = Module(original);
-  fs::create_directory(dir.File("w/DEVadu.txt"));  // cannot be written as a file
+// The scratch copy is a by-product: when it cannot be written the
+// preparation goes on, and the box that ends the command says so once.
+TEST_F(PrepareCommandTest, FailedScratchCopyIsToldWithTheLastBoxAndStopsNothing) {
+  const struct {
+    int answer;
+    PrepareOutcome outcome;
+    unsigned lastFlags;
+    std::string lastStart;  // "" : the notice alone
+  } cases[] = {
+      {ui::kIdYes, PrepareOutcome::kReplaced, 0x40030, "Replaced Module:\r\n"},
+      {ui::kIdNo, PrepareOutcome::kCreated, 0x40030, "Created new Module:\r\n"},
+      {ui::kIdCancel, PrepareOutcome::kCancelled, 0x40030, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("answer " + std::to_string(c.answer));
+    host.Reset();
+    const std::string original = JoinLines(kModuleLines);
+    const std::string path = Module(original);
+    fs::remove(dir.File("f/RSICross-BT.afl"));
+    fs::create_directories(dir.File("w/DEVadu.txt"));  // cannot be written as a file
+    EXPECT_EQ(Run({c.answer}), c.outcome);
+    ASSERT_EQ(host.boxes.size(), 2u);  // the question, then the last box
+    const std::string& last = host.boxes[1].text;
+    EXPECT_EQ(last.rfind(c.lastStart, 0), 0u) << last;
+    const std::string notice = last.substr(last.find("The scratch copy "));
+    EXPECT_NE(notice.find("DEVadu.txt could not be written ("), std::string::npos) << notice;
+    const std::string end = "; the preparation went on without it";
+    EXPECT_EQ(notice.substr(notice.size() - end.size() - (c.lastStart.empty() ? 0 : 2)),
+              end + (c.lastStart.empty() ? "" : "\r\n"));
+    EXPECT_EQ(host.boxes[1].flags, c.lastFlags);  // OK, warning icon, top-most: not a success
+    const std::string prepared = JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, path);
+    EXPECT_EQ(ReadBytes(path), c.answer == ui::kIdYes ? prepared : original);
+    EXPECT_EQ(fs::exists(dir.File("f/RSICross-BT.afl")), c.answer == ui::kIdNo);
+    EXPECT_TRUE(fs::is_directory(dir.File("w/DEVadu.txt")));
+  }
+}
+
+// An editor's save while the question is open (or while the module is
+// read) wins: the preparation is refused and the user's version stays.
+TEST_F(PrepareCommandTest, ASaveDuringTheRunIsKept) {
+  const struct {
+    const char* what;
+    bool newFile;  // moved over the module (cp/mv) instead of written in place
+  } saves[] = {{"saved as a new file", true}, {"saved in place", false}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.what);
+    host.Reset();
+    const std::string path = Module(JoinLines(kModuleLines));
+    const std::string saved = JoinLines(kModuleLines) + "// the user's new line\r\n";
+    host.duringQuestion = [&] {
+      if (save.newFile) {
+        fs::rename(dir.Write("f/saved.tmp", saved), path);
+      } else {
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 0, SEEK_END);
+        std::fputs("// the user's new line\r\n", f);
+        std::fclose(f);
+      }
+    };
+    EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
+    EXPECT_EQ(ReadBytes(path), saved);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    ExpectBox(1,
+              "Cannot replace '" + path +
+                  "': it changed after it was read (saved by another program?) and was left as "
+                  "it is; prepare it again\r\nIn Module:\r\n" +
+                  path,
+              kFailureFlags);
+  }
+}
+
+TEST_F(PrepareCommandTest, AModuleWithHardLinksIsRefusedAndANewModuleStillWorks) {
+  const std::string path = Module(JoinLines(kModuleLines));
+  std::error_code linked;
+  fs::create_hard_link(path, dir.File("f/Other.afl"), linked);
+  if (linked) GTEST_SKIP() << "no hard links here: " << linked.message();
   EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].text.rfind("Cannot open 'DEVadu.txt' (", 0), 0u) << host.boxes[0].text;
-  EXPECT_EQ(host.boxes[0].flags, kFailureFlags);
-  EXPECT_EQ(ReadBytes(path), original);
-  // The prepared text was not touched by the failed save.
-  EXPECT_EQ(std::string(preparer.preparedText),
-            JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, path));
+  ASSERT_EQ(host.boxes.size(), 2u);
+  ExpectBox(1,
+            "Cannot replace '" + path +
+                "': the file has 2 names (hard links), and the others would keep the old text; "
+                "write a new module instead\r\nIn Module:\r\n" +
+                path,
+            kFailureFlags);
+  EXPECT_EQ(ReadBytes(path), JoinLines(kModuleLines));
+  host.Reset();
+  EXPECT_EQ(Run({ui::kIdNo}), PrepareOutcome::kCreated);
+}
+
+// A link planted at the new module's or the scratch copy's name is replaced,
+// never written through.
+TEST_F(PrepareCommandTest, LinksAtTheSideFilesNamesAreNotFollowed) {
+  if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  const std::string path = Module(JoinLines(kModuleLines));
+  const std::string victim = dir.Write("victim.txt", "precious\r\n");
+  fs::create_symlink(victim, dir.File("f/RSICross-BT.afl"));
+  fs::create_symlink(dir.File("created-by-link.txt"), dir.File("w/DEVadu.txt"));
+  EXPECT_EQ(Run({ui::kIdNo}), PrepareOutcome::kCreated);
+  const std::string prepared = JoinLines(kModuleLines) + ExpectedSection({"Len", "Opt"}, path);
+  EXPECT_EQ(ReadBytes(victim), "precious\r\n");
+  EXPECT_FALSE(fs::exists(dir.File("created-by-link.txt")));
+  EXPECT_FALSE(fs::is_symlink(dir.File("f/RSICross-BT.afl")));
+  EXPECT_EQ(ReadBytes(dir.File("f/RSICross-BT.afl")), prepared);
+  EXPECT_EQ(Scratch(), prepared);
 }
 
 TEST_F(PrepareCommandTest, ReplacesThroughLinksKeepingPermissions) {
