@@ -1,13 +1,21 @@
 #include "support/IniFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "platform/FileIdentity.h"
+#include "platform/FileReplace.h"
+#include "platform/FileSystem.h"
+#include "platform/SysError.h"
+#include "txt/AsciiCase.h"
+#include "txt/FileOpen.h"
 
 namespace {
 
@@ -17,8 +25,6 @@ constexpr char kNewFileLineEnd[] = "\r\n";
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
-
-char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A name as the profile rules compare it: without the blanks around it.
 std::string TrimmedName(const char* name) {
@@ -122,10 +128,8 @@ Document Parse(const std::string& text) {
 }
 
 bool NameIs(const Document& doc, const Entry& e, const std::string& name) {
-  if (e.nameEnd - e.nameBegin != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (FoldUpper(doc.text[e.nameBegin + i]) != FoldUpper(name[i])) return false;
-  return true;
+  return e.nameEnd - e.nameBegin == name.size() &&
+         quillet::AsciiEqualFolded(doc.text.data() + e.nameBegin, name.data(), name.size());
 }
 
 // ---- Sections and keys --------------------------------------------------
@@ -225,10 +229,35 @@ std::string WithValue(const std::string& text, const std::string& section, const
   return updated.insert(after.next, head + keyLine + eol);
 }
 
-// ---- Files --------------------------------------------------------------
+// ---- Files, read once and kept while they do not change ----------------
+
+/// Attempts of a write whose file another writer changed in between.
+constexpr int kWriteAttempts = 3;
+
+// A settings file as read: its version, its text and the text as lines.
+struct ParsedFile {
+  ParsedFile(const quillet::plat::FileVersion& read, std::string bytes)
+      : version(read), text(std::move(bytes)), doc(Parse(text)) {}
+  ParsedFile(const ParsedFile&) = delete;
+  ParsedFile& operator=(const ParsedFile&) = delete;
+
+  const quillet::plat::FileVersion version;
+  const std::string text;
+  const Document doc;  ///< refers to text
+};
+
+struct FileCache {
+  std::mutex lock;
+  std::map<std::string, std::shared_ptr<const ParsedFile>> files;
+};
+
+FileCache& Cache() {
+  static FileCache cache;
+  return cache;
+}
 
 bool LoadFile(const char* path, std::string& text) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = quillet::txt::OpenFileNotFolder(path, "rb");
   if (f == nullptr) return false;
   text.clear();
   char block[65536];
@@ -239,31 +268,48 @@ bool LoadFile(const char* path, std::string& text) {
   return ok;
 }
 
-bool CreateWithText(const char* path, const std::string& text) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return (std::fclose(f) == 0) && ok;
+// The file at path as it is now: the copy kept from an earlier read while
+// the file is still that version, else read afresh (and kept). null when
+// there is no file or it cannot be read; `missing` tells which.
+std::shared_ptr<const ParsedFile> CurrentFile(const char* path, bool& missing) {
+  missing = false;
+  quillet::plat::FileVersion version;
+  if (!quillet::plat::ReadFileVersion(path, version)) {
+    missing = !quillet::plat::PathExists(path);
+    std::lock_guard<std::mutex> hold(Cache().lock);
+    Cache().files.erase(path);
+    return nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> hold(Cache().lock);
+    auto kept = Cache().files.find(path);
+    if (kept != Cache().files.end() && kept->second->version == version) return kept->second;
+  }
+  std::string text;
+  if (!LoadFile(path, text)) return nullptr;
+  auto file = std::make_shared<const ParsedFile>(version, std::move(text));
+  std::lock_guard<std::mutex> hold(Cache().lock);
+  Cache().files[path] = file;
+  return file;
 }
 
-// Writes the changed part of the file in place: from the first byte that
-// differs, then cuts the file to its new length. A read-only file refuses
-// the open, and nothing is changed.
-bool RewriteInPlace(const char* path, const std::string& before, const std::string& after) {
-  std::FILE* f = std::fopen(path, "r+b");
-  if (f == nullptr) return false;
-  std::size_t same = 0;
-  while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
-  std::size_t count = after.size() - same;
-  bool ok = std::fseek(f, static_cast<long>(same), SEEK_SET) == 0 &&
-            std::fwrite(after.data() + same, 1, count, f) == count && std::fflush(f) == 0;
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && after.size() < before.size()) {
-    std::error_code error;
-    fs::resize_file(fs::path(path), after.size(), error);
-    ok = !error;
-  }
-  return ok;
+// Makes the file hold text, the way modules are written: a new file beside
+// it, committed and moved over it (its mode kept; a link followed), so a
+// full disk or a crash never leaves it cut short. With `expected`, a file
+// that another writer changed since that version is not overwritten
+// (false with refused set). On failure the system's code is left as the
+// last system error.
+bool ReplaceText(const char* path, const std::string& text,
+                 const quillet::plat::FileVersion* expected, bool& refused) {
+  quillet::plat::FileReplaceOptions options;
+  options.expected = expected;
+  quillet::plat::FileReplaceError error;
+  refused = false;
+  if (quillet::plat::ReplaceFileContent(path, text.data(), text.size(), error, options))
+    return true;
+  refused = error.refusal == quillet::plat::FileReplaceRefusal::kChanged;
+  quillet::plat::SetLastSystemError(error.code);
+  return false;
 }
 
 bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
@@ -281,13 +327,14 @@ bool WritableArguments(const char* section, const char* key, const char* value, 
 int IniReadString(const char* section, const char* key, const char* deflt, char* out, int outSize,
                   const char* path) {
   if (outSize < 1) return 0;
-  std::string text;
   std::string value = DefaultValue(deflt);
-  if (section && key && path && LoadFile(path, text)) {
-    Document doc = Parse(text);
-    SectionPlace place = FindSection(doc, TrimmedName(section));
-    int k = place.found ? FindKey(doc, place, TrimmedName(key)) : -1;
-    if (k >= 0) value = Unquoted(text, doc.entries[k]);
+  bool missing = false;
+  std::shared_ptr<const ParsedFile> file;
+  if (section && key && path) file = CurrentFile(path, missing);
+  if (file) {
+    SectionPlace place = FindSection(file->doc, TrimmedName(section));
+    int k = place.found ? FindKey(file->doc, place, TrimmedName(key)) : -1;
+    if (k >= 0) value = Unquoted(file->text, file->doc.entries[k]);
   }
   std::size_t n = value.size() < static_cast<std::size_t>(outSize - 1) ? value.size() : outSize - 1;
   std::memcpy(out, value.data(), n);
@@ -296,13 +343,22 @@ int IniReadString(const char* section, const char* key, const char* deflt, char*
 }
 
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
-  if (!WritableArguments(section, key, value, path)) return false;
-  std::error_code error;
-  bool exists = fs::exists(fs::path(path), error);
-  if (error) return false;
-  std::string before;
-  if (exists && !LoadFile(path, before)) return false;
-  std::string after = WithValue(before, TrimmedName(section), TrimmedName(key), value);
-  if (!exists) return CreateWithText(path, after);
-  return after == before || RewriteInPlace(path, before, after);
+  if (!WritableArguments(section, key, value, path)) {
+    quillet::plat::SetLastSystemError(EINVAL);
+    return false;
+  }
+  for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+    bool missing = false;
+    const std::shared_ptr<const ParsedFile> file = CurrentFile(path, missing);
+    if (!file && !missing) return false;  // there, but not readable: never overwritten
+    const std::string before = file ? file->text : std::string();
+    const std::string after = WithValue(before, TrimmedName(section), TrimmedName(key), value);
+    if (file && after == before) return true;
+    bool refused = false;
+    if (ReplaceText(path, after, file ? &file->version : nullptr, refused)) return true;
+    if (!refused) return false;
+    // Another writer changed the file since it was read: apply the value to
+    // its text instead of undoing its change.
+  }
+  return false;
 }

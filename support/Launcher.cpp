@@ -21,8 +21,6 @@
 namespace plat = quillet::plat;
 namespace ui = quillet::ui;
 
-
-
 namespace {
 
 // The code reported when a missing file leaves no error code of its own

@@ -6,7 +6,9 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "platform/SysError.h"
 #include "support/FileOps.h"
+#include "support/Log.h"
 #include "txt/CTxt.h"
 #include "txt/TextHelpers.h"
 
@@ -49,6 +51,12 @@ std::string LimitedPath(std::string path) {
   if (path.size() > static_cast<std::size_t>(kSettingsPathBuffer - 1))
     path.resize(kSettingsPathBuffer - 1);
   return path;
+}
+
+// The report of the last settings write the system refused.
+std::string& WriteFailure() {
+  static std::string report;
+  return report;
 }
 
 // ---- The paths of this process ---------------------------------------------
@@ -153,7 +161,25 @@ void ResetSettingsPaths() { Paths() = ProgramPaths(); }
 void WriteSetting(const char* section, const char* key, const char* value, const char* file) {
   if (!Named(section) || !Named(key) || value == nullptr) return;
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return;
-  quillet::plat::WriteProfileValue(section, key, value, FileOrOwn(file));
+  const char* path = FileOrOwn(file);
+  if (quillet::plat::WriteProfileValue(section, key, value, path)) return;
+  std::string reason = quillet::plat::SystemErrorReason(quillet::plat::LastSystemError());
+  if (reason.empty()) reason = "the file cannot be written";
+  CTxt report;
+  report.Format(kSettingsWriteFailedFormat, path, reason.c_str());
+  WriteFailure() = static_cast<const char*>(report);
+  // The log reads settings itself; a failure while it does is kept, not logged again.
+  static bool logging = false;
+  if (logging) return;
+  logging = true;
+  LogTrace(kSettingsLogSource, 0, "%s", static_cast<const char*>(report));
+  logging = false;
+}
+
+std::string TakeSettingsWriteFailure() {
+  std::string report;
+  report.swap(WriteFailure());
+  return report;
 }
 
 int ReadSettingBuf(const char* section, const char* key, const char* deflt, char* buffer, int size,

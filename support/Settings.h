@@ -99,11 +99,26 @@ std::string IniBaseNameOfExe(const std::string& exePath, char separator);
 // ---- Reading and writing --------------------------------------------------
 
 /// Writes key=value into section, creating file, section and key as needed
-/// or replacing the value in place. Not reported, and the file unchanged,
-/// when the system refuses (read-only file or folder) or when an argument is
-/// null or empty or holds a line break (the file's lines would change).
+/// or replacing the value in place. The file is never cut short: the new
+/// text goes into a new file beside it that replaces it whole (its mode
+/// kept). Nothing changes when an argument is null or empty or holds a line
+/// break (the file's lines would change), or when the system refuses (a
+/// read-only file or folder, a full disk, not a plain file); a refusal by
+/// the system is logged and kept for TakeSettingsWriteFailure.
 void WriteSetting(const char* section, const char* key, const char* value,
                   const char* file = nullptr);
+
+/// Source name of the log line of a settings file that cannot be written.
+inline constexpr char kSettingsLogSource[] = "Settings";
+/// The report of a settings file that cannot be written: its path and the
+/// system's reason.
+inline constexpr char kSettingsWriteFailedFormat[] = "Cannot write the settings file %s (%s)";
+
+/// The report (kSettingsWriteFailedFormat) of the last write the system
+/// refused since the last call, so that a program can tell its user (the
+/// command line prints it as a warning); '' when every write reached its
+/// file.
+std::string TakeSettingsWriteFailure();
 
 /// result becomes the value of key (blanks around it and a pair of
 /// enclosing quotes removed; at most kSettingValueBuffer-1 characters), or

@@ -16,6 +16,7 @@
 #include "prep/ModulePreparer.h"
 #include "prep/PrepareCommand.h"
 #include "prep/UnifiedDiff.h"
+#include "support/Settings.h"
 #include "txt/CTxt.h"
 #include "txt/Version.h"
 
@@ -145,8 +146,9 @@ int CheckOutput(int status, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  const CliRequest request = ParseCommandLine(args);
+namespace {
+
+int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
   switch (request.command) {
     case CliCommand::kUsageError:
       if (request.error.empty())
@@ -168,6 +170,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
       return CheckOutput(RunPrepare(request, out, err), out, err);
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  const int status = RunRequest(ParseCommandLine(args), out, err);
+  // A settings file that could not be written (a default the log added, say).
+  PrintNotice(TakeSettingsWriteFailure(), err);
+  return status;
 }
 
 }  // namespace quillet::cli
