@@ -1,4 +1,4 @@
-// The local wall-clock time, to the millisecond.
+// The wall-clock time, local and UTC, to the millisecond.
 #ifndef QUILLET_PLATFORM_CLOCK_H
 #define QUILLET_PLATFORM_CLOCK_H
 
@@ -18,6 +18,10 @@ struct LocalTime {
 
 /// The local date and time now (GetLocalTime / clock_gettime + localtime_r).
 LocalTime LocalTimeNow();
+
+/// The date and time now in UTC, in the same record (GetSystemTime /
+/// clock_gettime + gmtime_r).
+LocalTime UtcTimeNow();
 
 }  // namespace quillet::plat
 

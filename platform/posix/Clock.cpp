@@ -14,4 +14,12 @@ LocalTime LocalTimeNow() {
   return LocalTimeFromTm(parts, static_cast<int>(now.tv_nsec / 1000000));
 }
 
+LocalTime UtcTimeNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm parts;
+  gmtime_r(&now.tv_sec, &parts);
+  return LocalTimeFromTm(parts, static_cast<int>(now.tv_nsec / 1000000));
+}
+
 }  // namespace quillet::plat

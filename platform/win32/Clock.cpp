@@ -12,4 +12,10 @@ LocalTime LocalTimeNow() {
   return LocalTimeFromSystemTime(st);
 }
 
+LocalTime UtcTimeNow() {
+  SYSTEMTIME st;
+  GetSystemTime(&st);
+  return LocalTimeFromSystemTime(st);
+}
+
 }  // namespace quillet::plat
