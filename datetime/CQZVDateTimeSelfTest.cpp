@@ -13,14 +13,14 @@ namespace {
 constexpr char kCalendarFile[] = "Lunar.csv";
 constexpr char kWorkdayLineFormat[] = "%d/%d/%d,%s,Series%d,?\r\n";
 constexpr char kWeekendLineFormat[] = "%d/%d/%d,%s\r\n";
-constexpr int kFirstYear = 2002;
-constexpr int kLastYear = 2004;
+constexpr int kCalendarFirstYear = 2002;
+constexpr int kCalendarLastYear = 2004;
 constexpr int kMaxDays = 20000;
 
 }  // namespace
 
 void CQZVDateTime::TestJulian() {
-  year = static_cast<unsigned char>(kFirstYear - CQZVDateTime::kFirstYear);
+  year = static_cast<unsigned char>(kCalendarFirstYear - CQZVDateTime::kFirstYear);
   month = 1;
   day = 1;
   std::FILE* file = quillet::txt::OpenFileNotFolder(kCalendarFile, "wb");
@@ -49,7 +49,7 @@ void CQZVDateTime::TestJulian() {
       ++errors;
     }
     ShiftDate(1);
-    if (GetYear() > kLastYear || i + 1 >= kMaxDays) break;
+    if (GetYear() > kCalendarLastYear || i + 1 >= kMaxDays) break;
   }
   if (file != nullptr) std::fclose(file);
   LogTrace(quillet::dt::kSelfTestSource, 0, quillet::dt::kSelfTestErrorsFormat, errors);

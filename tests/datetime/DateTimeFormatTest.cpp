@@ -74,14 +74,20 @@ TEST(DateTimeFormat, EdgeValues) {
     int style;
     const char* text;
   } cases[] = {
-      {CQZVDateTime(), 0, "19000000 00:00:00"},  {CQZVDateTime(), 12, "00/00/1900"},
-      {CQZVDateTime(), 21, "1900-Q1"},           {Dt(2010, 6, 5, 12, 30), 8, "12:30AM"},
-      {Dt(2010, 6, 5, 0, 15), 8, "00:15AM"},     {Dt(2010, 6, 5, 23, 59), 8, "11:59PM"},
-      {Dt(2010, 12, 31), 21, "2010-Q4"},         {Dt(2010, 12, 31), 23, "Dec/10"},
-      {Dt(2000, 6, 5), 4, "6/5/00"},             {Dt(2010, 13, 1), 22, "?13/2010"},
-      {Dt(2010, 0, 1), 23, "?0/10"},             {Dt(2155, 255, 255, 255, 255, 255), 16,
-                                                  "255/255/2155 243:255:255PM"},
-      {Dt(2010, 6, 5, 24, 0, 0), 7, "12:00:00PM"}, {Dt(2010, 7, 1), 21, "2010-Q3"},
+      {CQZVDateTime(), 0, "19000000 00:00:00"},
+      {CQZVDateTime(), 12, "00/00/1900"},
+      {CQZVDateTime(), 21, "1900-Q1"},
+      {Dt(2010, 6, 5, 12, 30), 8, "12:30AM"},
+      {Dt(2010, 6, 5, 0, 15), 8, "00:15AM"},
+      {Dt(2010, 6, 5, 23, 59), 8, "11:59PM"},
+      {Dt(2010, 12, 31), 21, "2010-Q4"},
+      {Dt(2010, 12, 31), 23, "Dec/10"},
+      {Dt(2000, 6, 5), 4, "6/5/00"},
+      {Dt(2010, 13, 1), 22, "?13/2010"},
+      {Dt(2010, 0, 1), 23, "?0/10"},
+      {Dt(2155, 255, 255, 255, 255, 255), 16, "255/255/2155 243:255:255PM"},
+      {Dt(2010, 6, 5, 24, 0, 0), 7, "12:00:00PM"},
+      {Dt(2010, 7, 1), 21, "2010-Q3"},
   };
   for (const auto& c : cases) EXPECT_EQ(Txt(c.value, c.style), c.text) << Fields(c.value);
 }
@@ -129,7 +135,7 @@ TEST(DateTimeFormat, MonthAndWeekDayNames) {
   const struct {
     int month, abbreviated;
     const char* text;
-  } months[] = {{0, 1, "?0"},  {13, 0, "?13"}, {6, 0, "June"},     {6, 1, "Jun"},
+  } months[] = {{0, 1, "?0"},      {13, 0, "?13"},      {6, 0, "June"}, {6, 1, "Jun"},
                 {1, 0, "January"}, {9, 0, "September"}, {12, 1, "Dec"}, {-3, 1, "?-3"}};
   for (const auto& m : months) {
     CTxt text;
@@ -140,9 +146,9 @@ TEST(DateTimeFormat, MonthAndWeekDayNames) {
     int day, abbreviated, mondayBased;
     const char* text;
   } days[] = {
-      {3, 0, 0, "Wednsday"}, {5, 1, 1, "Sat"},  {6, 0, 1, "Sunday"}, {10, 1, 0, "Wed"},
-      {-1, 1, 0, "?-1"},     {0, 0, 0, "Sunday"}, {0, 0, 1, "Monday"}, {4, 0, 0, "Thursday"},
-      {-7, 1, 0, "Sun"},     {-1, 1, 1, "Sun"},  {13, 0, 1, "Sunday"}, {2, 1, 2, "Tue"},
+      {3, 0, 0, "Wednsday"}, {5, 1, 1, "Sat"},    {6, 0, 1, "Sunday"},  {10, 1, 0, "Wed"},
+      {-1, 1, 0, "?-1"},     {0, 0, 0, "Sunday"}, {0, 0, 1, "Monday"},  {4, 0, 0, "Thursday"},
+      {-7, 1, 0, "Sun"},     {-1, 1, 1, "Sun"},   {13, 0, 1, "Sunday"}, {2, 1, 2, "Tue"},
   };
   for (const auto& d : days) {
     CTxt text;

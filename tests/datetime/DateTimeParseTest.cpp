@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "datetime/CQZVDateTime.h"
@@ -32,8 +32,8 @@ TEST(DateTimeText, TrimBlanksTakesBlanksAndTabsFromBothEnds) {
   const struct {
     const char* text;
     const char* trimmed;
-  } cases[] = {{"  6/5/2010\t ", "6/5/2010"}, {" \t \t", ""}, {"", ""}, {"a b", "a b"},
-               {"\tx\n", "x\n"}};
+  } cases[] = {
+      {"  6/5/2010\t ", "6/5/2010"}, {" \t \t", ""}, {"", ""}, {"a b", "a b"}, {"\tx\n", "x\n"}};
   for (const auto& c : cases) {
     std::string copy = c.text;
     EXPECT_EQ(quillet::dt::StrTrimBlanks(copy.data()), static_cast<int>(std::strlen(c.trimmed)));
@@ -59,7 +59,7 @@ TEST(DateTimeText, MonthAndWeekDayNames) {
   const struct {
     const char* field;
     int month;
-  } months[] = {{"June", 6}, {"JUN", 6}, {"jun", 6}, {"Ju", 7}, {"Ma", 5},
+  } months[] = {{"June", 6}, {"JUN", 6},  {"jun", 6},  {"Ju", 7},  {"Ma", 5},
                 {"", 12},    {"Dec", 12}, {"Sept", 9}, {"Xyz", 0}, {"j", 7}};
   for (const auto& m : months)
     EXPECT_EQ(quillet::dt::MatchMonthName(m.field, 0), m.month) << m.field;
@@ -67,8 +67,8 @@ TEST(DateTimeText, MonthAndWeekDayNames) {
   const struct {
     const char* name;
     int mondayBased, expected;
-  } values[] = {{"Wednesday", 0, 3}, {"wed", 1, 2}, {"Sunday", 1, 6}, {"Sunday", 0, 0},
-                {"We", 0, -1},       {"", 1, -1},   {"SATURDAY", 0, 6}, {"Saturday", 1, 5},
+  } values[] = {{"Wednesday", 0, 3}, {"wed", 1, 2},   {"Sunday", 1, 6},   {"Sunday", 0, 0},
+                {"We", 0, -1},       {"", 1, -1},     {"SATURDAY", 0, 6}, {"Saturday", 1, 5},
                 {"Mon", 1, 0},       {"Monday", 2, 1}};
   for (const auto& v : values)
     EXPECT_EQ(CQZVDateTime::GetWeekDayVal(v.name, v.mondayBased), v.expected) << v.name;
@@ -81,15 +81,33 @@ TEST(DateTimeText, DateTexts) {
     const char* text;
     int expected;
   } cases[] = {
-      {"6/5/2010", 20100605},   {"6/5/10", 20100605},   {"2010-06-05", 20100605},
-      {"10-6-5", 20100605},     {"100605", 20100605},   {"20100605", 20100605},
-      {"991231", 19991231},     {"1231", 20001231},     {"6/5/69", 20690605},
-      {"6/5/70", 19700605},     {"6/31/2010", -3},      {"2/29/2011", -3},
-      {"2/29/2012", 20120229},  {"13/1/2010", -2},      {"0/1/2010", -2},
-      {"6/5/1899", -1},         {"6/5/3000", -1},       {"6/5/-5", 19950605},
-      {"20101399", 20101399},   {"19000000", 19000000}, {"abc", -1},
-      {"", -2},                 {"2010-13-05", -2},     {"2010-02-30", -3},
-      {"x-6-5", 20000605},      {"30000101", -1},       {"100", 20000100},
+      {"6/5/2010", 20100605},
+      {"6/5/10", 20100605},
+      {"2010-06-05", 20100605},
+      {"10-6-5", 20100605},
+      {"100605", 20100605},
+      {"20100605", 20100605},
+      {"991231", 19991231},
+      {"1231", 20001231},
+      {"6/5/69", 20690605},
+      {"6/5/70", 19700605},
+      {"6/31/2010", -3},
+      {"2/29/2011", -3},
+      {"2/29/2012", 20120229},
+      {"13/1/2010", -2},
+      {"0/1/2010", -2},
+      {"6/5/1899", -1},
+      {"6/5/3000", -1},
+      {"6/5/-5", 19950605},
+      {"20101399", 20101399},
+      {"19000000", 19000000},
+      {"abc", -1},
+      {"", -2},
+      {"2010-13-05", -2},
+      {"2010-02-30", -3},
+      {"x-6-5", 20000605},
+      {"30000101", -1},
+      {"100", 20000100},
   };
   for (const auto& c : cases)
     EXPECT_EQ(quillet::dt::ParseDateText(c.text), c.expected) << "'" << c.text << "'";
@@ -102,11 +120,16 @@ TEST(DateTimeText, TimeTexts) {
     const char* text;
     int expected;
   } cases[] = {
-      {"10", 100000},         {"1030", 103000},      {"103015", 103015},   {"", 0},
-      {"23", 230000},         {"24", 2400},          {"2359", 235900},     {"10:21:44", 102144},
-      {"10:21", 102100},      {"10:21 PM", 222100},  {"10:21:44pm", 222144}, {"12:30 PM", 123000},
-      {"0:30 PM", 123000},    {"24:00:00", -1},      {"10:60", -2},        {"10:21:60", -3},
-      {"-1:00", -1},          {"10:30 AM", 103000},  {"1:30 PMx", 133000}, {"abc", 0},
+      {"10", 100000},         {"1030", 103000},
+      {"103015", 103015},     {"", 0},
+      {"23", 230000},         {"24", 2400},
+      {"2359", 235900},       {"10:21:44", 102144},
+      {"10:21", 102100},      {"10:21 PM", 222100},
+      {"10:21:44pm", 222144}, {"12:30 PM", 123000},
+      {"0:30 PM", 123000},    {"24:00:00", -1},
+      {"10:60", -2},          {"10:21:60", -3},
+      {"-1:00", -1},          {"10:30 AM", 103000},
+      {"1:30 PMx", 133000},   {"abc", 0},
       {"10:", 100000},        {"9999999999", 2147483647},
   };
   for (const auto& c : cases)
@@ -154,9 +177,9 @@ TEST(DateTimeBuild, DateAlpha) {
       {"SATURDAY, JUNE 05, 2010", 3, 1, 2, ' ', 2},  // the caller passes fields 2-3 only
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CQZVDateTime::GetDateAlpha(c.text, c.yearField, c.monthField, c.dayField,
-                                         c.delimiter),
-              c.expected)
+    EXPECT_EQ(
+        CQZVDateTime::GetDateAlpha(c.text, c.yearField, c.monthField, c.dayField, c.delimiter),
+        c.expected)
         << c.text;
   EXPECT_EQ(CQZVDateTime::GetDateAlpha("Jun 5", -1, 2, 3, '/'), year * 10000 + 605);
   EXPECT_EQ(CQZVDateTime::GetDateAlpha("June 5 2009", -1, 2, 3, '/'), year * 10000 + 605);
@@ -168,10 +191,10 @@ TEST(DateTimeBuild, TimeAlpha) {
     const char* text;
     int expected;
   } cases[] = {
-      {"10.5", 103000}, {"10.25", 101500}, {"1:30", 13000},     {"1:30 PM", 13000},
-      {"10", 100000},   {"1030", 103000},  {"103015", 103015},  {"24:00", -1},
-      {"10:61", -2},    {"10:1:61", -3},   {"0.5", 3000},       {"-1.5", -13000},
-      {"inf", 0},       {"1e300", 10000},  {"300000.5", -1},    {"", 0},
+      {"10.5", 103000}, {"10.25", 101500}, {"1:30", 13000},    {"1:30 PM", 13000},
+      {"10", 100000},   {"1030", 103000},  {"103015", 103015}, {"24:00", -1},
+      {"10:61", -2},    {"10:1:61", -3},   {"0.5", 3000},      {"-1.5", -13000},
+      {"inf", 0},       {"1e300", 10000},  {"300000.5", -1},   {"", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CQZVDateTime::GetTimeAlpha(c.text), c.expected) << "'" << c.text << "'";
@@ -201,10 +224,10 @@ TEST_F(DateTimeParseTest, SetDTFromText) {
       {"6/31/2010", -1, "2001-02-03 04:05:06"},
       {"6/5/2010 25:00", -2, "2001-02-03 04:05:06"},
       {"6/5/1899", -1, "2001-02-03 04:05:06"},
-      {"12:30:00", -1, "2001-02-03 12:30:00"},  // a time alone: stored, date missing
+      {"12:30:00", -1, "2001-02-03 12:30:00"},     // a time alone: stored, date missing
       {"12:30:00 PM", -1, "2001-02-03 12:30:00"},  // only the first word counts
       {"25:30:00", -2, "2001-02-03 04:05:06"},
-      {"6/5/2156", -1, "2001-02-03 04:05:06"},  // beyond the year field
+      {"6/5/2156", -1, "2001-02-03 04:05:06"},        // beyond the year field
       {"19000000 10:00", -1, "2001-02-03 04:05:06"},  // no IsDate, nothing changed
       {"6/5/2010 250000", -2, "2001-02-03 04:05:06"},
       {"20101399", 0, "2010-13-99 00:00:00"},
@@ -215,9 +238,9 @@ TEST_F(DateTimeParseTest, SetDTFromText) {
     EXPECT_EQ(Fields(v), c.fields) << "'" << c.text << "'";
   }
   const std::vector<std::string> log = LogTexts();
-  EXPECT_EQ(log, (std::vector<std::string>{"Invalid Date: 0", "Invalid Date: 0",
-                                           "Invalid Date: 21560605", "Invalid Date: 19000000",
-                                           "Invalid Time: 250000"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"Invalid Date: 0", "Invalid Date: 0", "Invalid Date: 21560605",
+                                     "Invalid Date: 19000000", "Invalid Time: 250000"}));
 }
 
 TEST_F(DateTimeParseTest, SetDTEmptiesOnBlankText) {
@@ -281,13 +304,13 @@ TEST_F(DateTimeParseTest, SetTimeFromText) {
     int result;
     const char* fields;
   } cases[] = {
-      {"10PM", 0, "2010-06-05 22:00:00"},       {"10:30 PM", 0, "2010-06-05 22:30:00"},
-      {"10:30pm", 0, "2010-06-05 22:30:00"},    {"22:30 PM", 0, "2010-06-05 22:30:00"},
-      {"12:30 PM", 0, "2010-06-05 12:30:00"},   {"12:30 AM", 0, "2010-06-05 12:30:00"},
-      {"240000", 0, "2010-06-05 12:00:00"},     {"", 0, "2010-06-05 00:00:00"},
-      {" \t", 0, "2010-06-05 00:00:00"},        {"10:21:44", 0, "2010-06-05 10:21:44"},
-      {"24:00:00", -2, "2010-06-05 01:02:03"},  {"250000", -2, "2010-06-05 01:02:03"},
-      {"1030", 0, "2010-06-05 10:30:00"},       {"P", 0, "2010-06-05 00:00:00"},
+      {"10PM", 0, "2010-06-05 22:00:00"},      {"10:30 PM", 0, "2010-06-05 22:30:00"},
+      {"10:30pm", 0, "2010-06-05 22:30:00"},   {"22:30 PM", 0, "2010-06-05 22:30:00"},
+      {"12:30 PM", 0, "2010-06-05 12:30:00"},  {"12:30 AM", 0, "2010-06-05 12:30:00"},
+      {"240000", 0, "2010-06-05 12:00:00"},    {"", 0, "2010-06-05 00:00:00"},
+      {" \t", 0, "2010-06-05 00:00:00"},       {"10:21:44", 0, "2010-06-05 10:21:44"},
+      {"24:00:00", -2, "2010-06-05 01:02:03"}, {"250000", -2, "2010-06-05 01:02:03"},
+      {"1030", 0, "2010-06-05 10:30:00"},      {"P", 0, "2010-06-05 00:00:00"},
   };
   for (const auto& c : cases) {
     CQZVDateTime v = Dt(2010, 6, 5, 1, 2, 3);

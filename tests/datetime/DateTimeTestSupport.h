@@ -18,8 +18,7 @@
 namespace quillet::test {
 
 /// A value with the given fields (year written out in full), unchecked.
-inline CQZVDateTime Dt(int year, int month, int day, int hour = 0, int minute = 0,
-                       int second = 0) {
+inline CQZVDateTime Dt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   CQZVDateTime v;
   v.year = static_cast<unsigned char>(year - 1900);
   v.month = static_cast<unsigned char>(month);

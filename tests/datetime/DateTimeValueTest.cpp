@@ -101,12 +101,18 @@ TEST(DateTimeState, ValidityChecksEveryFieldButTheYear) {
     CQZVDateTime value;
     int valid;
   } cases[] = {
-      {Dt(2010, 6, 5, 10, 21, 44), 1}, {Dt(1900, 1, 1), 1},
-      {Dt(2155, 12, 31, 23, 59, 59), 1}, {Dt(2012, 2, 29), 1},
-      {Dt(2010, 2, 29), 0},            {Dt(1900, 2, 29), 0},
-      {Dt(2010, 0, 5), 0},             {Dt(2010, 13, 5), 0},
-      {Dt(2010, 6, 0), 0},             {Dt(2010, 6, 31), 0},
-      {Dt(2010, 6, 5, 24, 0, 0), 0},   {Dt(2010, 6, 5, 23, 60, 0), 0},
+      {Dt(2010, 6, 5, 10, 21, 44), 1},
+      {Dt(1900, 1, 1), 1},
+      {Dt(2155, 12, 31, 23, 59, 59), 1},
+      {Dt(2012, 2, 29), 1},
+      {Dt(2010, 2, 29), 0},
+      {Dt(1900, 2, 29), 0},
+      {Dt(2010, 0, 5), 0},
+      {Dt(2010, 13, 5), 0},
+      {Dt(2010, 6, 0), 0},
+      {Dt(2010, 6, 31), 0},
+      {Dt(2010, 6, 5, 24, 0, 0), 0},
+      {Dt(2010, 6, 5, 23, 60, 0), 0},
       {Dt(2010, 6, 5, 23, 0, 60), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.IsValid(), c.valid) << Fields(c.value);
@@ -129,7 +135,7 @@ TEST(DateTimeState, DateAndTimeNumberChecksAtTheirBounds) {
 TEST(DateTimeState, MonthLengthsAndTheLeapRule) {
   const struct {
     int year, month, days;
-  } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2012, 2, 29}, {2010, 2, 28}, {2100, 2, 28},
+  } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2012, 2, 29},  {2010, 2, 28}, {2100, 2, 28},
                 {2010, 1, 31}, {2010, 4, 30}, {2010, 12, 31}, {2010, 13, 0}, {2010, 0, 0},
                 {2010, -1, 0}, {-4, 2, 29},   {-100, 2, 28},  {-400, 2, 29}};
   for (const auto& m : months)
@@ -169,10 +175,17 @@ TEST(DateTimeForms, TimeShiftWrapsIntoOneDay) {
     int hour, minute, second, shift;
     unsigned long expected;
   } cases[] = {
-      {0, 0, 0, -1, 235959},        {23, 30, 0, 3600, 3000},      {23, 30, 0, 1800, 240000},
-      {10, 0, 0, 2 * 86400, 100000}, {0, 0, 0, -86400, 0},        {0, 0, 0, -86401, 235959},
-      {10, 0, 0, -3 * 86400, 100000}, {0, 0, 0, 86400, 240000},   {0, 0, 0, 86401, 1},
-      {0, 0, 0, 2147483647, 31407}, {0, 0, 0, -2147483647 - 1, 204552},
+      {0, 0, 0, -1, 235959},
+      {23, 30, 0, 3600, 3000},
+      {23, 30, 0, 1800, 240000},
+      {10, 0, 0, 2 * 86400, 100000},
+      {0, 0, 0, -86400, 0},
+      {0, 0, 0, -86401, 235959},
+      {10, 0, 0, -3 * 86400, 100000},
+      {0, 0, 0, 86400, 240000},
+      {0, 0, 0, 86401, 1},
+      {0, 0, 0, 2147483647, 31407},
+      {0, 0, 0, -2147483647 - 1, 204552},
   };
   for (const auto& c : cases) {
     const CQZVDateTime v = Dt(2010, 6, 5, c.hour, c.minute, c.second);
@@ -224,8 +237,9 @@ TEST(DateTimeCompare, SameDateNamesTheFirstDifference) {
     CQZVDateTime other;
     int expected;
   } cases[] = {
-      {Dt(2011, 7, 5), 2}, {Dt(2011, 6, 5), 1}, {Dt(2010, 6, 4), 3},
-      {Dt(2010, 6, 5, 23, 59, 59), 0}, {Dt(2011, 7, 6), 3},
+      {Dt(2011, 7, 5), 2}, {Dt(2011, 6, 5), 1},
+      {Dt(2010, 6, 4), 3}, {Dt(2010, 6, 5, 23, 59, 59), 0},
+      {Dt(2011, 7, 6), 3},
   };
   for (const auto& c : cases) EXPECT_EQ(june5.SameDate(&c.other), c.expected) << Fields(c.other);
 }
@@ -242,7 +256,7 @@ TEST(DateTimeCompare, RangeByValues) {
     const CQZVDateTime* to;
     int expected;
   } cases[] = {
-      {nullptr, &empty, 1}, {nullptr, nullptr, 1}, {&before, &after, 1}, {&same, &same, 1},
+      {nullptr, &empty, 1}, {nullptr, nullptr, 1}, {&before, &after, 1},     {&same, &same, 1},
       {&after, nullptr, 0}, {nullptr, &before, 0}, {&monthless, nullptr, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(v.IsDTRange(c.from, c.to), c.expected);
