@@ -284,12 +284,18 @@ int CQZVDateTime::GetWeekSeq(int mode) const {
 int CQZVDateTime::SetDTJul(int julian) {
   SetNow();
   SetTimeSec(0);
-  const std::int64_t k = static_cast<std::int64_t>(julian) - GetJulian();
-  if (k != 0) {
-    CivilDate date = DateOf(*this);
+  CivilDate date = DateOf(*this);
+  std::int64_t k;
+  if (IsCalendarDate(date)) {
+    // Stepping from a calendar date lands on the date of the day number.
+    k = static_cast<std::int64_t>(julian) -
+        (DaysFromCivil(date.year, date.month, date.day) + kJulianOfUnixEpoch);
+    date = CivilFromDays(julian - kJulianOfUnixEpoch);
+  } else {
+    k = static_cast<std::int64_t>(julian) - GetJulian();
     StepDays(date, k);
-    StoreDate(*this, date);
   }
+  if (k != 0) StoreDate(*this, date);
   return SaturateToInt(k);
 }
 

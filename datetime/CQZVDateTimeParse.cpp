@@ -82,6 +82,9 @@ bool EndsWithPm(const WorkingCopy& copy) {
 }  // namespace
 
 int CQZVDateTime::SetDT(const char* text) {
+  int date, time;
+  if (ReadCommonDateTime(text, &date, &time))
+    return SetDT(static_cast<unsigned long>(date), static_cast<unsigned long>(time));
   const WorkingCopy copy(text);
   if (copy.length == 0) {
     Reset();
@@ -93,25 +96,26 @@ int CQZVDateTime::SetDT(const char* text) {
     if (keyword == Keyword::kToday || keyword == Keyword::kTodayEastern) SetTime(0, 0, 0);
     return 0;
   }
-  const Field first(copy.text, ' ', 1, 1);
-  if (LeadingInt(first.text) == 0) return 0;
-  if (CountDelim(first.text, ':') >= 2) {
-    // A time alone: stored, and the missing date reported.
-    const int time = ParseTimeText(first.text);
-    if (time < 0) return -2;
-    return SetDT(0UL, static_cast<unsigned long>(time));
+  const TextReading reading = ReadDateTimeText(copy.text);
+  switch (reading.kind) {
+    case TextReading::kNoNumber:
+      return 0;
+    case TextReading::kNoDate:
+      return -1;
+    case TextReading::kNoTime:
+      return -2;
+    case TextReading::kTimeAlone:
+      // Stored, and the missing date reported.
+      return SetDT(0UL, static_cast<unsigned long>(reading.time));
+    case TextReading::kDateTime:
+      break;
   }
-  const int date = ParseDateText(first.text);
-  if (date < 0) return -1;
-  const Field clock(copy.text, ' ', 2, 3);
-  const int time = ParseTimeText(clock.text);
-  if (time < 0) return -2;
-  if (!IsTime(static_cast<unsigned long>(time))) {
-    LogInvalidTime(time);
+  if (!IsTime(static_cast<unsigned long>(reading.time))) {
+    LogInvalidTime(reading.time);
     return -2;
   }
-  if (!AcceptDate(date)) return -1;
-  return SetDT(static_cast<unsigned long>(date), static_cast<unsigned long>(time));
+  if (!AcceptDate(reading.date)) return -1;
+  return SetDT(static_cast<unsigned long>(reading.date), static_cast<unsigned long>(reading.time));
 }
 
 int CQZVDateTime::SetTime(const char* text) {

@@ -75,6 +75,25 @@ int DateOfFields(const char* text, char delimiter, int yearField, int monthField
   return year * 10000 + month * 100 + day;
 }
 
+// Reads a run of minDigits..maxDigits digits at p (a longer run fails).
+bool ReadDigits(const char*& p, int minDigits, int maxDigits, int* value) {
+  int n = 0, v = 0;
+  while (IsDigit(*p) && n <= maxDigits) {
+    v = v * 10 + (*p++ - '0');
+    ++n;
+  }
+  if (n < minDigits || n > maxDigits) return false;
+  *value = v;
+  return true;
+}
+
+// Month and day of the dash and slash forms after the year rule, as
+// DateOfFields accepts them.
+bool AcceptsMonthDay(int year, int month, int day) {
+  return IsParsedYear(year) && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(year, month);
+}
+
 }  // namespace
 
 int StrTrimBlanks(char* text) {
@@ -152,6 +171,69 @@ int TimeNumberOfFields(const char* text, bool pmRule) {
   if (second < 0 || second > 59) return -3;
   if (pmRule && hour < 12 && StrFindNoCase(text, "PM") >= 0) hour += 12;
   return hour * 10000 + minute * 100 + second;
+}
+
+TextReading ReadDateTimeText(const char* trimmed) {
+  TextReading reading;
+  const Field first(trimmed, ' ', 1);
+  if (LeadingInt(first.text) == 0) return reading;
+  if (CountDelim(first.text, ':') >= 2) {
+    reading.time = ParseTimeText(first.text);
+    reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kTimeAlone;
+    return reading;
+  }
+  reading.date = ParseDateText(first.text);
+  if (reading.date < 0) {
+    reading.kind = TextReading::kNoDate;
+    return reading;
+  }
+  char clock[CQZVDateTime::kFieldBuffer];
+  strfld(trimmed, ' ', 2, 3, clock, sizeof clock);
+  reading.time = ParseTimeText(clock);
+  reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kDateTime;
+  return reading;
+}
+
+bool ReadCommonDateTime(const char* text, int* date, int* time) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  while (IsBlankOrTab(*p)) ++p;
+  const char* form = p;
+  int first, year, month, day;
+  if (!ReadDigits(p, 1, 8, &first) || first == 0) return false;
+  const long digits = p - form;
+  if (digits == 8) {
+    // A date number is taken as it is, month and day untested.
+    if (first < 19000101 || first > 29991231) return false;
+    year = first / 10000;
+    *date = first;
+  } else {
+    if (digits == 4 && *p == '-') {
+      year = ExpandYear(first);
+      if (!ReadDigits(++p, 1, 2, &month) || *p != '-' || !ReadDigits(++p, 1, 2, &day)) return false;
+    } else if (digits <= 2 && *p == '/') {
+      month = first;
+      int written;
+      if (!ReadDigits(++p, 1, 2, &day) || *p != '/' || !ReadDigits(++p, 4, 4, &written))
+        return false;
+      year = ExpandYear(written);
+    } else {
+      return false;
+    }
+    if (!AcceptsMonthDay(year, month, day)) return false;
+    *date = year * 10000 + month * 100 + day;
+  }
+  if (year > CQZVDateTime::kLastYear) return false;
+  int hour = 0, minute = 0, second = 0;
+  if (*p == ' ') {
+    if (!ReadDigits(++p, 1, 2, &hour) || *p != ':' || !ReadDigits(++p, 1, 2, &minute)) return false;
+    if (*p == ':' && !ReadDigits(++p, 1, 2, &second)) return false;
+    if (hour > 23 || minute > 59 || second > 59) return false;
+  }
+  while (IsBlankOrTab(*p)) ++p;
+  if (*p != '\0' || p - text > CQZVDateTime::kMaxParsedText) return false;
+  *time = hour * 10000 + minute * 100 + second;
+  return true;
 }
 
 int ParseTimeText(const char* text) {

@@ -51,6 +51,36 @@ int ParseDateText(const char* text);
 /// below 12. Results below 0: -1 hour, -2 minute, -3 second.
 int ParseTimeText(const char* text);
 
+/// What SetDT makes of a trimmed text that is neither empty nor a keyword.
+struct TextReading {
+  enum Kind {
+    kNoNumber,   ///< the first word does not begin with a non-zero number
+    kTimeAlone,  ///< the first word is a time (in `time`); no date
+    kNoTime,     ///< the first word is a time that does not parse, or words 2-3 are no time
+    kNoDate,     ///< the first word is no date
+    kDateTime,   ///< `date` from word 1, `time` from words 2-3 (00:00:00 when absent)
+  };
+  Kind kind = kNoNumber;
+  int date = 0;
+  int time = 0;
+};
+
+/// The general reading: the first blank-separated word (cut to 99
+/// characters) is a time when it holds a colon, else a date (ParseDateText);
+/// words 2 to 3 are the time (ParseTimeText).
+TextReading ReadDateTimeText(const char* trimmed);
+
+/// The forms price files hold, read without copying or splitting the text:
+/// 'yyyymmdd', 'yyyy-m-d' and 'm/d/yyyy' (month and day of one or two
+/// digits), each alone or followed by one blank and 'h:mm' or 'h:mm:ss'
+/// (hour, minute and second of one or two digits), with blanks and tabs
+/// around, in at most CQZVDateTime::kMaxParsedText characters. true, with
+/// the date and time numbers, only when ReadDateTimeText of the trimmed text
+/// gives the same kDateTime and the value takes both numbers as they are
+/// (IsTime; IsDate and a year up to 2155); false leaves the text to the
+/// general reading.
+bool ReadCommonDateTime(const char* text, int* date, int* time);
+
 /// Time number of a text without colons read as ParseTimeText reads it
 /// (whole hours, HHMM or HHMMSS), kept within the int range.
 int TimeNumberOfInteger(const char* text);

@@ -2,6 +2,8 @@
 #ifndef QUILLET_PLATFORM_CLOCK_H
 #define QUILLET_PLATFORM_CLOCK_H
 
+#include <cstdint>
+
 namespace quillet::plat {
 
 /// A local date and time, field by field as the Windows SYSTEMTIME holds it.
@@ -22,6 +24,10 @@ LocalTime LocalTimeNow();
 /// The date and time now in UTC, in the same record (GetSystemTime /
 /// clock_gettime + gmtime_r).
 LocalTime UtcTimeNow();
+
+/// Whole seconds since 1970-01-01 00:00 UTC now (GetSystemTimeAsFileTime /
+/// time), the fraction dropped.
+std::int64_t CalendarSecondsNow();
 
 }  // namespace quillet::plat
 

@@ -1,7 +1,8 @@
 // The local time zone's rules: calendar time (seconds since 1970-01-01
 // 00:00 UTC) to the local wall clock and back, and the daylight-saving shift
-// in force now. The zone is the process's (TZ on POSIX, read again on every
-// call; the system's zone on Windows).
+// in force now. The zone is the process's: on POSIX the one TZ named when the
+// C library last read it (at its first use, and at every tzset), on Windows
+// the system's.
 #ifndef QUILLET_PLATFORM_TIMEZONE_H
 #define QUILLET_PLATFORM_TIMEZONE_H
 

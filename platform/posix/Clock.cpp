@@ -22,4 +22,6 @@ LocalTime UtcTimeNow() {
   return LocalTimeFromTm(parts, static_cast<int>(now.tv_nsec / 1000000));
 }
 
+std::int64_t CalendarSecondsNow() { return static_cast<std::int64_t>(time(nullptr)); }
+
 }  // namespace quillet::plat

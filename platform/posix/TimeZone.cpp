@@ -18,10 +18,8 @@ bool FitsTimeT(std::int64_t seconds) {
 
 }  // namespace
 
-// tzset first: localtime_r need not read TZ again by itself.
 bool LocalTimeAt(std::int64_t calendarSeconds, LocalTime& local) {
   if (!FitsTimeT(calendarSeconds)) return false;
-  tzset();
   const time_t at = static_cast<time_t>(calendarSeconds);
   struct tm parts;
   if (localtime_r(&at, &parts) == nullptr) return false;
@@ -44,9 +42,8 @@ bool CalendarSecondsOfLocal(std::int64_t wallSeconds, std::int64_t& calendarSeco
 }
 
 // The offset from UTC now, less the zone's standard offset (`timezone`,
-// seconds west of UTC, set by tzset).
+// seconds west of UTC, which the C library sets when it reads the zone).
 int DaylightShiftMinutesNow() {
-  tzset();
   const time_t now = time(nullptr);
   struct tm parts;
   if (localtime_r(&now, &parts) == nullptr || parts.tm_isdst <= 0) return 0;

@@ -18,4 +18,10 @@ LocalTime UtcTimeNow() {
   return LocalTimeFromSystemTime(st);
 }
 
+std::int64_t CalendarSecondsNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return SecondsFromFileTime(now);
+}
+
 }  // namespace quillet::plat

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "datetime/CQZVDateTime.h"
@@ -134,6 +135,89 @@ TEST(DateTimeText, TimeTexts) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(quillet::dt::ParseTimeText(c.text), c.expected) << "'" << c.text << "'";
+}
+
+// The common forms are read directly; whatever that reading takes, the
+// general reading gives too, and the value takes it as it is.
+TEST(DateTimeText, CommonFormsReadAsTheGeneralRule) {
+  const struct {
+    const char* text;
+    bool common;
+    int date, time;
+  } cases[] = {
+      {"20100605 14:21:44", true, 20100605, 142144},
+      {"2010-06-05", true, 20100605, 0},
+      {"06/05/2010", true, 20100605, 0},
+      {"6/5/2010 9:30", true, 20100605, 93000},
+      {" \t2010-6-5 23:59:59\t ", true, 20100605, 235959},
+      {"20101399", true, 20101399, 0},  // a date number: month and day untested
+      {"00000000", false, 0, 0},
+      {"19000100", false, 0, 0},  // no IsDate: logged
+      {"21560101", false, 0, 0},
+      {"2010-13-05", false, 0, 0},
+      {"2010-02-29", false, 0, 0},
+      {"6/5/10", false, 0, 0},
+      {"20100605 24:00", false, 0, 0},
+      {"20100605 10:60", false, 0, 0},
+      {"2010-06-05 10:21 PM", false, 0, 0},
+      {"20100605  10:21:44", false, 0, 0},
+      {"2010/06/05", false, 0, 0},
+      {"0/5/2010", false, 0, 0},
+      {"6/5/2156", false, 0, 0},
+      {"6/5/0069", true, 20690605, 0},  // the two-digit rule reads 0069 as 69
+  };
+  for (const auto& c : cases) {
+    int date = -9, time = -9;
+    EXPECT_EQ(quillet::dt::ReadCommonDateTime(c.text, &date, &time), c.common) << c.text;
+    if (!c.common) continue;
+    EXPECT_EQ(date, c.date) << c.text;
+    EXPECT_EQ(time, c.time) << c.text;
+  }
+
+  // Texts of the forms: real dates and times written out, half of them with
+  // one character changed to a random digit, blank or letter.
+  std::mt19937 random(42);
+  const char* const formats[] = {"%04d%02d%02d",
+                                 "%04d-%02d-%02d",
+                                 "%02d/%02d/%04d",
+                                 "%04d-%d-%d",
+                                 "%d/%d/%04d",
+                                 "%04d%02d%02d %02d:%02d:%02d",
+                                 "%04d-%02d-%02d %d:%02d",
+                                 "%02d/%02d/%04d %02d:%02d:%02d",
+                                 " %d/%d/%04d %d:%d:%d\t"};
+  const char noise[] = "0123456789 -/:P";
+  int common = 0;
+  const int texts = 20000;
+  for (int i = 0; i < texts; ++i) {
+    const int format = static_cast<int>(random() % (sizeof formats / sizeof formats[0]));
+    const int year = 1890 + static_cast<int>(random() % 280),
+              month = static_cast<int>(random() % 14), day = static_cast<int>(random() % 33),
+              hour = static_cast<int>(random() % 26), minute = static_cast<int>(random() % 62),
+              second = static_cast<int>(random() % 62);
+    char written[64];
+    if (std::strchr(formats[format], '/') != nullptr)
+      std::snprintf(written, sizeof written, formats[format], month, day, year, hour, minute,
+                    second);
+    else
+      std::snprintf(written, sizeof written, formats[format], year, month, day, hour, minute,
+                    second);
+    std::string text = written;
+    if (random() % 2 == 0) text[random() % text.size()] = noise[random() % (sizeof noise - 1)];
+    int date, time;
+    if (!quillet::dt::ReadCommonDateTime(text.c_str(), &date, &time)) continue;
+    ++common;
+    std::string trimmed = text;
+    quillet::dt::StrTrimBlanks(trimmed.data());
+    const quillet::dt::TextReading general = quillet::dt::ReadDateTimeText(trimmed.c_str());
+    ASSERT_EQ(general.kind, quillet::dt::TextReading::kDateTime) << text;
+    ASSERT_EQ(general.date, date) << text;
+    ASSERT_EQ(general.time, time) << text;
+    ASSERT_EQ(CQZVDateTime::IsTime(static_cast<unsigned long>(time)), 1) << text;
+    ASSERT_EQ(CQZVDateTime::IsDate(static_cast<unsigned long>(date)), 1) << text;
+    ASSERT_LE(date / 10000, 2155) << text;
+  }
+  EXPECT_GT(common, texts / 10);  // the random texts reach the direct reading
 }
 
 // ---- The builders and the configurable parsers ----------------------------------------
