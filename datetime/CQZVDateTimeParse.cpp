@@ -35,16 +35,6 @@ struct WorkingCopy {
   }
 };
 
-// A field of a text, as strfld cuts it.
-struct Field {
-  char text[CQZVDateTime::kFieldBuffer];
-  int length;
-  Field(const char* source, char delimiter, int first, int last) {
-    length = strfld(source, delimiter, first, last, text, sizeof text);
-    if (length < 0) length = 0;
-  }
-};
-
 enum class Keyword { kNone, kNow, kToday, kNowEastern, kTodayEastern };
 
 Keyword KeywordOf(const char* text) {
@@ -204,7 +194,7 @@ int CQZVDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
   // from a month name and a day.
   char rewritten[3 * 12 + 3];
   if (CountDelim(text, '-') >= 3 && monthField == 2) {
-    Field monthText(text, '-', 2, 2);
+    TextField monthText(text, '-', 2, 2);
     StrTrimBlanks(monthText.text);
     const int month = MatchMonthName(monthText.text, LeadingInt(monthText.text));
     std::snprintf(rewritten, sizeof rewritten, "%d/%d/%d", GetFieldInt(text, '-', 3), month,
@@ -212,7 +202,7 @@ int CQZVDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     text = rewritten;
   }
   if (yearField == -1) {
-    Field word(text, ' ', 1, 1);
+    TextField word(text, ' ', 1, 1);
     if (StrTrimBlanks(word.text) == 0) return 1;
     const int month = MatchMonthName(word.text, 0);
     if (month == 0) return 2;
@@ -222,12 +212,12 @@ int CQZVDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     yearField = 1;
   }
 
-  const Field yearText(text, delimiter, yearField, yearField);
+  const TextField yearText(text, delimiter, yearField, yearField);
   int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField)
                                  : quillet::plat::LocalTimeNow().year;
   year = ExpandYear(year);
   if (!IsParsedYear(year)) return 1;
-  Field monthText(text, delimiter, monthField, monthField);
+  TextField monthText(text, delimiter, monthField, monthField);
   StrTrimBlanks(monthText.text);
   int month = monthText.text[0] >= '0' && monthText.text[0] <= '9' ? LeadingInt(monthText.text) : 0;
   month = MatchMonthName(monthText.text, month);

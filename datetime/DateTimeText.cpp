@@ -52,19 +52,10 @@ int ClampToInt(std::int64_t value) {
 
 int CurrentLocalYear() { return plat::LocalTimeNow().year; }
 
-// A field of text split at delimiter, cut to the field buffer.
-struct Field {
-  char text[CQZVDateTime::kFieldBuffer];
-  int length;
-  Field(const char* source, char delimiter, int number) {
-    length = strfld(source, delimiter, number, number, text, sizeof text);
-  }
-};
-
 // Year, month and day from three fields of a date text (the slash and the
 // dash forms).
 int DateOfFields(const char* text, char delimiter, int yearField, int monthField, int dayField) {
-  const Field yearText(text, delimiter, yearField);
+  const TextField yearText(text, delimiter, yearField, yearField);
   int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField) : CurrentLocalYear();
   year = ExpandYear(year);
   if (!IsParsedYear(year)) return -1;
@@ -95,6 +86,11 @@ bool AcceptsMonthDay(int year, int month, int day) {
 }
 
 }  // namespace
+
+TextField::TextField(const char* source, char delimiter, int first, int last) {
+  length = strfld(source, delimiter, first, last, text, sizeof text);
+  if (length < 0) length = 0;
+}
 
 int StrTrimBlanks(char* text) {
   if (text == nullptr) return 0;
@@ -175,7 +171,7 @@ int TimeNumberOfFields(const char* text, bool pmRule) {
 
 TextReading ReadDateTimeText(const char* trimmed) {
   TextReading reading;
-  const Field first(trimmed, ' ', 1);
+  const TextField first(trimmed, ' ', 1, 1);
   if (LeadingInt(first.text) == 0) return reading;
   if (CountDelim(first.text, ':') >= 2) {
     reading.time = ParseTimeText(first.text);
@@ -187,9 +183,8 @@ TextReading ReadDateTimeText(const char* trimmed) {
     reading.kind = TextReading::kNoDate;
     return reading;
   }
-  char clock[CQZVDateTime::kFieldBuffer];
-  strfld(trimmed, ' ', 2, 3, clock, sizeof clock);
-  reading.time = ParseTimeText(clock);
+  const TextField clock(trimmed, ' ', 2, 3);
+  reading.time = ParseTimeText(clock.text);
   reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kDateTime;
   return reading;
 }

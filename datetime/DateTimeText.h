@@ -9,7 +9,17 @@
 
 #include <cstdint>
 
+#include "datetime/CQZVDateTime.h"
+
 namespace quillet::dt {
+
+/// Fields first..last of a text as strfld cuts them, in a buffer of
+/// CQZVDateTime::kFieldBuffer bytes (at most 99 characters).
+struct TextField {
+  char text[CQZVDateTime::kFieldBuffer];
+  int length;  ///< characters in text (0 for a field beyond the text)
+  TextField(const char* source, char delimiter, int first, int last);
+};
 
 /// Removes blanks and tabs from both ends of a writable text in place.
 /// Result: the new length (0 for a text of blanks and tabs only).
