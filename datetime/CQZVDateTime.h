@@ -149,7 +149,8 @@ class CQZVDateTime {
   /// 00:00 UTC) by the zone's rules for that moment. 0; -1 (value unchanged)
   /// when the system cannot convert it or its year lies outside 1900..2155.
   int SetDTUnix(long calendarTime);
-  /// The current local date and time, to the second.
+  /// The current local date and time, to the second: the calendar time
+  /// now, converted as SetDTUnix converts it.
   void SetNow();
   /// Forces the fields into range: an empty value becomes 1900-01-01
   /// 00:00:00; month 0 -> 1, above 12 -> 12; day 0 -> 1, beyond the month's
@@ -200,7 +201,11 @@ class CQZVDateTime {
   /// word 1 is the date (20100605, 6/5/2010, 6/5/10, 6/5, 2010-06-05,
   /// 100605) and words 2-3 the time (10:21:44, 10:21 PM, 1030, none:
   /// 00:00:00): -1 for a date, -2 for a time that does not parse or fit,
-  /// with nothing changed; else SetDT(date, time).
+  /// with nothing changed (a parsed date the value cannot take, such as
+  /// 19000000 or a year above 2155, is logged as an invalid date); else
+  /// SetDT(date, time). The common forms ('20100605 14:21:44',
+  /// '2010-06-05', '06/05/2010') are read without copying the text, with
+  /// the same results.
   int SetDT(const char* text);
   /// The time from a text, the date unchanged: '' gives 00:00:00; a keyword
   /// the current local or Eastern time. A time that fails IsTime: -2 and
@@ -210,8 +215,9 @@ class CQZVDateTime {
   /// and '12:30 AM' both 12:30:00; '240000' gives 12:00:00). Result 0.
   int SetTime(const char* text);
   /// The date of a date text alone (no trimming, no keywords), time
-  /// 00:00:00. -1 and nothing changed when the text is no date (or its year
-  /// lies above 2155); otherwise SetDT(date, 0)'s result.
+  /// 00:00:00. -1 and nothing changed when the text is no date, or a date
+  /// the value cannot take (no IsDate, a year above 2155: logged as an
+  /// invalid date); otherwise SetDT(date, 0)'s result.
   int SetDate(const char* text);
   /// SetDT(text); -1 when it fails or the value is then not valid, else 0.
   int SetDTCheck(const char* text);
