@@ -75,8 +75,24 @@ constexpr char kNegativeClockFormat[] = "-%02" PRId64 ":%02" PRId64 ":%02" PRId6
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-// Appends a decimal number as printf's "%d" / "%0<width>d" writes it.
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Appends a decimal number as printf's "%d" / "%0<width>d" writes it. The
+// fields' usual two and four digits are copied in pairs.
 char* AppendNumber(char* out, int value, int width, bool zeroPad) {
+  if (zeroPad && width == 2 && value >= 0 && value < 100) {
+    std::memcpy(out, kDigitPairs + 2 * value, 2);
+    return out + 2;
+  }
+  if (zeroPad && width == 4 && value >= 1000 && value < 10000) {
+    std::memcpy(out, kDigitPairs + 2 * (value / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (value % 100), 2);
+    return out + 4;
+  }
   char digits[12];
   int n = 0;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -97,8 +113,9 @@ char* AppendNumber(char* out, int value, int width, bool zeroPad) {
 // Fills out (kStyleBuffer bytes) from a format of literal characters and
 // "%d", "%0<w>d" and "%s" conversions, taking numbers and the one text in
 // order. The formats are the style table's own, so the text is what
-// printf would write.
-void FormatStyle(char* out, const char* format, const int* numbers, const char* text) {
+// printf would write. Result: the length written.
+int FormatStyle(char* out, const char* format, const int* numbers, const char* text) {
+  char* const start = out;
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p != '%') {
       *out++ = *p;
@@ -118,6 +135,33 @@ void FormatStyle(char* out, const char* format, const int* numbers, const char* 
     }
   }
   *out = '\0';
+  return static_cast<int>(out - start);
+}
+
+// Copies count bytes (1..kStyleBuffer) in fixed-size, overlapping blocks,
+// which the compiler writes inline: a style's text is short, and a call of
+// the C library's copy costs more than the copy.
+void CopyShort(char* to, const char* from, int count) {
+  if (count >= 16) {
+    for (int i = 0; i + 16 < count; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else {
+    for (int i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
+// Replaces target's text: in its own buffer when the text fits there (as
+// CTxt keeps a buffer that is large enough), else through SetTxt.
+void StoreText(CTxt& target, const char* text, int length) {
+  if (target.data == nullptr || length + 2 > target.capacity) {
+    target.SetTxt(text);
+    return;
+  }
+  CopyShort(target.data, text, length + 1);
+  target.length = length;
 }
 
 // The abbreviated month name, or "?%d".
@@ -172,8 +216,9 @@ void CQZVDateTime::GetTxt(CTxt& target, int style) const {
     }
   }
   char text[kStyleBuffer];
-  FormatStyle(text, pm && s.pmFormat != nullptr ? s.pmFormat : s.format, numbers, name);
-  target.SetTxt(text);
+  const int length =
+      FormatStyle(text, pm && s.pmFormat != nullptr ? s.pmFormat : s.format, numbers, name);
+  StoreText(target, text, length);
 }
 
 void CQZVDateTime::GetStr(std::string& target, int style) const {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -59,7 +60,13 @@ TEST(DateTimeFormat, EveryStyle) {
       {27, "6/5/2010 10:21", "11/25/2010 13:05"},
   };
   ASSERT_EQ(sizeof cases / sizeof cases[0], static_cast<std::size_t>(CQZVDateTime::kStyleCount));
+  CTxt reused;  // one text for every style: longer and shorter in turn
   for (const auto& c : cases) {
+    morning.GetTxt(reused, c.style);
+    EXPECT_STREQ(reused, c.morning) << c.style;
+    EXPECT_EQ(reused.length, static_cast<int>(std::strlen(c.morning)));
+    afternoon.GetTxt(reused, c.style);
+    EXPECT_STREQ(reused, c.afternoon) << c.style;
     EXPECT_EQ(Txt(morning, c.style), c.morning) << c.style;
     EXPECT_EQ(Txt(afternoon, c.style), c.afternoon) << c.style;
     std::string s = "old";
