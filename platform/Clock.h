@@ -1,6 +1,8 @@
-// The local wall-clock time, to the millisecond.
+// The wall-clock time, local and UTC, to the millisecond.
 #ifndef QUILLET_PLATFORM_CLOCK_H
 #define QUILLET_PLATFORM_CLOCK_H
+
+#include <cstdint>
 
 namespace quillet::plat {
 
@@ -18,6 +20,14 @@ struct LocalTime {
 
 /// The local date and time now (GetLocalTime / clock_gettime + localtime_r).
 LocalTime LocalTimeNow();
+
+/// The date and time now in UTC, in the same record (GetSystemTime /
+/// clock_gettime + gmtime_r).
+LocalTime UtcTimeNow();
+
+/// Whole seconds since 1970-01-01 00:00 UTC now (GetSystemTimeAsFileTime /
+/// time), the fraction dropped.
+std::int64_t CalendarSecondsNow();
 
 }  // namespace quillet::plat
 

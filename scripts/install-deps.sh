@@ -4,8 +4,9 @@
 set -euo pipefail
 
 # Compiler and build tools, GoogleTest (with its sources for the Windows
-# build) and Qt 6 Widgets and Qt Test for the desktop window and its tests.
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev)
+# build), Qt 6 Widgets and Qt Test for the desktop window and its tests, and
+# the time-zone data the date-time tests switch zones with.
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev tzdata)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

@@ -29,18 +29,16 @@ FileStamp Stamp(const struct timespec& t) {
   return s;
 }
 
-}  // namespace
-
-// Reading access is checked instead of opening the file: the answer is the
-// same, and a FIFO or device is neither blocked on nor disturbed.
-bool ReadFileTimes(const char* path, FileTimes& times) {
-  if (path == nullptr || faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) != 0) return false;
+// The times statx (or stat) gives for path: birth time where the file
+// system keeps one, else the last write.
+bool StatTimes(const char* path, FileTimes& times) {
 #if defined(STATX_BTIME)
   struct statx sx;
-  if (statx(AT_FDCWD, path, 0, STATX_MTIME | STATX_BTIME, &sx) == 0 &&
+  if (statx(AT_FDCWD, path, 0, STATX_MTIME | STATX_ATIME | STATX_BTIME, &sx) == 0 &&
       (sx.stx_mask & STATX_MTIME)) {
     times.written = Stamp(sx.stx_mtime);
     times.created = (sx.stx_mask & STATX_BTIME) ? Stamp(sx.stx_btime) : times.written;
+    times.accessed = (sx.stx_mask & STATX_ATIME) ? Stamp(sx.stx_atime) : times.written;
     return true;
   }
 #endif
@@ -48,7 +46,29 @@ bool ReadFileTimes(const char* path, FileTimes& times) {
   if (stat(path, &st) != 0) return false;
   times.written = Stamp(st.st_mtim);
   times.created = times.written;
+  times.accessed = Stamp(st.st_atim);
   return true;
+}
+
+// A reader may read the file: checked instead of opening it, which gives the
+// same answer without blocking on or disturbing a FIFO or device.
+bool MayRead(const char* path) {
+  return path != nullptr && faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+bool ReadFileTimes(const char* path, FileTimes& times) {
+  return MayRead(path) && StatTimes(path, times);
+}
+
+FileTimesRead ReadOpenedFileTimes(const char* path, FileTimes& times) {
+  if (!MayRead(path)) return FileTimesRead::kCannotOpen;
+  return StatTimes(path, times) ? FileTimesRead::kRead : FileTimesRead::kCannotRead;
+}
+
+bool ReadEntryTimes(const char* path, FileTimes& times) {
+  return path != nullptr && StatTimes(path, times);
 }
 
 bool ToLocalWithCurrentOffset(const FileStamp& utc, LocalTime& local) {

@@ -12,4 +12,16 @@ LocalTime LocalTimeNow() {
   return LocalTimeFromSystemTime(st);
 }
 
+LocalTime UtcTimeNow() {
+  SYSTEMTIME st;
+  GetSystemTime(&st);
+  return LocalTimeFromSystemTime(st);
+}
+
+std::int64_t CalendarSecondsNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return SecondsFromFileTime(now);
+}
+
 }  // namespace quillet::plat

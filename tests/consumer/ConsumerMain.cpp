@@ -1,7 +1,7 @@
 // Uses the installed library as another program would: one header by its
 // own path and the umbrella header; text editing, fields, formatting, a
-// string resource of the library's own table and the version. Exit code 0
-// when every answer is right.
+// string resource of the library's own table, a date read and written and
+// shifted, and the version. Exit code 0 when every answer is right.
 #include <quillet/txt/CTxtArray.h>
 #include <quillet/util.h>
 
@@ -42,6 +42,12 @@ int main() {
 
   message.FormatMessageA("%1 has %2!d! inputs", "RSICross.afl", 3);
   Expect("FormatMessageA", message, "RSICross.afl has 3 inputs");
+
+  CQZVDateTime when;
+  if (when.SetDT("6/5/2010 14:21:44") != 0) ++failures;
+  when.ShiftMonth(1);
+  when.GetTxt(message, 0);
+  Expect("CQZVDateTime", message, "20100705 14:21:44");
 
   if (failures != 0) return 1;
   std::printf("Quillet %s: the installed library works\n", QuilletVersion());

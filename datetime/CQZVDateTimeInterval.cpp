@@ -1,0 +1,3 @@
+#include "datetime/CQZVDateTimeInterval.h"
+
+CQZVDateTimeInterval::CQZVDateTimeInterval() : number(0) {}

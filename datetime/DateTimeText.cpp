@@ -1,0 +1,240 @@
+#include "datetime/DateTimeText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+#include "datetime/CQZVDateTime.h"
+#include "datetime/CivilCalendar.h"
+#include "datetime/DateTimeNames.h"
+#include "platform/Clock.h"
+#include "txt/TextHelpers.h"
+
+namespace quillet::dt {
+
+namespace {
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// White space as the C library's number readers skip it in the "C" locale.
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips white space and a sign; *negative tells the sign.
+const char* SkipToDigits(const char* text, bool* negative) {
+  const char* p = text;
+  while (IsCSpace(*p)) ++p;
+  *negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  return p;
+}
+
+// Leading integer kept within -limit - 1 .. limit, as strtol keeps it.
+std::int64_t LeadingIntWithin(const char* text, std::int64_t limit) {
+  if (text == nullptr) return 0;
+  bool negative;
+  const char* p = SkipToDigits(text, &negative);
+  const std::uint64_t cap = static_cast<std::uint64_t>(limit) + 1;
+  std::uint64_t value = 0;
+  for (; IsDigit(*p); ++p) {
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    value = value > (cap - digit) / 10 ? cap : value * 10 + digit;
+  }
+  if (negative) return value >= cap ? -limit - 1 : -static_cast<std::int64_t>(value);
+  return value >= cap ? limit : static_cast<std::int64_t>(value);
+}
+
+int ClampToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+int CurrentLocalYear() { return plat::LocalTimeNow().year; }
+
+// Year, month and day from three fields of a date text (the slash and the
+// dash forms).
+int DateOfFields(const char* text, char delimiter, int yearField, int monthField, int dayField) {
+  const TextField yearText(text, delimiter, yearField, yearField);
+  int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField) : CurrentLocalYear();
+  year = ExpandYear(year);
+  if (!IsParsedYear(year)) return -1;
+  const int month = GetFieldInt(text, delimiter, monthField);
+  if (month < 1 || month > 12) return -2;
+  const int day = GetFieldInt(text, delimiter, dayField);
+  if (day < 1 || day > DaysInMonth(year, month)) return -3;
+  return year * 10000 + month * 100 + day;
+}
+
+// Reads a run of minDigits..maxDigits digits at p (a longer run fails).
+bool ReadDigits(const char*& p, int minDigits, int maxDigits, int* value) {
+  int n = 0, v = 0;
+  while (IsDigit(*p) && n <= maxDigits) {
+    v = v * 10 + (*p++ - '0');
+    ++n;
+  }
+  if (n < minDigits || n > maxDigits) return false;
+  *value = v;
+  return true;
+}
+
+// Month and day of the dash and slash forms after the year rule, as
+// DateOfFields accepts them.
+bool AcceptsMonthDay(int year, int month, int day) {
+  return IsParsedYear(year) && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(year, month);
+}
+
+}  // namespace
+
+TextField::TextField(const char* source, char delimiter, int first, int last) {
+  length = strfld(source, delimiter, first, last, text, sizeof text);
+  if (length < 0) length = 0;
+}
+
+int StrTrimBlanks(char* text) {
+  if (text == nullptr) return 0;
+  std::size_t end = std::strlen(text);
+  while (end > 0 && IsBlankOrTab(text[end - 1])) --end;
+  std::size_t begin = 0;
+  while (begin < end && IsBlankOrTab(text[begin])) ++begin;
+  std::memmove(text, text + begin, end - begin);
+  text[end - begin] = '\0';
+  return static_cast<int>(end - begin);
+}
+
+int LeadingInt(const char* text) { return static_cast<int>(LeadingIntWithin(text, INT_MAX)); }
+
+std::int64_t LeadingInt64(const char* text) { return LeadingIntWithin(text, INT64_MAX); }
+
+double LeadingDouble(const char* text) {
+  if (text == nullptr) return 0.0;
+  bool negative;
+  const char* p = SkipToDigits(text, &negative);
+  // from_chars takes no sign of its own and reads up to the text's end.
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(p, p + std::strlen(p), value);
+  if (read.ec == std::errc::invalid_argument) return 0.0;
+  return negative ? -value : value;
+}
+
+int ExpandYear(int year) {
+  if (year < 70) year += 2000;
+  if (year < 100) year += 1900;
+  return year;
+}
+
+bool IsParsedYear(int year) { return year >= 1900 && year <= 2999; }
+
+int MatchMonthName(const char* field, int month) {
+  for (int i = 0; i < 12; ++i)
+    if (StrCompareNoCase(field, kMonthAbbreviations[i], 0) == 0) month = i + 1;
+  return month;
+}
+
+int MatchWeekDayName(const char* name) {
+  int found = -1;
+  for (int i = 0; i < 7; ++i)
+    if (StrCompareNoCase(kWeekDayAbbreviations[i], name, 2) == 0) found = i;
+  return found;
+}
+
+int ParseDateText(const char* text) {
+  if (text == nullptr) text = "";
+  const int leading = LeadingInt(text);
+  if (leading >= 19000000 && leading <= 29991231) return leading;
+  if (CountDelim(text, '/') != 1) return DateOfFields(text, '/', 3, 1, 2);
+  if (CountDelim(text, '-') == 3) return DateOfFields(text, '-', 1, 2, 3);
+  if (!IsDigit(text[0])) return -1;
+  const int year = ExpandYear(leading / 10000);
+  if (!IsParsedYear(year)) return -1;
+  return year * 10000 + leading % 10000;
+}
+
+int TimeNumberOfInteger(const char* text) {
+  std::int64_t v = LeadingInt(text);
+  if (v < 24) v *= 100;
+  if (v >= 2400) return ClampToInt(v);
+  return ClampToInt(v * 100);
+}
+
+int TimeNumberOfFields(const char* text, bool pmRule) {
+  int hour = GetFieldInt(text, ':', 1);
+  if (hour < 0 || hour > 23) return -1;
+  const int minute = GetFieldInt(text, ':', 2);
+  if (minute < 0 || minute > 59) return -2;
+  const int second = GetFieldInt(text, ':', 3);
+  if (second < 0 || second > 59) return -3;
+  if (pmRule && hour < 12 && StrFindNoCase(text, "PM") >= 0) hour += 12;
+  return hour * 10000 + minute * 100 + second;
+}
+
+TextReading ReadDateTimeText(const char* trimmed) {
+  TextReading reading;
+  const TextField first(trimmed, ' ', 1, 1);
+  if (LeadingInt(first.text) == 0) return reading;
+  if (CountDelim(first.text, ':') >= 2) {
+    reading.time = ParseTimeText(first.text);
+    reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kTimeAlone;
+    return reading;
+  }
+  reading.date = ParseDateText(first.text);
+  if (reading.date < 0) {
+    reading.kind = TextReading::kNoDate;
+    return reading;
+  }
+  const TextField clock(trimmed, ' ', 2, 3);
+  reading.time = ParseTimeText(clock.text);
+  reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kDateTime;
+  return reading;
+}
+
+bool ReadCommonDateTime(const char* text, int* date, int* time) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  while (IsBlankOrTab(*p)) ++p;
+  const char* form = p;
+  int first, year, month, day;
+  if (!ReadDigits(p, 1, 8, &first) || first == 0) return false;
+  const long digits = p - form;
+  if (digits == 8) {
+    // A date number is taken as it is, month and day untested.
+    if (first < 19000101 || first > 29991231) return false;
+    year = first / 10000;
+    *date = first;
+  } else {
+    if (digits == 4 && *p == '-') {
+      year = ExpandYear(first);
+      if (!ReadDigits(++p, 1, 2, &month) || *p != '-' || !ReadDigits(++p, 1, 2, &day)) return false;
+    } else if (digits <= 2 && *p == '/') {
+      month = first;
+      int written;
+      if (!ReadDigits(++p, 1, 2, &day) || *p != '/' || !ReadDigits(++p, 4, 4, &written))
+        return false;
+      year = ExpandYear(written);
+    } else {
+      return false;
+    }
+    if (!AcceptsMonthDay(year, month, day)) return false;
+    *date = year * 10000 + month * 100 + day;
+  }
+  if (year > CQZVDateTime::kLastYear) return false;
+  int hour = 0, minute = 0, second = 0;
+  if (*p == ' ') {
+    if (!ReadDigits(++p, 1, 2, &hour) || *p != ':' || !ReadDigits(++p, 1, 2, &minute)) return false;
+    if (*p == ':' && !ReadDigits(++p, 1, 2, &second)) return false;
+    if (hour > 23 || minute > 59 || second > 59) return false;
+  }
+  while (IsBlankOrTab(*p)) ++p;
+  if (*p != '\0' || p - text > CQZVDateTime::kMaxParsedText) return false;
+  *time = hour * 10000 + minute * 100 + second;
+  return true;
+}
+
+int ParseTimeText(const char* text) {
+  if (text == nullptr) text = "";
+  if (CountDelim(text, ':') < 2) return TimeNumberOfInteger(text);
+  return TimeNumberOfFields(text, true);
+}
+
+}  // namespace quillet::dt
