@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [megabytes=100] [runs=3]\n", argv[0]);
     return 2;
   }
-  if (!RunQuiet("xxd", {"-v"})) {
+  if (!RunQuiet("xxd", {"-p", "/dev/null"})) {
     std::fprintf(stderr, "xxd cannot be run; install it: sudo apt-get install xxd\n");
     return 1;
   }

@@ -26,6 +26,18 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+/// The two digits of every byte value.
+struct HexPairTable {
+  char of[256][2];
+  constexpr HexPairTable() : of() {
+    for (int b = 0; b < 256; ++b) {
+      of[b][0] = kHexDigits[b >> 4];
+      of[b][1] = kHexDigits[b & 15];
+    }
+  }
+};
+constexpr HexPairTable kHexPairs;
+
 // ---- Reading hexadecimal ---------------------------------------------------
 
 /// Class of a character in a short hexadecimal text: its digit value 0..15,
@@ -50,13 +62,14 @@ constexpr HexClassTable kHexClass;
 int HexClassOf(char c) { return kHexClass.of[static_cast<unsigned char>(c)]; }
 int DigitValue(int hexClass) { return hexClass == kHexBlank ? 0 : hexClass; }
 
-// The value of a pair (count 2) or a lone last character (count 1) of a
-// hexadecimal text: its leading run of digits and blanks, with the blanks at
-// the run's end removed; a blank inside counts 0.
-int ReadHexPair(const char* p, int count) {
-  const int first = HexClassOf(p[0]);
+// The value of a pair of characters of the classes first and second (kNotHex
+// for the missing partner of a lone last character) in a hexadecimal text:
+// its leading run of digits and blanks, with the blanks at the run's end
+// removed; a blank inside counts 0.
+int ReadHexPair(int first, int second) {
+  if (static_cast<unsigned>(first) < 16 && static_cast<unsigned>(second) < 16)
+    return first * 16 + second;  // two digits, by far the most common
   if (first == kNotHex) return 0;
-  const int second = count > 1 ? HexClassOf(p[1]) : kNotHex;
   if (second == kNotHex || second == kHexBlank) return DigitValue(first);
   return DigitValue(first) * 16 + second;
 }
@@ -306,16 +319,21 @@ int CTxt::ConvHex(int toHex) {
   const int n = length;
   if (toHex != 0) {
     return RebuildBackwards(*this, 2LL * n, [n](const char* in, char* out) {
-      for (int i = n - 1; i >= 0; --i) {
-        const unsigned char byte = static_cast<unsigned char>(in[i]);
-        out[2 * i + 1] = kHexDigits[byte & 15];
-        out[2 * i] = kHexDigits[byte >> 4];
+      const std::size_t count = static_cast<std::size_t>(n);
+      if (out != in) {  // a new buffer: front to back, the faster way
+        for (std::size_t i = 0; i < count; ++i)
+          std::memcpy(out + 2 * i, kHexPairs.of[static_cast<unsigned char>(in[i])], 2);
+        return;
       }
+      for (std::size_t i = count; i-- > 0;)
+        std::memcpy(out + 2 * i, kHexPairs.of[static_cast<unsigned char>(in[i])], 2);
     });
   }
   int w = 0;
-  for (int r = 0; r < n; r += 2, ++w)
-    data[w] = static_cast<char>(ReadHexPair(data + r, n - r >= 2 ? 2 : 1));
+  int r = 0;
+  for (; r + 1 < n; r += 2, ++w)
+    data[w] = static_cast<char>(ReadHexPair(HexClassOf(data[r]), HexClassOf(data[r + 1])));
+  if (r < n) data[w++] = static_cast<char>(ReadHexPair(HexClassOf(data[r]), kNotHex));
   return EndInPlace(*this, w);
 }
 
