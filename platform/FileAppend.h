@@ -29,6 +29,13 @@ std::size_t AppendToFile(AppendFile* file, const void* bytes, std::size_t count,
 /// 0, or the system's error code of the commit or the close.
 int CommitAndCloseFile(AppendFile* file);
 
+/// Starts the transfer of what was written to the storage device without
+/// waiting for it (on Linux sync_file_range; elsewhere the system's own
+/// writer does it), then closes the file; it is closed in any case. A later
+/// CommitAndCloseFile of the same file waits for these bytes too.
+/// 0, or the system's error code of the close.
+int StartCommitAndCloseFile(AppendFile* file);
+
 /// Closes the file without committing it; null is ignored.
 void CloseAppendFile(AppendFile* file);
 

@@ -97,7 +97,8 @@ CRamFile::CRamFile()
       allocatedSize_(0),
       lock_(quillet::plat::NewRecursiveLock()),
       appendBuffer_(nullptr),
-      appendSize_(0) {}
+      appendSize_(0),
+      uncommitted_(false) {}
 
 CRamFile::CRamFile(CRamFile&& other) : CRamFile() { TakeOver(other); }
 
@@ -131,6 +132,7 @@ void CRamFile::TakeOver(CRamFile& other) {
   std::swap(lock_, other.lock_);
   std::swap(appendBuffer_, other.appendBuffer_);
   std::swap(appendSize_, other.appendSize_);
+  std::swap(uncommitted_, other.uncommitted_);
   std::swap(fileName_.data, other.fileName_.data);
   std::swap(fileName_.length, other.fileName_.length);
   std::swap(fileName_.capacity, other.fileName_.capacity);
@@ -153,6 +155,7 @@ void CRamFile::Reset() {
   capacity_ = 0;
   allocatedSize_ = 0;
   appendSize_ = 0;
+  uncommitted_ = false;
 }
 
 void CRamFile::CloseHeldFile() {
@@ -249,8 +252,9 @@ int CRamFile::Write(const void* data, int length) {
     return kWriteRefused;
   if (length == 0) return 0;
   Held held(lock_);
-  if (length > capacity_ - used_ && FlushLocked() < 0) return kDiskError;
-  if (length > capacity_) return WriteToFile(data, length, false) < 0 ? kDiskError : length;
+  // The writer does not wait for the device here; Flush and Close do.
+  if (length > capacity_ - used_ && FlushLocked(false) < 0) return kDiskError;
+  if (length > capacity_) return WriteToFile(data, length, false, false) < 0 ? kDiskError : length;
   std::memcpy(buffer_ + used_, data, static_cast<std::size_t>(length));
   used_ += length;
   return length;
@@ -337,15 +341,18 @@ int CRamFile::Append(const char* path) {
 // ---- Flushing ----------------------------------------------------------------------------
 
 int CRamFile::Flush(int lock) {
-  if (lock != 1) return FlushLocked();
+  if (lock != 1) return FlushLocked(true);
   Held held(lock_);
-  return FlushLocked();
+  return FlushLocked(true);
 }
 
-// Flush with the lock held (or no other thread at work).
-int CRamFile::FlushLocked() {
-  if (IsOpen() == 0 || used_ <= 0) return 0;
-  const int written = WriteToFile(buffer_, used_, true);
+// Flush with the lock held (or no other thread at work). With commit, waits
+// until the device holds every byte written to the file so far, also those
+// of earlier flushes that did not wait.
+int CRamFile::FlushLocked(bool commit) {
+  if (IsOpen() == 0) return 0;
+  if (used_ <= 0 && !(commit && uncommitted_)) return 0;
+  const int written = WriteToFile(buffer_, used_, true, commit);
   if (written < 0) return kDiskError;
   std::memset(buffer_, 0, static_cast<std::size_t>(used_));
   used_ = 0;
@@ -353,10 +360,11 @@ int CRamFile::FlushLocked() {
 }
 
 // Appends count bytes to the file (the one held open, or the file name
-// opened anew), commits and closes it. Result: count; -1 with message_ set.
-// With keepRest the bytes that did not reach the file are moved to the
-// buffer's start (they are the buffer's own) and used_ counts them.
-int CRamFile::WriteToFile(const void* bytes, int count, bool keepRest) {
+// opened anew), commits it (or, without commit, starts the transfer to the
+// device) and closes it. Result: count; -1 with message_ set. With keepRest
+// the bytes that did not reach the file are moved to the buffer's start
+// (they are the buffer's own) and used_ counts them.
+int CRamFile::WriteToFile(const void* bytes, int count, bool keepRest, bool commit) {
   int code = 0;
   if (file_ == nullptr) file_ = quillet::plat::OpenAppendFile(fileName_.GetData(), code);
   if (file_ == nullptr) {
@@ -364,9 +372,13 @@ int CRamFile::WriteToFile(const void* bytes, int count, bool keepRest) {
     return -1;
   }
   const std::size_t done =
-      quillet::plat::AppendToFile(file_, bytes, static_cast<std::size_t>(count), code);
-  const int commitCode = quillet::plat::CommitAndCloseFile(file_);
+      count > 0 ? quillet::plat::AppendToFile(file_, bytes, static_cast<std::size_t>(count), code)
+                : 0;
+  const int commitCode = commit ? quillet::plat::CommitAndCloseFile(file_)
+                                : quillet::plat::StartCommitAndCloseFile(file_);
   file_ = nullptr;
+  // A failed commit is reported once; what is in the file is not written again.
+  uncommitted_ = !commit && (uncommitted_ || done > 0);
   if (done < static_cast<std::size_t>(count)) {
     message_.Format(kCannotWrite, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
     if (keepRest) {

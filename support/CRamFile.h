@@ -1,11 +1,15 @@
 // CRamFile: an output file with a large memory buffer in front of it. Writes
-// go into the buffer; the buffer is appended to the file on disk, and
-// committed to the storage device, when a write would overflow it, on Flush
-// and on Close. It can also load a whole file (or its first part) into
-// memory for reading, and append the contents of other files to its output.
+// go into the buffer; the buffer is appended to the file on disk when a
+// write would overflow it, on Flush and on Close. Flush and Close also
+// commit the file: they return when the storage device holds every byte
+// written so far. A flush that Write makes itself, its buffer full, starts
+// that transfer without waiting for it, so that writing goes at the speed of
+// the system's file cache. It can also load a whole file (or its first part)
+// into memory for reading, and append the contents of other files to its
+// output.
 //
 // Writing: OpenRF opens the file and keeps it open until the first flush;
-// every later flush opens the file, appends, commits and closes it again.
+// every later flush opens the file, appends and closes it again.
 // Each object owns a recursive lock. Write, Flush(1), Format, FormatV and
 // Append hold it for their whole work, so several threads may write through
 // one object: every block lands whole in the file, in the order the writers
@@ -115,10 +119,11 @@ class CRamFile {
   /// zeroed): a larger one stays as it is, otherwise a new one replaces it.
   /// Result: the append buffer's size; kNoMemory (the object then has none).
   int SetAppendSize(int size);
-  /// Appends the buffered bytes to the file, commits and closes it, and
-  /// empties the buffer. lock 1 takes the lock; any other value is for a
-  /// caller that holds it or writes from one thread only. Result: 0 (also
-  /// with nothing to flush); kDiskError with the message.
+  /// Appends the buffered bytes to the file, commits it (also the bytes of
+  /// earlier flushes that Write made) and closes it, and empties the buffer.
+  /// lock 1 takes the lock; any other value is for a caller that holds it or
+  /// writes from one thread only. Result: 0 (also with nothing to flush);
+  /// kDiskError with the message.
   int Flush(int lock);
   /// Flush(1); with mode 'R' also Reset, but only when the flush succeeded
   /// (the bytes stay buffered otherwise). Result: 0 or Flush's failure.
@@ -142,8 +147,8 @@ class CRamFile {
   int GetRamMessage(CTxt& message) const;
 
  private:
-  int FlushLocked();
-  int WriteToFile(const void* bytes, int count, bool keepRest);
+  int FlushLocked(bool commit);
+  int WriteToFile(const void* bytes, int count, bool keepRest, bool commit);
   void CloseHeldFile();
   void TakeOver(CRamFile& other);
 
@@ -159,6 +164,7 @@ class CRamFile {
   unsigned char* appendBuffer_;         ///< appendSize_ + kAppendSlack bytes, or null
   int appendSize_;                      ///< 0: no append buffer
   CTxt message_;                        ///< last failure of a writing operation
+  bool uncommitted_;                    ///< bytes went to the file without a commit
 };
 
 #endif

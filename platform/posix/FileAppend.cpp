@@ -85,6 +85,15 @@ int CommitAndCloseFile(AppendFile* file) {
   return code;
 }
 
+int StartCommitAndCloseFile(AppendFile* file) {
+#ifdef __linux__
+  sync_file_range(file->fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // only a head start
+#endif
+  const int code = close(file->fd) != 0 && errno != EINTR ? errno : 0;
+  delete file;
+  return code;
+}
+
 void CloseAppendFile(AppendFile* file) {
   if (file == nullptr) return;
   close(file->fd);

@@ -90,6 +90,13 @@ int CommitAndCloseFile(AppendFile* file) {
   return code;
 }
 
+int StartCommitAndCloseFile(AppendFile* file) {
+  // The system's lazy writer starts the transfer on its own.
+  const int code = CloseHandle(file->handle) ? 0 : static_cast<int>(GetLastError());
+  delete file;
+  return code;
+}
+
 void CloseAppendFile(AppendFile* file) {
   if (file == nullptr) return;
   CloseHandle(file->handle);

@@ -410,6 +410,29 @@ TEST_F(RamFileTest, FailedCommitIsReported) {
   EXPECT_EQ(ReadBytes(dir.File("out.bin")), "data");
 }
 
+// The flushes Write makes itself do not wait for the device; Flush and
+// Close commit everything sent before, also when the buffer is empty.
+TEST_F(RamFileTest, FlushAndCloseCommitWhatWritesSentWithoutWaiting) {
+  CRamFile file;
+  Open(file, "out.bin");
+  InjectFileAppendFailure(FileAppendStep::kCommit, kDeviceError);
+  const std::string first = Pattern(600000), second = Pattern(600000, 'A');
+  EXPECT_EQ(Write(file, first), 600000);
+  EXPECT_EQ(Write(file, second), 600000);  // flushes `first` without a commit
+  EXPECT_EQ(ReadBytes(dir.File("out.bin")), first);
+  EXPECT_EQ(file.Flush(1), CRamFile::kDiskError);
+  EXPECT_EQ(Message(file),
+            "Cannot commit " + dir.File("out.bin") + " (" + Reason(kDeviceError) + ")");
+
+  const std::string big = Pattern(1500000);
+  EXPECT_EQ(Write(file, big), 1500000);  // straight to the file, not committed
+  EXPECT_EQ(file.GetUsed(), 0);
+  EXPECT_EQ(file.Close('R'), CRamFile::kDiskError);
+  InjectFileAppendFailure(FileAppendStep::kNone, 0);
+  EXPECT_EQ(file.Close('R'), 0);  // reported once: nothing is written again
+  EXPECT_EQ(ReadBytes(dir.File("out.bin")), first + second + big);
+}
+
 TEST_F(RamFileTest, BlockLargerThanTheCapacityThatFailsIsReported) {
   CRamFile file;
   Open(file, "out.bin");
