@@ -5,6 +5,9 @@
 #   linux     build (build/linux) and run every test
 #   sanitize  the same built with AddressSanitizer and UndefinedBehaviorSanitizer
 #             (build/sanitize); any finding fails the test
+#   tsan      the test programs that use threads built with ThreadSanitizer
+#             (build/tsan), running their thread tests (suites named
+#             *ThreadTest); any finding fails the test
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
@@ -18,7 +21,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 jobs=${QUILLET_JOBS:-2}
-all_stages=(linux sanitize package windows)
+all_stages=(linux sanitize tsan package windows)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -54,14 +57,17 @@ run_logged() {
 }
 
 # build DIR [cmake args...]: configures the project (SOURCE, default the
-# whole project) into DIR and builds it; shows the compiler's warnings.
+# whole project) into DIR and builds it (the targets in TARGETS, default
+# all); shows the compiler's warnings.
 build() {
   local dir=$1; shift
   local log=$scratch/$(basename "$dir")
   local started
   started=$(now)
   run_logged "$log.configure.log" cmake -S "${SOURCE:-$root}" -B "$dir" -G Ninja "$@" || return 1
-  run_logged "$log.build.log" cmake --build "$dir" -j "$jobs" || return 1
+  local targets=()
+  [[ -z "${TARGETS:-}" ]] || targets=(--target $TARGETS)
+  run_logged "$log.build.log" cmake --build "$dir" -j "$jobs" "${targets[@]}" || return 1
   local warnings
   warnings=$(grep -E '^/.*: warning:' "$log.build.log" | grep -v '/usr/src/googletest' | sort -u)
   if [[ -n "$warnings" ]]; then
@@ -171,6 +177,17 @@ stage_sanitize() {
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
     run_tests build/sanitize
+}
+
+# Only the programs whose tests start threads, and only those tests: a
+# ThreadSanitizer build of everything would add nothing but time.
+thread_test_programs=(quillet_support_tests)
+
+stage_tsan() {
+  TARGETS="${thread_test_programs[*]}" build build/tsan -DCMAKE_BUILD_TYPE=Debug \
+    -DQUILLET_SANITIZE_THREAD=ON -DQUILLET_WITH_QT=OFF || return 1
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    run_tests build/tsan -R 'ThreadTest\.'
 }
 
 stage_package() {

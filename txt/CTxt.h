@@ -277,6 +277,119 @@ class CTxt {
   /// not fit in the block.
   int BinaryRead(const void* record, int size);
 
+  // ---- Conversions --------------------------------------------------------
+  //
+  // They work on bytes: the text is the object's `length` characters. A
+  // conversion that rebuilds the text sets the object to its result as SetTxt
+  // does, so a zero byte produced inside the result ends the result there.
+  // Hexadecimal digits are upper case; the 8-digit form of a 32-bit value is
+  // its bits as "%08X" writes them. A result that would not fit a text (more
+  // than kMaxConvertedLength characters) leaves the object unchanged and
+  // gives kConvertTooLong.
+
+  /// Longest text a conversion delivers, in characters (capacity = length + 2
+  /// must fit an int).
+  static constexpr int kMaxConvertedLength = 0x7FFFFFFF - 2;
+  /// Result of a conversion whose text would be longer than kMaxConvertedLength
+  /// (or for which no memory could be had); the object is unchanged.
+  static constexpr int kConvertTooLong = -2;
+
+  /// toHex != 0: every byte becomes two hexadecimal digits. toHex 0: every
+  /// pair of characters becomes one byte: the pair's leading run of
+  /// hexadecimal digits (either case) and blanks, without the blanks at its
+  /// end, read as hexadecimal with a blank counting 0 ("41" 'A', "4 " and
+  /// " 4" 4, "G1" 0); an odd last character is read alone. Result: the new
+  /// length; -1 for an empty text (nothing changes).
+  int ConvHex(int toHex);
+  /// Shifts each character of 32..126 within that range by key + its
+  /// position (key below 1 counts as 1): direction 0 down at even positions
+  /// and up at odd ones, any other direction the other way round, so the two
+  /// directions with one key undo each other. Other bytes stay. Result: the
+  /// new length.
+  int ConvProt(int direction, int key);
+  /// unescape 0: CR, LF and TAB become "\\r", "\\n" and "\\t" (backslashes in
+  /// the text are not escaped). Otherwise "\\n", "\\r" and "\\t" become the
+  /// characters again, a backslash before any other character is dropped
+  /// with that character, and a backslash at the end is dropped. So only
+  /// texts without backslashes survive escaping and unescaping. Result: the
+  /// new length.
+  int ConvCRLF(int unescape);
+  /// '<' "&lt;", '>' "&gt;", '&' "&amp;", '\'' "&apos;", '"' "&quot;"; bytes
+  /// below 32, 127 and 128..255 "&#xHH;"; other bytes stay. Result: the new
+  /// length (0 for an empty text).
+  int ConvTxt2XML();
+  /// Does nothing: the text is left unchanged. Result: always 0.
+  int ConvXML2Txt();
+  /// Decodes, left to right: "&nbsp;" (any case) a blank, "&amp;" (any
+  /// case) '&', a backslash the next character as it is (a backslash at the
+  /// end is dropped), '+' a blank, "%%" '%', '%' and the next two characters
+  /// (blanks when the text ends sooner) one byte read as hexadecimal with a
+  /// blank counting as 0 in its place ("%4" at the end gives '@', "%zz" the
+  /// byte 0, which ends the result). Other characters, and other entities,
+  /// stay. Result: the new length.
+  int ConvHTM2TXT();
+  /// The object becomes the last 2 (bytes 1), 4 (bytes 2) or 6 (bytes 3)
+  /// digits of the 8-digit form of value's low 32 bits, or all 8 (any other
+  /// bytes).
+  void GetHex(unsigned long value, int bytes);
+  /// The object becomes the last 2, 4 or 6 digits (digits 2, 4, 6) of the
+  /// 8-digit form of value, or all 8 (any other digits). Result: the new length.
+  int MakeHexValue(int value, int digits);
+  /// Longest byte array GetHexArray writes out.
+  static constexpr int kMaxHexArrayCount = 1000;
+  /// The object becomes each of the count bytes as two digits followed by a
+  /// comma ("0A,FF,"). A count outside 1..kMaxHexArrayCount, or null bytes
+  /// (taken as count 0), sets the object to "GetHexArray(<count>By)".
+  void GetHexArray(const unsigned char* bytes, int count);
+  /// The object becomes value with precision decimals ("%.*f"; a negative
+  /// precision gives 6), without trailing fraction zeros and without a bare
+  /// decimal point: 2.5/3 "2.5", 100/2 "100", 0.0/2 "0". Precisions beyond
+  /// the 1074 decimals a double can have give the same text as 1074.
+  /// Result: the new length.
+  int MakeValueTxt(double value, int precision);
+  /// Characters allowed in a file name: ASCII letters and digits,
+  /// "~_+-#$(){}[]" and those of extra (null: none). mask 0: the first
+  /// character not allowed as a signed char widened to int (so bytes 128..255
+  /// give negative numbers), 0 when all are allowed; the text is unchanged.
+  /// mask != 0: every character not allowed becomes '_'; the position of the
+  /// first one, or -1 when none was. -1 for an empty text in both modes.
+  int MaskNonFilename(int mask, const char* extra);
+  /// The same with the characters allowed in an identifier: ASCII letters
+  /// and digits, '_' and those of extra.
+  int MaskNonVar(int mask, const char* extra);
+  /// Every byte outside 32..126 becomes '+'; the length stays. Result: the
+  /// number of bytes replaced (0 for an empty text).
+  int MaskNonPrintable();
+
+  /// Record widths PrintFile dumps.
+  static constexpr int kMinPrintWidth = 1;
+  static constexpr int kMaxPrintWidth = 4;
+  /// PrintFile writes a "POS<offset>:" line before each record whose offset
+  /// is a multiple of this.
+  static constexpr int kPrintPosStep = 1000;
+  /// Results of PrintFile.
+  static constexpr int kPrintDone = 0;
+  static constexpr int kPrintEmptyOrMissing = -1;  ///< "Empty or missing file <path> (<size>)"
+  static constexpr int kPrintCannotOpen = -2;      ///< "Cannot open file <path> (<reason>)"
+  static constexpr int kPrintReadError = -3;       ///< "Read error in workspace file <path>"
+  static constexpr int kPrintBadWidth = -4;  ///< "Invalid record width <width> (1 to 4) for <path>"
+  static constexpr int kPrintCannotWriteDump = -5;  ///< "Cannot create file <dump> (<reason>)"
+                                                    ///< or "Cannot write file <dump> (<reason>)"
+
+  /// Dumps the file at path into a text file beside it, as records of width
+  /// bytes: the path with the extension "txt" and "-<width>" added to its name
+  /// (data.bin, width 2: data-2.txt), created anew. It holds "FILE:\t<path>",
+  /// "LENGTH=<width>:", and per record (a "POS<offset>:" line first at every
+  /// kPrintPosStep offset) one line: "[%9d]: " with the offset when numbered
+  /// is 1, the record's little-endian value in hexadecimal (2 x width digits)
+  /// and in decimal (6 wide for width 2, 12 for 4, 3 otherwise), and its bytes
+  /// (width 2 and 4: all, otherwise the first; outside 32..126 as '?');
+  /// lines end in CR LF, missing bytes of a last short record count as 0.
+  /// Result: kPrintDone (the object keeps its text), or one of the codes
+  /// above with the message in the object. The width is checked first; a dump
+  /// that fails while being written is removed.
+  int PrintFile(const char* path, int width, int numbered);
+
  private:
   int SetFromRange(const char* from, int count);
   int ReplaceFolded(const char* find, const char* replacement);

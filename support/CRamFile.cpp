@@ -1,0 +1,433 @@
+// CRamFile: the buffered output file and the whole-file image.
+#include "support/CRamFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "platform/FileAppend.h"
+#include "platform/RecursiveLock.h"
+#include "platform/SysError.h"
+#include "support/Log.h"
+#include "txt/FileStatus.h"
+
+namespace {
+
+constexpr char kCannotOpen[] = "Cannot open %s (%s)";
+constexpr char kCannotRead[] = "Cannot read %s (%s)";
+constexpr char kCannotWrite[] = "Cannot write %s (%s)";
+constexpr char kCannotCommit[] = "Cannot commit %s (%s)";
+constexpr char kOutOfMemory[] = "OpenRF: Out of memory (%s)";
+constexpr char kEmptyOrMissing[] = "File empty or missing %s (Size=%d)";
+constexpr char kFormatOutOfMemory[] = "Format: Out of memory (%d characters)";
+constexpr char kAppendOutOfMemory[] = "Append: Out of memory (%s)";
+constexpr char kCannotFormat[] = "Cannot format '%s'";
+/// Size ReadRF reports for a path the file system does not know.
+constexpr int kUnknownFileSize = -3;
+
+// Holds an object's lock for one scope.
+class Held {
+ public:
+  explicit Held(quillet::plat::RecursiveLock* lock) : lock_(lock) {
+    quillet::plat::EnterLock(lock_);
+  }
+  ~Held() { quillet::plat::LeaveLock(lock_); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  quillet::plat::RecursiveLock* lock_;
+};
+
+unsigned char* NewZeroedBytes(long long count) {
+  return static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(count), 1));
+}
+
+std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// The file's size as ReadRF and Append see it: 0 empty, -2 no path, -3
+// (ReadRF) or -1 (Append) unknown to the file system.
+int FileSize(const std::string& path, int unknown) {
+  const int size = StatFileSize(path.c_str());
+  return size == -1 ? unknown : size;
+}
+
+// Reads up to count bytes of the open file into `into` and closes it.
+// Result: the bytes read (fewer when the file is shorter by now); -1 with
+// message set when reading fails.
+long long ReadAndClose(std::FILE* file, const std::string& path, unsigned char* into, int count,
+                       CTxt& message) {
+  errno = 0;
+  const std::size_t got = std::fread(into, 1, static_cast<std::size_t>(count), file);
+  const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  if (error != 0) {
+    message.Format(kCannotRead, path.c_str(), quillet::plat::RuntimeErrorText(error).c_str());
+    return -1;
+  }
+  return static_cast<long long>(got);
+}
+
+// The file at path opened for reading; null with message set.
+std::FILE* OpenForReading(const std::string& path, CTxt& message) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    message.Format(kCannotOpen, path.c_str(), quillet::plat::RuntimeErrorText(error).c_str());
+  }
+  return file;
+}
+
+}  // namespace
+
+// ---- Lifetime -----------------------------------------------------------------
+
+CRamFile::CRamFile()
+    : buffer_(nullptr),
+      formatBuffer_(nullptr),
+      file_(nullptr),
+      used_(0),
+      capacity_(0),
+      allocatedSize_(0),
+      lock_(quillet::plat::NewRecursiveLock()),
+      appendBuffer_(nullptr),
+      appendSize_(0),
+      uncommitted_(false) {}
+
+CRamFile::CRamFile(CRamFile&& other) : CRamFile() { TakeOver(other); }
+
+CRamFile& CRamFile::operator=(CRamFile&& other) {
+  if (this == &other) return *this;
+  if (Close('R') < 0) {
+    LogTrace("CRamFile", 1, "%s", message_.GetData() != nullptr ? message_.GetData() : "");
+    Reset();
+  }
+  TakeOver(other);
+  return *this;
+}
+
+CRamFile::~CRamFile() {
+  if (Close('R') < 0) {
+    LogTrace("CRamFile", 1, "%s", message_.GetData() != nullptr ? message_.GetData() : "");
+    Reset();
+  }
+  quillet::plat::DeleteRecursiveLock(lock_);
+}
+
+// Swaps every member with other, whose own were released; other is then
+// a new, closed object with this object's former lock.
+void CRamFile::TakeOver(CRamFile& other) {
+  std::swap(buffer_, other.buffer_);
+  std::swap(formatBuffer_, other.formatBuffer_);
+  std::swap(file_, other.file_);
+  std::swap(used_, other.used_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(allocatedSize_, other.allocatedSize_);
+  std::swap(lock_, other.lock_);
+  std::swap(appendBuffer_, other.appendBuffer_);
+  std::swap(appendSize_, other.appendSize_);
+  std::swap(uncommitted_, other.uncommitted_);
+  std::swap(fileName_.data, other.fileName_.data);
+  std::swap(fileName_.length, other.fileName_.length);
+  std::swap(fileName_.capacity, other.fileName_.capacity);
+  std::swap(message_.data, other.message_.data);
+  std::swap(message_.length, other.message_.length);
+  std::swap(message_.capacity, other.message_.capacity);
+  other.fileName_.Empty();
+  other.message_.Empty();
+}
+
+void CRamFile::Reset() {
+  std::free(buffer_);
+  std::free(formatBuffer_);
+  std::free(appendBuffer_);
+  CloseHeldFile();
+  buffer_ = nullptr;
+  formatBuffer_ = nullptr;
+  appendBuffer_ = nullptr;
+  used_ = 0;
+  capacity_ = 0;
+  allocatedSize_ = 0;
+  appendSize_ = 0;
+  uncommitted_ = false;
+}
+
+void CRamFile::CloseHeldFile() {
+  quillet::plat::CloseAppendFile(file_);
+  file_ = nullptr;
+}
+
+// ---- Opening and loading ------------------------------------------------------------
+
+int CRamFile::OpenRF(const char* path, CTxt& message, int size, int keep) {
+  const std::string name = OrEmpty(path);  // path may be this object's own name
+  if (size <= 0)
+    size = kDefaultSize;
+  else if (size < kMinWriteSize)
+    size = kMinWriteSize;
+  // Bytes still buffered belong to the earlier file.
+  if (Flush(1) < 0) {
+    message = message_;
+    return kDiskError;
+  }
+  CloseHeldFile();
+  if (keep == 0) DeleteFileIfPresent(name.c_str(), 1);
+  int code = 0;
+  quillet::plat::AppendFile* file = quillet::plat::OpenAppendFile(name.c_str(), code);
+  if (file == nullptr) {
+    message.Format(kCannotOpen, name.c_str(), quillet::plat::SystemErrorReason(code).c_str());
+    return -1;
+  }
+  file_ = file;
+  fileName_ = name.c_str();
+  if (buffer_ != nullptr && allocatedSize_ < size) {
+    std::free(buffer_);
+    buffer_ = nullptr;
+    allocatedSize_ = used_ = capacity_ = 0;
+  }
+  if (buffer_ == nullptr) {
+    buffer_ = NewZeroedBytes(static_cast<long long>(size) + 1);
+    if (buffer_ == nullptr) {
+      CloseHeldFile();
+      message.Format(kOutOfMemory, name.c_str());
+      return kNoMemory;
+    }
+    allocatedSize_ = size;
+  } else {
+    std::memset(buffer_, 0, static_cast<std::size_t>(allocatedSize_) + 1);
+  }
+  used_ = 0;
+  capacity_ = allocatedSize_;
+  message_.Empty();
+  return 0;
+}
+
+int CRamFile::ReadRF(const char* path, CTxt& message, int maximum) {
+  const std::string name = OrEmpty(path);
+  if (maximum <= 0) maximum = kDefaultSize;
+  const int size = FileSize(name, kUnknownFileSize);
+  if (size <= 0) {
+    message.Format(kEmptyOrMissing, name.c_str(), size);
+    return -1;
+  }
+  const int n = maximum < size ? maximum : size;
+  std::FILE* file = OpenForReading(name, message);
+  if (file == nullptr) return -1;
+  // Bytes buffered for writing go to their file; the image replaces them.
+  if (capacity_ > 0) {
+    if (Flush(1) < 0) {
+      std::fclose(file);
+      message = message_;
+      return kDiskError;
+    }
+    CloseHeldFile();
+    capacity_ = 0;
+  }
+  fileName_ = name.c_str();
+  std::free(buffer_);
+  buffer_ = NewZeroedBytes(static_cast<long long>(n) + 1);
+  allocatedSize_ = used_ = 0;
+  if (buffer_ == nullptr) {
+    std::fclose(file);
+    message.Format(kOutOfMemory, name.c_str());
+    return kNoMemory;
+  }
+  allocatedSize_ = n;
+  const long long got = ReadAndClose(file, name, buffer_, n, message);
+  if (got < 0) return -1;
+  used_ = static_cast<int>(got);
+  return used_;
+}
+
+// ---- Writing --------------------------------------------------------------------------
+
+int CRamFile::Write(const void* data, int length) {
+  if (capacity_ < kMinCapacity || length < 0 || (data == nullptr && length > 0))
+    return kWriteRefused;
+  if (length == 0) return 0;
+  Held held(lock_);
+  // The writer does not wait for the device here; Flush and Close do.
+  if (length > capacity_ - used_ && FlushLocked(false) < 0) return kDiskError;
+  if (length > capacity_) return WriteToFile(data, length, false, false) < 0 ? kDiskError : length;
+  std::memcpy(buffer_ + used_, data, static_cast<std::size_t>(length));
+  used_ += length;
+  return length;
+}
+
+int CRamFile::Format(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int result = FormatV(format, args);
+  va_end(args);
+  return result;
+}
+
+int CRamFile::FormatV(const char* format, std::va_list args) {
+  if (capacity_ < kMinCapacity) return kWriteRefused;
+  if (format == nullptr) return 0;
+  Held held(lock_);  // the format buffer is shared
+  if (formatBuffer_ == nullptr) {
+    formatBuffer_ = static_cast<char*>(std::malloc(kFormatBufferChars + 1));
+    if (formatBuffer_ == nullptr) {
+      message_.Format(kFormatOutOfMemory, kFormatBufferChars);
+      return kNoMemory;
+    }
+  }
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(formatBuffer_, kFormatBufferChars + 1, format, args);
+  int result = 0;
+  if (n < 0) {
+    message_.Format(kCannotFormat, format);
+    result = kWriteRefused;
+  } else if (n <= kFormatBufferChars) {
+    result = n > 0 ? Write(formatBuffer_, n) : 0;
+  } else {
+    // Too long for the kept buffer: one of its own, so nothing is cut.
+    std::unique_ptr<char[]> whole(new (std::nothrow) char[static_cast<std::size_t>(n) + 1]);
+    if (whole == nullptr) {
+      message_.Format(kFormatOutOfMemory, n);
+      result = kNoMemory;
+    } else {
+      std::vsnprintf(whole.get(), static_cast<std::size_t>(n) + 1, format, again);
+      result = Write(whole.get(), n);
+    }
+  }
+  va_end(again);
+  return result;
+}
+
+int CRamFile::SetAppendSize(int size) {
+  if (appendSize_ > size) return appendSize_;
+  std::free(appendBuffer_);
+  appendSize_ = 0;
+  appendBuffer_ = NewZeroedBytes(static_cast<long long>(size) + kAppendSlack);
+  if (appendBuffer_ == nullptr) return kNoMemory;
+  appendSize_ = size;
+  return size;
+}
+
+int CRamFile::Append(const char* path) {
+  const std::string name = OrEmpty(path);
+  if (capacity_ < kMinCapacity) return kWriteRefused;
+  Held held(lock_);  // the append buffer is shared
+  const int size = FileSize(name, -1);
+  if (size < 0) {
+    message_.Format(kEmptyOrMissing, name.c_str(), size);
+    return -1;
+  }
+  if (size == 0) return 0;
+  const int twice = size > (INT_MAX - kAppendSlack) / 2 ? INT_MAX - kAppendSlack : 2 * size;
+  if (appendBuffer_ == nullptr || appendSize_ < size) SetAppendSize(twice);
+  if (appendSize_ < size) SetAppendSize(twice);
+  if (appendBuffer_ == nullptr || appendSize_ < size) {
+    message_.Format(kAppendOutOfMemory, name.c_str());
+    return kNoMemory;
+  }
+  std::FILE* file = OpenForReading(name, message_);
+  if (file == nullptr) return -1;
+  const long long got = ReadAndClose(file, name, appendBuffer_, size, message_);
+  if (got < 0) return -1;
+  const int written = Write(appendBuffer_, static_cast<int>(got));
+  return written < 0 ? written : static_cast<int>(got);
+}
+
+// ---- Flushing ----------------------------------------------------------------------------
+
+int CRamFile::Flush(int lock) {
+  if (lock != 1) return FlushLocked(true);
+  Held held(lock_);
+  return FlushLocked(true);
+}
+
+// Flush with the lock held (or no other thread at work). With commit, waits
+// until the device holds every byte written to the file so far, also those
+// of earlier flushes that did not wait.
+int CRamFile::FlushLocked(bool commit) {
+  if (IsOpen() == 0) return 0;
+  if (used_ <= 0 && !(commit && uncommitted_)) return 0;
+  const int written = WriteToFile(buffer_, used_, true, commit);
+  if (written < 0) return kDiskError;
+  std::memset(buffer_, 0, static_cast<std::size_t>(used_));
+  used_ = 0;
+  return 0;
+}
+
+// Appends count bytes to the file (the one held open, or the file name
+// opened anew), commits it (or, without commit, starts the transfer to the
+// device) and closes it. Result: count; -1 with message_ set. With keepRest
+// the bytes that did not reach the file are moved to the buffer's start
+// (they are the buffer's own) and used_ counts them.
+int CRamFile::WriteToFile(const void* bytes, int count, bool keepRest, bool commit) {
+  int code = 0;
+  if (file_ == nullptr) file_ = quillet::plat::OpenAppendFile(fileName_.GetData(), code);
+  if (file_ == nullptr) {
+    message_.Format(kCannotOpen, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
+    return -1;
+  }
+  const std::size_t done =
+      count > 0 ? quillet::plat::AppendToFile(file_, bytes, static_cast<std::size_t>(count), code)
+                : 0;
+  const int commitCode = commit ? quillet::plat::CommitAndCloseFile(file_)
+                                : quillet::plat::StartCommitAndCloseFile(file_);
+  file_ = nullptr;
+  // A failed commit is reported once; what is in the file is not written again.
+  uncommitted_ = !commit && (uncommitted_ || done > 0);
+  if (done < static_cast<std::size_t>(count)) {
+    message_.Format(kCannotWrite, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
+    if (keepRest) {
+      const int rest = count - static_cast<int>(done);
+      std::memmove(buffer_, buffer_ + done, static_cast<std::size_t>(rest));
+      std::memset(buffer_ + rest, 0, done);
+      used_ = rest;
+    }
+    return -1;
+  }
+  if (commitCode != 0) {
+    // The bytes are in the file; only the device may not hold them yet.
+    message_.Format(kCannotCommit, GetRamFilename(),
+                    quillet::plat::SystemErrorReason(commitCode).c_str());
+    if (keepRest) {
+      std::memset(buffer_, 0, static_cast<std::size_t>(used_));
+      used_ = 0;
+    }
+    return -1;
+  }
+  return count;
+}
+
+int CRamFile::Close(char mode) {
+  const int flushed = Flush(1);
+  if (flushed < 0) return flushed;
+  if (mode == 'R') Reset();
+  return 0;
+}
+
+// ---- Access ------------------------------------------------------------------------------
+
+int CRamFile::IsOpen() const { return capacity_ > 0 && buffer_ != nullptr ? 1 : 0; }
+
+unsigned char* CRamFile::GetRamPtr() const { return buffer_; }
+
+const char* CRamFile::GetRamFilename() const {
+  return fileName_.GetData() != nullptr ? fileName_.GetData() : "";
+}
+
+int CRamFile::GetUsed() const {
+  Held held(lock_);
+  return used_;
+}
+
+int CRamFile::GetCapacity() const { return capacity_; }
+
+int CRamFile::GetRamMessage(CTxt& message) const {
+  Held held(lock_);
+  message.SetTxt(message_.GetData() != nullptr ? message_.GetData() : "");
+  return message.GetLength();
+}
