@@ -35,7 +35,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SystemTime.h"
+#include "../platform/SystemTime.h"
 
 class CTxt;
 

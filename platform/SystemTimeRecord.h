@@ -3,7 +3,7 @@
 #ifndef QUILLET_PLATFORM_SYSTEMTIMERECORD_H
 #define QUILLET_PLATFORM_SYSTEMTIMERECORD_H
 
-#include "datetime/SystemTime.h"
+#include "platform/SystemTime.h"
 #include "platform/Clock.h"
 
 namespace quillet::plat {

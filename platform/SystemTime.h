@@ -2,8 +2,8 @@
 // fields. On Windows it is the system's own type (declared here, defined by
 // <windows.h>); elsewhere this header defines a record with the same fields
 // in the same order.
-#ifndef QUILLET_DATETIME_SYSTEMTIME_H
-#define QUILLET_DATETIME_SYSTEMTIME_H
+#ifndef QUILLET_PLATFORM_SYSTEMTIME_H
+#define QUILLET_PLATFORM_SYSTEMTIME_H
 
 #if defined(_WIN32)
 struct _SYSTEMTIME;
