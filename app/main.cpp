@@ -5,8 +5,11 @@
 
 #include "app/PreparerApp.h"
 #include "app/WindowModule.h"
+#include "platform/StdStreams.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard output must not become the log.
+  quillet::plat::EnsureStandardStreams();
 #ifdef QUILLET_HAS_WINDOW
   quillet::app::PreparerApp app(
       [](int& count, char** args) { return quillet::app::RunWindowModule(count, args, stderr); });

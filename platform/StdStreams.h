@@ -10,6 +10,12 @@ namespace quillet::plat {
 /// the system refuses; POSIX streams never convert and give true.
 bool SetStdoutBinary();
 
+/// Makes sure standard input, output and error are open, each missing one
+/// on the null device, so that no file the program opens later (its log)
+/// takes the place of one of them. Call first thing in main. POSIX:
+/// descriptors 0, 1 and 2; Windows has no such reuse of handles: nothing.
+void EnsureStandardStreams();
+
 }  // namespace quillet::plat
 
 #endif

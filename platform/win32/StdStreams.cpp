@@ -12,4 +12,6 @@ bool SetStdoutBinary() {
   return _setmode(_fileno(stdout), _O_BINARY) != -1;
 }
 
+void EnsureStandardStreams() {}
+
 }  // namespace quillet::plat

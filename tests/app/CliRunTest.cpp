@@ -560,6 +560,23 @@ TEST_F(CliRunTest, ScratchCopyInAReadOnlyFolderIsAWarning) {
       << result.err;
 }
 
+// Started with standard output closed, the program must not take its log
+// for standard output: the log keeps its own lines only.
+TEST_F(CliRunTest, ClosedStandardOutputNeverBecomesTheLog) {
+  if (!kPosix) GTEST_SKIP() << "descriptors are reused this way on POSIX";
+  const std::string path = Module("RSICross.afl");
+  const auto result = quillet::test::RunProgram(
+      quillet::test::QuilletProgram(), {"prepare", "--replace", path}, dir.File("w"), dir.File("o"),
+      {{"QUILLET_HOME", dir.File("h")}}, quillet::test::kClosedOutput);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::string logs;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.File("h")))
+    if (entry.is_regular_file() && entry.path().extension() == ".log")
+      logs += ReadBytes(entry.path().string());
+  EXPECT_NE(logs.find("Scanning AFL"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("Replaced Module"), std::string::npos) << logs;
+}
+
 TEST_F(CliRunTest, OutputThatCannotBeWrittenIsAFailure) {
   if (!kPosix || !fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   const auto result = quillet::test::RunProgram(

@@ -111,12 +111,14 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
   const pid_t pid = fork();
   if (pid == 0) {
+    const bool closed = outTo == kClosedOutput;
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = closed ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(workDir.c_str()) != 0)
+    if (in < 0 || (!closed && out < 0) || err < 0 || dup2(in, 0) < 0 ||
+        (!closed && dup2(out, 1) < 0) || dup2(err, 2) < 0 || chdir(workDir.c_str()) != 0)
       _exit(127);
+    if (closed) close(1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);
