@@ -1,5 +1,6 @@
 #include "support/IniFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -256,7 +257,10 @@ FileCache& Cache() {
   return cache;
 }
 
+std::atomic<int> fileReads{0};
+
 bool LoadFile(const char* path, std::string& text) {
+  ++fileReads;
   std::FILE* f = quillet::txt::OpenFileNotFolder(path, "rb");
   if (f == nullptr) return false;
   text.clear();
@@ -362,3 +366,5 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
   }
   return false;
 }
+
+int IniFileReadCount() { return fileReads; }

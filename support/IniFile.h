@@ -16,8 +16,12 @@
 //    new lines end like the file's first line (CR LF in a new file).
 //
 // Texts are bytes. A UTF-8 byte-order mark at the start of the file is
-// passed over. Every call reads the file afresh; a write reaches the file
-// before the call returns.
+// passed over. A file is read once and kept while it stays the same
+// version (same file, size and times: platform/FileIdentity.h), so a large
+// file costs one read a process, and a change by another process is seen
+// at the next call. A write reaches the file before the call returns, and
+// never cuts it short: the new text goes into a new file beside it that
+// replaces it whole (platform/FileReplace.h).
 #ifndef QUILLET_SUPPORT_INIFILE_H
 #define QUILLET_SUPPORT_INIFILE_H
 
@@ -38,8 +42,14 @@ int IniReadString(const char* section, const char* key, const char* deflt, char*
 ///    with '[' (the line would read back as something else);
 ///  - the file exists but cannot be read, or cannot be written (read-only
 ///    file, missing folder).
-/// Only a failure of the system half-way through the write itself (a full
-/// disk) can leave the file changed; the result is false then too.
+/// A failure of the system half-way through (a full disk) leaves the file
+/// as it was too. On false the system's reason is the last system error.
+/// A file another writer changed since it was read is read again and the
+/// value applied to its text.
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
+
+/// For tests: how many times this process has read a settings file from
+/// the disk.
+int IniFileReadCount();
 
 #endif

@@ -562,6 +562,28 @@ TEST_F(CliRunTest, ScratchCopyInAReadOnlyFolderIsAWarning) {
 
 // Started with standard output closed, the program must not take its log
 // for standard output: the log keeps its own lines only.
+// The settings file cannot be written (a read-only home): the run still
+// does its job, and says that its settings were not stored.
+TEST_F(CliRunTest, SettingsThatCannotBeWrittenAreAWarning) {
+  const std::string path = Module("RSICross.afl");
+  fs::permissions(dir.File("h"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (std::FILE* probe = std::fopen(dir.File("h/probe").c_str(), "wb")) {
+    std::fclose(probe);
+    fs::permissions(dir.File("h"), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "this user writes into read-only folders";
+  }
+  const auto result = Run({"prepare", "--replace", path});
+  fs::permissions(dir.File("h"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_NE(Lines(result.err)
+                .find("quillet: warning: Cannot write the settings file " + dir.File("h") + "/"),
+            std::string::npos)
+      << result.err;
+}
+
 TEST_F(CliRunTest, ClosedStandardOutputNeverBecomesTheLog) {
   if (!kPosix) GTEST_SKIP() << "descriptors are reused this way on POSIX";
   const std::string path = Module("RSICross.afl");

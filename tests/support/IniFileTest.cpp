@@ -12,6 +12,14 @@
 #include <tuple>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 #include "platform/Profile.h"
 #include "tests/common/TestDir.h"
 #include "tests/support/FreshState.h"
@@ -356,5 +364,61 @@ TEST(IniWriteStringTest, RefusesWhatWouldReadBackAsSomethingElse) {
   }
   EXPECT_FALSE(IniWriteString("A", "x", "2", nullptr));
 }
+
+}  // namespace
+
+namespace {
+
+// ---- The library's own reader keeps what it read ---------------------------
+
+TEST(IniCacheTest, ReadsAFileOnceWhileItStaysTheSameVersion) {
+  quillet::test::TestDir dir;
+  std::string text = "[A]\r\n";
+  for (int i = 0; i < 1000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  const std::string path = dir.Write("big.ini", text);
+  char out[32];
+  const int before = IniFileReadCount();
+  for (int i = 0; i < 50; ++i) {
+    IniReadString("A", ("k" + std::to_string(i * 7)).c_str(), "", out, sizeof out, path.c_str());
+    EXPECT_EQ(std::string(out), std::to_string(i * 7));
+  }
+  EXPECT_EQ(IniFileReadCount(), before + 1);
+
+  // Another program changes the file: the next read sees it.
+  dir.Write("big.ini", "[A]\r\nk7=seven\r\n");
+  IniReadString("A", "k7", "", out, sizeof out, path.c_str());
+  EXPECT_STREQ(out, "seven");
+  EXPECT_EQ(IniFileReadCount(), before + 2);
+  // And its own writes are read back.
+  ASSERT_TRUE(IniWriteString("A", "k8", "eight", path.c_str()));
+  IniReadString("A", "k8", "", out, sizeof out, path.c_str());
+  EXPECT_STREQ(out, "eight");
+}
+
+#ifndef _WIN32
+// A full disk in the middle of a write: simulated with a limit on the size
+// of the files this process may write (RLIMIT_FSIZE), in a child process.
+TEST(IniWriteStringTest, AFullDiskNeverCutsTheFile) {
+  quillet::test::TestDir dir;
+  std::string text = "[A]\r\nx=1\r\n";
+  for (int s = 0; s < 20; ++s)
+    text += "[S" + std::to_string(s) + "]\r\nkey=value of section " + std::to_string(s) + "\r\n";
+  const std::string path = dir.Write("t.ini", text);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(text.size()), static_cast<rlim_t>(text.size())};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    // The new key goes into the first section: the whole rest follows it.
+    const bool written =
+        IniWriteString("A", "added", "a value that makes the file longer", path.c_str());
+    _exit(written ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write reported success";
+  EXPECT_EQ(ReadBytes(path), text);
+}
+#endif
 
 }  // namespace

@@ -280,6 +280,21 @@ TEST_F(SettingsTest, ReadOnlySettingsFileKeepsItsValues) {
   EXPECT_STREQ(value, "old");
 }
 
+// A write the system refuses is not silent: the program learns of it (the
+// command line prints it) and the log has it.
+TEST_F(SettingsTest, RefusedWriteIsReportedOnce) {
+  EXPECT_EQ(TakeSettingsWriteFailure(), "");
+  const std::string path = dir.File("no/such/folder/q.ini");
+  WriteSetting("S", "k", "v", path.c_str());
+  const std::string report = TakeSettingsWriteFailure();
+  EXPECT_EQ(report.rfind("Cannot write the settings file " + path + " (", 0), 0u) << report;
+  EXPECT_EQ(report.back(), ')');
+  EXPECT_EQ(TakeSettingsWriteFailure(), "");
+  // Refused arguments are the caller's mistake, not the system's: no report.
+  WriteSetting("S", "k", "line\nbreak", path.c_str());
+  EXPECT_EQ(TakeSettingsWriteFailure(), "");
+}
+
 TEST_F(SettingsTest, SettingsFileInMissingFolderReadsDefaults) {
   std::string path = dir.File("no/such/folder/q.ini");
   WriteSetting("S", "k", "v", path.c_str());
