@@ -30,6 +30,24 @@ bool PathExists(const char* path);
 /// write permission). 0, or the system's error code.
 int ClearReadOnly(const char* path);
 
+/// The error code, as errno and as the last system error, of a path that
+/// names something other than a regular file or folder: a pipe, a device,
+/// a socket. A code of the range Windows leaves to programs, so no system
+/// gives it another meaning; SystemErrorText and RuntimeErrorText word it
+/// as kNotRegularFileText.
+constexpr int kNotRegularFileError = 0x20000101;
+inline constexpr char kNotRegularFileText[] = "Not a regular file";
+
+/// Opens a file as a stream in `mode` ("rb", "wb" or "ab"; a new file is
+/// made for the writing modes) without ever waiting for another program.
+/// Reading takes only regular files: a pipe, a device or a socket is
+/// refused (kNotRegularFileError), so a reader never blocks on a pipe or
+/// reads a device for ever. Writing refuses a pipe or a socket
+/// (kNotRegularFileError) and takes a device (the null device, a full
+/// one). A folder is refused either way (EISDIR). null with errno set when
+/// it cannot be opened; a null path gives EINVAL.
+std::FILE* OpenFileStream(const char* path, const char* mode);
+
 /// Deletes a file. 0, or the system's error code (also left as last error).
 int RemoveFile(const char* path);
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 
 namespace quillet::plat {
 
@@ -55,6 +57,28 @@ bool StatDevice(const char* path, FileInfo& info) {
 constexpr std::size_t kMaxChunk = 1u << 30;
 
 }  // namespace
+
+std::FILE* OpenFileStream(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  std::FILE* stream = std::fopen(path, mode);
+  if (stream == nullptr) return nullptr;
+  // A device name (NUL, CON, COM1) opens too: only a disk file is one.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(stream);
+    errno = kNotRegularFileError;
+    return nullptr;
+  }
+  return stream;
+}
 
 bool StatPath(const char* path, FileInfo& info) {
   if (path == nullptr) return false;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/FileSystem.h"
+
 namespace quillet::plat {
 
 namespace {
@@ -24,6 +26,11 @@ bool ReadOnlyFile::Open(const char* path) {
       CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(file) != FILE_TYPE_DISK) {  // a device name: NUL, CON, COM1
+    CloseHandle(file);
+    SetLastError(kNotRegularFileError);
+    return false;
+  }
   handle_ = reinterpret_cast<std::intptr_t>(file);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/SysError.h"
 
+#include "platform/FileSystem.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@ int LastSystemError() { return static_cast<int>(GetLastError()); }
 void SetLastSystemError(int code) { SetLastError(static_cast<DWORD>(code)); }
 
 std::string SystemErrorText(int code) {
+  if (code == kNotRegularFileError) return kNotRegularFileText;
   // The system's own messages may hold inserts (%1) that we have no
   // arguments for: they are left as they stand.
   char* buffer = nullptr;
@@ -34,6 +37,7 @@ std::string SystemErrorReason(int code) {
 int LastRuntimeError() { return errno; }
 
 std::string RuntimeErrorText(int errnoValue) {
+  if (errnoValue == kNotRegularFileError) return kNotRegularFileText;
   // The runtime keeps strerror's text per thread; it is copied at once.
   const char* text = std::strerror(errnoValue);
   std::string copy = text != nullptr ? text : "";

@@ -2,8 +2,13 @@
 // the modules of the example tree copied next to it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -493,6 +498,43 @@ TEST_F(CliRunTest, UnreadableModuleFails) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(Lines(result.err).rfind("Cannot open " + path + " (", 0), 0u) << result.err;
   EXPECT_FALSE(fs::exists(dir.File("w/DEVadu.txt")));
+}
+
+// Modules, settings and logs are regular files: a pipe or a device in their
+// place is refused at once, never waited on or read for ever.
+TEST_F(CliRunTest, PipesAndDevicesAreRefusedNotWaitedOn) {
+  if (!kPosix) GTEST_SKIP() << "named pipes and /dev/zero are POSIX matters here";
+  const std::string fifo = dir.File("f/Pipe.afl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.File("f/Zero.afl"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"scan", fifo},
+                                               {"prepare", "--check", fifo},
+                                               {"prepare", "--dry-run", fifo},
+                                               {"prepare", "--replace", dir.File("f/Zero.afl")}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("(Not a regular file)"), std::string::npos) << result.err;
+  }
+  // The listing leaves them out and lists the rest.
+  const auto listed = Run({"list", "--base", dir.File("f")});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.out.find("Pipe.afl"), std::string::npos);
+  EXPECT_EQ(listed.out.find("Zero.afl"), std::string::npos);
+  EXPECT_NE(listed.out.find("RSICross.afl"), std::string::npos);
+
+  // A pipe as the settings file and as the day's log: the run does its job.
+  fs::remove(dir.File("h/quillet.ini"));
+  ASSERT_EQ(mkfifo(dir.File("h/quillet.ini").c_str(), 0600), 0);
+  char day[16];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(day, sizeof day, "%Y%m%d", std::localtime(&now));
+  fs::remove_all(dir.File("h/logs"));
+  fs::create_directories(dir.File("h/logs/") + day);
+  ASSERT_EQ(mkfifo((dir.File("h/logs/") + day + "/quillet.log").c_str(), 0600), 0);
+  const auto prepared = Run({"prepare", "--new", Module("RSICross.afl")});
+  EXPECT_EQ(prepared.exitCode, 0) << prepared.err;
+  EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
 }
 
 TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {

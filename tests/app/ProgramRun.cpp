@@ -119,6 +119,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         (!closed && dup2(out, 1) < 0) || dup2(err, 2) < 0 || chdir(workDir.c_str()) != 0)
       _exit(127);
     if (closed) close(1);
+    alarm(kProgramTimeLimit);  // kept across exec: a hang ends the program
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);

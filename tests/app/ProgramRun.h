@@ -17,13 +17,17 @@ struct ProgramResult {
 /// The quillet program built beside this test program.
 std::string QuilletProgram();
 
+/// Seconds a started program may run before it counts as hung.
+constexpr unsigned kProgramTimeLimit = 60;
+
 /// outPath that starts the program with its standard output closed (POSIX).
 inline constexpr char kClosedOutput[] = "<closed>";
 
 /// Runs program with args in workDir, standard input empty, the environment
 /// of this process plus `env`; standard output and error go through files
 /// in captureDir (standard output to outPath instead when that is given, or
-/// closed with kClosedOutput). Waits for it to end.
+/// closed with kClosedOutput). Waits for it to end; a program that hangs is
+/// ended after kProgramTimeLimit seconds (POSIX; exit code 128 + SIGALRM).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env = {},
