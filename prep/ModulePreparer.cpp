@@ -83,4 +83,20 @@ void ModulePreparer::ScanInputs(int n) {
   }
 }
 
+int ModulePreparer::LineOfInput(int index) const {
+  std::string scratch;
+  int found = -1;
+  const int n = lines.GetSize();
+  for (int j = 0; j < n; ++j) {
+    if (btSectionLine >= 0 && j >= btSectionLine) break;
+    if (startLine >= 0 && j <= startLine) continue;
+    if (endLine >= 0 && j >= endLine) break;
+    const char* line = lines.GetAtTxt(j);
+    CTxt name, optimization;
+    if (line != nullptr && MatchInputLine(line, name, optimization, scratch) && ++found == index)
+      return j;
+  }
+  return -1;
+}
+
 }  // namespace quillet::prep

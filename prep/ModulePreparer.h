@@ -41,6 +41,19 @@ inline constexpr char kModuleEmptyFormat[] = "AFL Module empty or missing(%d)";
 constexpr int kBuildModuleTooLarge = -4;
 /// Message of kBuildModuleTooLarge.
 inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepare";
+/// BuildPreparedText: an input's name is not a variable name (the section
+/// would not be valid AFL).
+constexpr int kBuildInputNotName = -5;
+/// Message of kBuildInputNotName: the 1-based line and the name.
+inline constexpr char kInputNotNameFormat[] =
+    "Cannot prepare the module: line %d assigns Optimize to '%s', which is not a variable name";
+/// BuildPreparedText: the module's path holds a control character that an
+/// AFL string cannot hold.
+constexpr int kBuildPathNotWritable = -6;
+/// Message of kBuildPathNotWritable.
+inline constexpr char kPathNotWritableMessage[] =
+    "Cannot prepare the module: its path holds a control character, which the section cannot "
+    "write as an AFL string";
 
 /// VerifyOwnLines: the prepared text would change the module's own code.
 constexpr int kOwnLinesAltered = -3;
@@ -106,8 +119,9 @@ class ModulePreparer {
   /// again into lines, with the inputs and section marker of the last scan:
   /// its lines before the first section marker, then the 53 lines of the
   /// data-collection section; CR LF after every line. Result: the number of
-  /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildModuleEmpty with
-  /// kModuleEmptyFormat, or kBuildModuleTooLarge with
+  /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with
+  /// kInputNotNameFormat, kBuildPathNotWritable with kPathNotWritableMessage,
+  /// kBuildModuleEmpty with kModuleEmptyFormat, or kBuildModuleTooLarge with
   /// kModuleTooLargeMessage, in message (otherwise message is untouched, and
   /// on failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
@@ -169,6 +183,12 @@ class ModulePreparer {
  private:
   void ScanMarkers(int n);
   void ScanInputs(int n);
+  /// The 0-based line of the last scan's input at index (the second pass
+  /// again over lines); -1 when there is none.
+  int LineOfInput(int index) const;
+  /// Refuses inputs whose names are not variable names and a path that an
+  /// AFL string cannot hold. Result: 0, or the kBuild* code with message.
+  int CheckSectionTexts(CTxt& message) const;
 
   int lastRead_ = 0;
   CTxt lastReadMessage_;

@@ -35,6 +35,10 @@ PrepareFailureKind BuildFailureKind(int result) {
       return PrepareFailureKind::kNoInputs;
     case kBuildModuleTooLarge:
       return PrepareFailureKind::kModuleTooLarge;
+    case kBuildInputNotName:
+      return PrepareFailureKind::kInputNotName;
+    case kBuildPathNotWritable:
+      return PrepareFailureKind::kPathNotWritable;
     default:
       return PrepareFailureKind::kModuleEmpty;
   }
