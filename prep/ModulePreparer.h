@@ -11,6 +11,8 @@
 #ifndef QUILLET_PREP_MODULEPREPARER_H
 #define QUILLET_PREP_MODULEPREPARER_H
 
+#include <vector>
+
 #include "platform/FileIdentity.h"
 #include "prep/StrategyInput.h"
 #include "txt/CTxt.h"
@@ -150,9 +152,13 @@ class ModulePreparer {
   /// Rebuilds catalogue: every file with the extension AFL below baseFolder
   /// (any depth, sorted by full path without regard to case) that has
   /// kModuleMarkerText in a line, as the line reader delivers its lines
-  /// (ModuleMarkerScan). Unreadable files are left out.
-  /// Result: the number of modules.
+  /// (ModuleMarkerScan). Unreadable files and folders are left out and
+  /// listed in Unreadable(). Result: the number of modules.
   int ListModules();
+  /// What the last ListModules could not look into: folders it could not
+  /// search (baseFolder itself first, when it is one of them) and AFL files
+  /// it could not open, each with the system's reason.
+  const std::vector<CTxtArray::UnreadablePath>& Unreadable() const { return unreadable_; }
   /// The catalogue path at index; null for a negative index or one at or
   /// beyond the count.
   const char* GetModulePath(int index) const;
@@ -192,7 +198,8 @@ class ModulePreparer {
 
   int lastRead_ = 0;
   CTxt lastReadMessage_;
-  CTxt builtFrom_;                  ///< the path the last successful build read
+  std::vector<CTxtArray::UnreadablePath> unreadable_;  ///< of the last ListModules
+  CTxt builtFrom_;                                     ///< the path the last successful build read
   int ownLinesBuilt_ = 0;           ///< lines of the module the last build copied
   plat::FileVersion builtVersion_;  ///< the module's version when the last build read it
 };

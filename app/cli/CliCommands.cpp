@@ -72,8 +72,20 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
     return kExitFailed;
   }
   const int n = preparer.ListModules();
-  for (int i = 0; i < n; ++i) std::fprintf(out, "%s\n", preparer.GetModulePath(i));
-  return kExitOk;
+  const char end = request.nullSeparated ? '\0' : '\n';
+  for (int i = 0; i < n; ++i) {
+    std::fputs(preparer.GetModulePath(i), out);
+    std::fputc(end, out);
+  }
+  // What could not be read is said, never passed over in silence.
+  int status = kExitOk;
+  for (const CTxtArray::UnreadablePath& unread : preparer.Unreadable()) {
+    const bool isBase = unread.path == base;
+    std::fprintf(err, "quillet: cannot read %s%s (%s)\n", isBase ? "the base folder " : "",
+                 unread.path.c_str(), unread.reason.c_str());
+    if (isBase) status = kExitFailed;
+  }
+  return status;
 }
 
 // --replace and --new: the Prepare command, its question answered.

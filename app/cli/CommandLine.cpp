@@ -42,7 +42,7 @@ CliRequest ParseScan(const std::vector<std::string>& args) {
   return request;
 }
 
-// list [--base DIR] (also --base=DIR; a later --base wins).
+// list [--base DIR] [-0|--null] (also --base=DIR; a later --base wins).
 CliRequest ParseList(const std::vector<std::string>& args) {
   constexpr char kBase[] = "--base";
   constexpr char kBaseIs[] = "--base=";
@@ -57,6 +57,8 @@ CliRequest ParseList(const std::vector<std::string>& args) {
     } else if (arg.rfind(kBaseIs, 0) == 0) {
       named = true;
       request.base = arg.substr(sizeof kBaseIs - 1);
+    } else if (arg == "-0" || arg == "--null") {
+      request.nullSeparated = true;
     } else if (IsOption(arg)) {
       return UsageError("list: unknown option '" + arg + "'");
     } else {
@@ -124,9 +126,13 @@ const char* UsageText() {
          "\n"
          "Commands:\n"
          "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
-         "  list [--base DIR]    list the modules below the base folder, one full path a\n"
+         "  list [--base DIR] [-0]\n"
+         "                       list the modules below the base folder, one full path a\n"
          "                       line: the .afl files that mention \"Optimize\", at any\n"
-         "                       depth; DIR defaults to the window's base folder\n"
+         "                       depth; DIR defaults to the window's base folder; with -0\n"
+         "                       (--null) each path ends with a NUL byte instead (as find\n"
+         "                       -print0 does); what cannot be read is named on standard\n"
+         "                       error\n"
          "  prepare MODE [--show] MODULE...\n"
          "                       prepare each module, in one of these modes:\n"
          "    --replace          replace the module with its prepared text\n"
@@ -142,7 +148,7 @@ const char* UsageText() {
          "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
          "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
          "1 a module failed (with --check also: a module needs preparing), or the base\n"
-         "folder of list does not exist; 2 the command line is wrong.\n";
+         "folder of list does not exist or cannot be read; 2 the command line is wrong.\n";
 }
 
 }  // namespace quillet::cli

@@ -25,6 +25,7 @@ struct CliRequest {
   bool show = false;                 ///< --show
   std::vector<std::string> modules;  ///< as given
   std::string base;                  ///< list: the folder of --base as given; "" for the default
+  bool nullSeparated = false;        ///< list -0 / --null: paths end with NUL instead of LF
   std::string error;                 ///< kUsageError: what is wrong, one line
 };
 

@@ -11,6 +11,7 @@ struct DirSearch::State {
   WIN32_FIND_DATAA data;
   bool hasEntry = false;
   std::string folder;  // the search path up to and including its last separator
+  DWORD openError = 0;
 };
 
 DirSearch::DirSearch() : state_(new State) {}
@@ -19,9 +20,15 @@ DirSearch::~DirSearch() { Close(); }
 
 bool DirSearch::Open(const char* search) {
   Close();
+  state_->openError = 0;
   if (search == nullptr) return false;
   state_->find = FindFirstFileA(search, &state_->data);
-  if (state_->find == INVALID_HANDLE_VALUE) return false;
+  if (state_->find == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // Nothing matching is no error; anything else kept the folder unread.
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_NO_MORE_FILES) state_->openError = code;
+    return false;
+  }
   state_->hasEntry = true;
   const std::string whole(search);
   const std::size_t separator = whole.find_last_of("/\\");
@@ -40,6 +47,8 @@ void DirSearch::Close() {
   state_->find = INVALID_HANDLE_VALUE;
   state_->hasEntry = false;
 }
+
+int DirSearch::OpenError() const { return static_cast<int>(state_->openError); }
 
 const char* DirSearch::Name() const { return state_->hasEntry ? state_->data.cFileName : ""; }
 

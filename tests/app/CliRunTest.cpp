@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -535,6 +536,75 @@ TEST_F(CliRunTest, PipesAndDevicesAreRefusedNotWaitedOn) {
   const auto prepared = Run({"prepare", "--new", Module("RSICross.afl")});
   EXPECT_EQ(prepared.exitCode, 0) << prepared.err;
   EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
+}
+
+// What list cannot read is named on standard error; a base folder that
+// cannot be read is a failure, not an empty list.
+TEST_F(CliRunTest, ListNamesWhatItCannotRead) {
+  if (!kPosix) GTEST_SKIP() << "permissions and long paths are tried on POSIX here";
+  const std::string base = dir.File("f");
+  fs::create_directory(dir.File("f/Locked"));
+  dir.Write("f/Locked/Hidden.afl", "x = Optimize(\"x\",1,1,2,1);\r\n");
+  const std::string unreadable = dir.Write("f/Unreadable.afl", "y = Optimize(\"y\",1,1,2,1);\r\n");
+  fs::permissions(dir.File("f/Locked"), fs::perms::none);
+  fs::permissions(unreadable, fs::perms::none);
+  const bool locked = std::fopen(unreadable.c_str(), "rb") == nullptr;
+  if (locked) {
+    const auto result = Run({"list", "--base", base});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find(base + "/RSICross.afl\n"), std::string::npos);
+    EXPECT_NE(result.err.find("quillet: cannot read " + dir.File("f/Locked") + " ("),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("quillet: cannot read " + unreadable + " ("), std::string::npos);
+
+    fs::permissions(base, fs::perms::none);
+    const auto none = Run({"list", "--base", base});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.rfind("quillet: cannot read the base folder " + base + " (", 0), 0u)
+        << none.err;
+    fs::permissions(base, fs::perms::owner_all);
+  }
+  fs::permissions(dir.File("f/Locked"), fs::perms::owner_all);
+  fs::permissions(unreadable, fs::perms::owner_read | fs::perms::owner_write);
+
+  // A folder deeper than the system's longest path: named, not passed over.
+  const fs::path before = fs::current_path();
+  fs::current_path(base);
+  std::string deep = base;
+  while (deep.size() < 4200) {
+    const std::string part(200, 'd');
+    fs::create_directory(part);
+    fs::current_path(part);
+    deep += "/" + part;
+  }
+  { std::ofstream("Deep.afl") << "z = Optimize(\"z\",1,1,2,1);\r\n"; }
+  fs::current_path(before);
+  const auto result = Run({"list", "--base", base});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.err.find("quillet: cannot read "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("(File name too long)"), std::string::npos) << result.err;
+}
+
+// -0 ends each path with NUL, so any name (a line break in it too) comes
+// through whole.
+TEST_F(CliRunTest, ListWithNullSeparatedPaths) {
+  const std::string module = "y = Optimize(\"y\",1,1,2,1);\r\n";
+  std::vector<std::string> names = {"Custom/ProfitPerBar.afl", "RSICross.afl",
+                                    "Systems/MovingAverageCross.afl",
+                                    "Systems/Trend/DonchianBreakout.afl"};
+  if (kPosix) {
+    dir.Write("f/two\nlines.afl", module);
+    names.push_back("two\nlines.afl");
+  }
+  // names stand in the catalogue's order: full paths compared without regard to case.
+  const auto result = Run({"list", "-0", "--base", dir.File("f")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::string expected;
+  for (const std::string& name : names) expected += dir.File("f/" + name) + '\0';
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(Run({"list", "--null", "--base", dir.File("f")}).out, expected);
 }
 
 TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
