@@ -63,6 +63,14 @@ constexpr int kOwnLinesAltered = -3;
 inline constexpr char kModuleChangedWhileReadMessage[] =
     "Cannot keep the module's own code unchanged: the module changed while it was read";
 
+/// ModulePreparer::LastReadResult: the module's lines end with CR alone (an
+/// old Mac text file), and would read as one line.
+constexpr int kReadCrOnlyLineEnds = -2;
+/// Its message, with the module's path.
+inline constexpr char kCrOnlyLineEndsFormat[] =
+    "Cannot read %s: its lines end with CR alone (an old Mac text file); save it with CR LF or "
+    "LF line ends";
+
 /// The module that becomes current when none has been chosen yet.
 inline constexpr char kDefaultModuleName[] = "RSICross";
 /// Below the program-files folder: the default base folder of the formulas.
@@ -175,9 +183,12 @@ class ModulePreparer {
 
   // ---- The last read --------------------------------------------------------
 
-  /// The reader's result for the last ScanModule: the number of lines, or
-  /// -1 when the module could not be opened (then LastReadMessage holds
-  /// "Cannot open <path> (<reason>)").
+  /// The reader's result for the last ScanModule: the number of lines; -1
+  /// when the module could not be opened (then LastReadMessage holds
+  /// "Cannot open <path> (<reason>)"); kReadCrOnlyLineEnds when its lines
+  /// end with CR alone, which the reader does not take for line ends (then
+  /// LastReadMessage holds kCrOnlyLineEndsFormat, and the scan found no
+  /// input).
   int LastReadResult() const { return lastRead_; }
   const CTxt& LastReadMessage() const { return lastReadMessage_; }
   /// The version of the module (FileIdentity.h) as the last successful

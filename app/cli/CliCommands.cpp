@@ -8,6 +8,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/ModuleArgument.h"
 #include "app/cli/ShowModule.h"
+#include "app/cli/StandardInput.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/StdStreams.h"
@@ -35,11 +36,24 @@ bool WriteBytes(std::string_view bytes, std::FILE* out) {
   return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
+// Standard input ("-") kept in a file, or nothing to do for a module file.
+// false after the reason was printed.
+bool TakeStandardInput(const std::string& module, StandardInputCopy& copy, std::FILE* err) {
+  std::string error;
+  if (module != kStandardInputName || copy.Take(stdin, error)) return true;
+  std::fprintf(err, "quillet: %s\n", error.c_str());
+  return false;
+}
+
 int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
+  StandardInputCopy input;
+  if (!TakeStandardInput(module, input, err)) return kExitFailed;
+  const std::string path =
+      module == kStandardInputName
+          ? input.Path()
+          : AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths);
   prep::ModulePreparer preparer;
-  const int n = preparer.ScanModule(
-      AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str(),
-      prep::ScanLog::kNone);
+  const int n = preparer.ScanModule(path.c_str(), prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
     PrintBoxText(preparer.LastReadMessage(), err);
     return kExitFailed;
@@ -113,7 +127,8 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   if (mode == PrepareMode::kDryRun) return WriteBytes(prepared, out) ? kExitOk : kExitFailed;
 
   CTxt module;
-  if (module.LoadFromFile(preparer.modulePath) < 0) {
+  if (module.LoadFromFile(job.readFrom.empty() ? job.modulePath.c_str() : job.readFrom.c_str()) <
+      0) {
     PrintBoxText(module, err);
     return kExitFailed;
   }
@@ -135,9 +150,17 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
   const bool writes = request.mode == PrepareMode::kReplace || request.mode == PrepareMode::kNew;
   int status = kExitOk;
   for (const std::string& module : request.modules) {
+    StandardInputCopy input;
+    if (!TakeStandardInput(module, input, err)) {
+      status = kExitFailed;
+      continue;
+    }
     prep::ModulePreparer preparer;
     prep::PrepareJob job;
-    job.modulePath = AbsoluteModulePath(module, folder, kWindowsPaths);
+    const bool fromInput = module == kStandardInputName;
+    job.modulePath =
+        AbsoluteModulePath(fromInput ? request.assumeFilename : module, folder, kWindowsPaths);
+    job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
                               : PrepareWithoutWriting(preparer, job, request.mode, out, err);

@@ -26,7 +26,10 @@ struct CliRequest {
   std::vector<std::string> modules;  ///< as given
   std::string base;                  ///< list: the folder of --base as given; "" for the default
   bool nullSeparated = false;        ///< list -0 / --null: paths end with NUL instead of LF
-  std::string error;                 ///< kUsageError: what is wrong, one line
+  /// --assume-filename: the path the section names for a module read from
+  /// standard input ("-"); "" when not given.
+  std::string assumeFilename;
+  std::string error;  ///< kUsageError: what is wrong, one line
 };
 
 /// Reads the arguments after the program name. No arguments at all is a

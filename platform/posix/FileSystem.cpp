@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace quillet::plat {
@@ -77,6 +78,16 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     errno = error;
   }
   return stream;
+}
+
+std::string CreateTemporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillet-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return "";
+  close(fd);
+  return name;
 }
 
 bool StatPath(const char* path, FileInfo& info) {

@@ -58,6 +58,15 @@ constexpr std::size_t kMaxChunk = 1u << 30;
 
 }  // namespace
 
+std::string CreateTemporaryFile() {
+  char folder[MAX_PATH + 1];
+  char name[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n > MAX_PATH) return "";
+  if (GetTempFileNameA(folder, "qlt", 0, name) == 0) return "";
+  return name;
+}
+
 std::FILE* OpenFileStream(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) {
     errno = EINVAL;

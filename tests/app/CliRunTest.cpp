@@ -607,6 +607,77 @@ TEST_F(CliRunTest, ListWithNullSeparatedPaths) {
   EXPECT_EQ(Run({"list", "--null", "--base", dir.File("f")}).out, expected);
 }
 
+// A module read from standard input ("-"), with --assume-filename for the
+// path its section names, gives what the same module as a file gives.
+TEST_F(CliRunTest, ModuleFromStandardInput) {
+  const std::string path = Module("RSICross.afl");
+  const std::string prepared = Prepared(path);
+  auto runWithInput = [&](const std::vector<std::string>& args, const std::string& input) {
+    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                     dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "", input);
+  };
+  const auto scanned = runWithInput({"scan", "-"}, path);
+  EXPECT_EQ(scanned.exitCode, 0) << scanned.err;
+  EXPECT_EQ(scanned.out, Run({"scan", path}).out);
+
+  const auto dry = runWithInput({"prepare", "--dry-run", "--assume-filename", path, "-"}, path);
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(dry.out, prepared);
+  const auto diff = runWithInput({"prepare", "--diff", "--assume-filename=" + path, "-"}, path);
+  EXPECT_EQ(diff.out, Run({"prepare", "--diff", path}).out);
+  const auto stale = runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, path);
+  EXPECT_EQ(stale.exitCode, 1);
+  EXPECT_EQ(Lines(stale.out), path + "\n");
+  const std::string preparedFile = dir.Write("w/prepared.txt", prepared);
+  const auto current =
+      runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, preparedFile);
+  EXPECT_EQ(current.exitCode, 0) << current.out << current.err;
+  // Nothing is left behind in the temporary folder's copy: the run's own folder is clean.
+  EXPECT_EQ(Snapshot(dir.File("w")).size(), 1u);
+}
+
+TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {{"scan", ""}, 2, "quillet: scan: a MODULE name is empty (try 'quillet --help')\n"},
+      {{"prepare", "--dry-run", ""},
+       2,
+       "quillet: prepare: a MODULE name is empty (try 'quillet --help')\n"},
+      {{"prepare", "--replace", "--assume-filename", "x.afl", "-"},
+       2,
+       "quillet: prepare: a module read from standard input (-) cannot be written; use "
+       "--dry-run, --diff or --check (try 'quillet --help')\n"},
+      {{"prepare", "--dry-run", "-"},
+       2,
+       "quillet: prepare: a module read from standard input (-) needs --assume-filename PATH, "
+       "the path its section names (try 'quillet --help')\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(Lines(result.err), c.err);
+  }
+  // A module whose lines end with CR alone is said to be one, not scanned
+  // as a single line.
+  const std::string mac =
+      dir.Write("f/Mac.afl", "// old\rLen = Optimize(\"Len\",1,1,9,1);\rBuy = 1;\r");
+  const auto scanned = Run({"scan", mac});
+  EXPECT_EQ(scanned.exitCode, 1);
+  EXPECT_EQ(scanned.out, "");
+  EXPECT_EQ(Lines(scanned.err), "Cannot read " + mac +
+                                    ": its lines end with CR alone (an old Mac text file); save "
+                                    "it with CR LF or LF line ends\n");
+  const auto prepared = Run({"prepare", "--dry-run", mac});
+  EXPECT_EQ(prepared.exitCode, 1);
+  EXPECT_EQ(Lines(prepared.err).rfind("Cannot read " + mac + ": its lines end with CR alone", 0),
+            0u)
+      << prepared.err;
+}
+
 TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
   const auto result = Run({"prepare", "--new", Module("RSICross.afl"), Module("missing.afl"),
                            Module("Custom/ProfitPerBar.afl")});

@@ -58,7 +58,7 @@ HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition)
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& outTo) {
+                         const std::string& outTo, const std::string& inPath) {
   ProgramResult result;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
   const std::string errPath = captureDir + "/stderr";
@@ -66,7 +66,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   for (const std::string& arg : args) commandLine += " " + Quoted(arg);
   for (const auto& [name, value] : env) SetEnvironmentVariableA(name.c_str(), value.c_str());
 
-  HANDLE in = OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE in = OpenInheritable(inPath.empty() ? "NUL" : inPath, GENERIC_READ, OPEN_EXISTING);
   HANDLE out = OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOA startup{};
@@ -99,7 +99,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& outTo) {
+                         const std::string& outTo, const std::string& inPath) {
   ProgramResult result;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
   const std::string errPath = captureDir + "/stderr";
@@ -112,7 +112,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   const pid_t pid = fork();
   if (pid == 0) {
     const bool closed = outTo == kClosedOutput;
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(inPath.empty() ? "/dev/null" : inPath.c_str(), O_RDONLY);
     const int out = closed ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || (!closed && out < 0) || err < 0 || dup2(in, 0) < 0 ||

@@ -23,7 +23,8 @@ constexpr unsigned kProgramTimeLimit = 60;
 /// outPath that starts the program with its standard output closed (POSIX).
 inline constexpr char kClosedOutput[] = "<closed>";
 
-/// Runs program with args in workDir, standard input empty, the environment
+/// Runs program with args in workDir, standard input empty (or the file at
+/// inPath, when that is given), the environment
 /// of this process plus `env`; standard output and error go through files
 /// in captureDir (standard output to outPath instead when that is given, or
 /// closed with kClosedOutput). Waits for it to end; a program that hangs is
@@ -31,7 +32,7 @@ inline constexpr char kClosedOutput[] = "<closed>";
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env = {},
-                         const std::string& outPath = "");
+                         const std::string& outPath = "", const std::string& inPath = "");
 
 }  // namespace quillet::test
 
