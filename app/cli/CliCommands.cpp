@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "app/cli/CliPrepareHost.h"
@@ -210,7 +211,16 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  const int status = RunRequest(ParseCommandLine(args), out, err);
+  int status = kExitFailed;
+  try {
+    status = RunRequest(ParseCommandLine(args), out, err);
+  } catch (const std::bad_alloc&) {
+    // No input may abort the program: a module too large for this machine's
+    // memory is a failure like any other. Nothing was written half-way:
+    // every write goes through a complete new file.
+    std::fflush(out);
+    std::fputs(kOutOfMemoryMessage, err);
+  }
   // A settings file that could not be written (a default the log added, say).
   PrintNotice(TakeSettingsWriteFailure(), err);
   return status;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <chrono>
@@ -676,6 +680,41 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   EXPECT_EQ(Lines(prepared.err).rfind("Cannot read " + mac + ": its lines end with CR alone", 0),
             0u)
       << prepared.err;
+}
+
+// Memory that runs out is a clear failure, never an abort: the program runs
+// here with its address space limited (RLIMIT_AS) on a module of ten
+// million empty lines.
+TEST_F(CliRunTest, RunningOutOfMemoryIsAFailureNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (!kPosix) GTEST_SKIP() << "the address-space limit is a POSIX matter";
+  const std::string path =
+      dir.Write("f/Empty.afl", "x = Optimize(\"x\",1,1,2,1);\n" + std::string(10000000, '\n'));
+#ifndef _WIN32
+  const std::string err = dir.File("o/oom.err");
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    const int devnull = open("/dev/null", O_WRONLY);
+    const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(devnull, 1);
+    dup2(errFile, 2);
+    setenv("QUILLET_HOME", dir.File("h").c_str(), 1);
+    const std::string program = quillet::test::QuilletProgram();
+    execl(program.c_str(), program.c_str(), "prepare", "--dry-run", path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(err),
+            "quillet: out of memory: the module is too large for this machine's memory\n");
+#endif
 }
 
 TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
