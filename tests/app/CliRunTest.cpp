@@ -505,10 +505,10 @@ TEST_F(CliRunTest, UnreadableModuleFails) {
   EXPECT_FALSE(fs::exists(dir.File("w/DEVadu.txt")));
 }
 
+#ifndef _WIN32
 // Modules, settings and logs are regular files: a pipe or a device in their
 // place is refused at once, never waited on or read for ever.
 TEST_F(CliRunTest, PipesAndDevicesAreRefusedNotWaitedOn) {
-  if (!kPosix) GTEST_SKIP() << "named pipes and /dev/zero are POSIX matters here";
   const std::string fifo = dir.File("f/Pipe.afl");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", dir.File("f/Zero.afl"));
@@ -541,6 +541,7 @@ TEST_F(CliRunTest, PipesAndDevicesAreRefusedNotWaitedOn) {
   EXPECT_EQ(prepared.exitCode, 0) << prepared.err;
   EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
 }
+#endif  // named pipes and /dev/zero are POSIX matters
 
 // What list cannot read is named on standard error; a base folder that
 // cannot be read is a failure, not an empty list.
