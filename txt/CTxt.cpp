@@ -6,6 +6,7 @@
 
 #include "platform/Memory.h"
 #include "txt/AsciiCase.h"
+#include "txt/LineStore.h"
 
 namespace {
 
@@ -32,6 +33,14 @@ CTxt::CTxt(const CTxt& other) {
 CTxt::CTxt(CTxt&& other) noexcept
     : data(other.data), length(other.length), capacity(other.capacity) {
   other.Reset();
+  // A buffer lent by a line list stays with the list: the new object gets
+  // a copy of its own (without memory it gets no buffer).
+  if (capacity < 0) {
+    const char* lent = data;
+    const int count = length;
+    Reset();
+    SetFromRange(lent, count);
+  }
 }
 
 CTxt::~CTxt() { Empty(); }
@@ -43,7 +52,7 @@ void CTxt::Reset() {
 }
 
 void CTxt::Empty() {
-  quillet::plat::FreeText(data);
+  quillet::txt::ReleaseOwnedBuffer(*this);
   Reset();
 }
 
@@ -69,7 +78,7 @@ bool CTxt::Grow(int newLength, bool keepText) {
   if (buffer == nullptr) return false;
   buffer[0] = '\0';
   if (keepText && data != nullptr) std::memcpy(buffer, data, static_cast<std::size_t>(length) + 1);
-  quillet::plat::FreeText(data);
+  quillet::txt::ReleaseOwnedBuffer(*this);
   data = buffer;
   capacity = newLength + 2;
   return true;
@@ -85,7 +94,7 @@ int CTxt::SetFromRange(const char* from, int count) {
     if (buffer == nullptr) return -1;
     if (count > 0) std::memcpy(buffer, from, static_cast<std::size_t>(count));
     buffer[count] = '\0';
-    quillet::plat::FreeText(data);
+    quillet::txt::ReleaseOwnedBuffer(*this);
     data = buffer;
     capacity = count + 2;
   } else {
@@ -126,7 +135,7 @@ int CTxt::AddTxt(const char* text) {
     if (buffer == nullptr) return length;
     if (length > 0) std::memcpy(buffer, data, static_cast<std::size_t>(length));
     std::memcpy(buffer + length, text, static_cast<std::size_t>(n));
-    quillet::plat::FreeText(data);
+    quillet::txt::ReleaseOwnedBuffer(*this);
     data = buffer;
     capacity = newLength + 2;
   } else {

@@ -33,9 +33,13 @@ class CTxt {
   static constexpr int kMaxSysErrMsg = 999;
 
   // The three fields are the exported layout of the type, in this order.
-  char* data;    ///< characters + NUL, or null when no buffer is owned
-  int length;    ///< characters before the terminator
-  int capacity;  ///< bytes allocated at data; 0 without buffer
+  char* data;  ///< characters + NUL, or null when no buffer is owned
+  int length;  ///< characters before the terminator
+  /// Bytes allocated at data; 0 without buffer. Negative for an item of a
+  /// line list loaded from a file, whose buffer the list lends from one
+  /// block it holds for all its lines: the object never releases it, and a
+  /// change that needs more room moves the text into a buffer of its own.
+  int capacity;
 
   // ---- Construction, lifetime and access --------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "platform/Memory.h"
 #include "txt/AsciiCase.h"
+#include "txt/LineStore.h"
 #include "txt/TextHelpers.h"
 
 namespace {
@@ -36,7 +37,7 @@ void SetBytes(CTxt& t, const char* chars, std::size_t n) {
     char* buffer = static_cast<char*>(quillet::plat::AllocText(n + 2));
     if (buffer == nullptr) return;
     std::memcpy(buffer, chars, n);
-    quillet::plat::FreeText(t.data);
+    quillet::txt::ReleaseOwnedBuffer(t);
     t.data = buffer;
     t.capacity = length + 2;
   } else {
@@ -77,8 +78,15 @@ CTxtArray::~CTxtArray() { RemoveAll(); }
 
 int CTxtArray::AddOwned(CTxt* item) {
   const int index = items.Add(item);
-  if (index < 0) delete item;
+  if (index < 0) DeleteItem(item);
   return index;
+}
+
+void CTxtArray::DeleteItem(CTxt* item) {
+  if (item != nullptr && store_ && store_->Holds(item))
+    item->~CTxt();  // its lent text stays in the store
+  else
+    delete item;
 }
 
 int CTxtArray::Add(const char* text) { return AddOwned(new CTxt(text)); }
@@ -117,14 +125,15 @@ int CTxtArray::SetAt(int index, const char* text) {
 
 int CTxtArray::RemoveAt(int index) {
   if (index < 0 || index >= GetSize()) return -1;
-  delete GetAt(index);
+  DeleteItem(GetAt(index));
   items.RemoveAt(index, 1);
   return 0;
 }
 
 void CTxtArray::RemoveAll() {
-  for (int i = 0; i < items.GetSize(); ++i) delete static_cast<CTxt*>(items.GetAt(i));
+  for (int i = 0; i < items.GetSize(); ++i) DeleteItem(static_cast<CTxt*>(items.GetAt(i)));
   items.RemoveAll();
+  store_.reset();
 }
 
 CTxt* CTxtArray::GetAt(int index) const { return static_cast<CTxt*>(items.GetAt(index)); }

@@ -10,11 +10,16 @@
 #define QUILLET_TXT_CTXTARRAY_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CTxt.h"
 #include "SPtrArray.h"
+
+namespace quillet::txt {
+class LineStore;
+}
 
 class CTxtArray {
  public:
@@ -30,9 +35,12 @@ class CTxtArray {
   using CompareFn = int (*)(const void*, const void*);
 
   // Members, in this order.
-  SPtrArray items;  ///< CTxt* per line, in list order; null for a hole
-  int listStyle;    ///< entry form of directory listings: 0 path, 1 creation
-                    ///< time, 2 last-write time, 3 modification seconds
+  /// CTxt* per line, in list order; null for a hole. The list owns them:
+  /// take items out only through RemoveAt, SetAt and RemoveAll (lines read
+  /// from a file lie in blocks of the list's and must not be deleted).
+  SPtrArray items;
+  int listStyle;  ///< entry form of directory listings: 0 path, 1 creation
+                  ///< time, 2 last-write time, 3 modification seconds
 
   CTxtArray();
   CTxtArray(const CTxtArray&) = delete;
@@ -213,8 +221,14 @@ class CTxtArray {
 
  private:
   int AddOwned(CTxt* item);
+  /// Destroys an item: in place when the store holds it, else with delete.
+  void DeleteItem(CTxt* item);
   void ReadAllLines(int maxLines);
   void ReplaceItems(const std::vector<const char*>& texts);
+
+  /// The items loaded from a file and their texts, in a few blocks (null
+  /// until a file is loaded); released when the list is emptied.
+  std::unique_ptr<quillet::txt::LineStore> store_;
 };
 
 /// Reads one line of an open file a byte at a time into buffer (at most

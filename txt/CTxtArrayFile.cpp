@@ -8,6 +8,7 @@
 #include "platform/SysError.h"
 #include "txt/CTxtArray.h"
 #include "txt/LineReader.h"
+#include "txt/LineStore.h"
 
 namespace {
 
@@ -98,7 +99,10 @@ void CTxtArray::ReadAllLines(int maxLines) {
       if (n < 0) return;
       chars = line.get();
     }
-    AddOwned(NewItem(chars, n));
+    // Kept in the store: one block for the items and their texts.
+    if (!store_) store_.reset(new quillet::txt::LineStore);
+    CTxt* item = store_->NewItem(chars, n);
+    AddOwned(item != nullptr ? item : NewItem(chars, n));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 #include "txt/FileStatus.h"
+#include "txt/LineStore.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ int RebuildBackwards(CTxt& text, std::int64_t n, Fill fill) {
   fill(static_cast<const char*>(text.data), out);
   out[count] = '\0';
   if (out != text.data) {
-    quillet::plat::FreeText(text.data);
+    quillet::txt::ReleaseOwnedBuffer(text);
     text.data = out;
     text.capacity = count + 2;
   }

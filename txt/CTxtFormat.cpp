@@ -9,6 +9,7 @@
 #include "platform/SysError.h"
 #include "txt/CObject.h"
 #include "txt/CTxt.h"
+#include "txt/LineStore.h"
 
 int CTxt::Format(const char* format, ...) {
   std::va_list args;
@@ -45,7 +46,7 @@ int CTxt::FormatV(const char* format, std::va_list args) {
   va_end(fill);
   buffer[n] = '\0';
   if (data == nullptr || n + 2 > capacity) {
-    quillet::plat::FreeText(data);
+    quillet::txt::ReleaseOwnedBuffer(*this);
     data = buffer;
     capacity = n + 2;
     length = n;

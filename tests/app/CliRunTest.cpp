@@ -692,12 +692,12 @@ TEST_F(CliRunTest, RunningOutOfMemoryIsAFailureNotACrash) {
 #endif
   if (!kPosix) GTEST_SKIP() << "the address-space limit is a POSIX matter";
   const std::string path =
-      dir.Write("f/Empty.afl", "x = Optimize(\"x\",1,1,2,1);\n" + std::string(10000000, '\n'));
+      dir.Write("f/Empty.afl", "x = Optimize(\"x\",1,1,2,1);\n" + std::string(5000000, '\n'));
 #ifndef _WIN32
   const std::string err = dir.File("o/oom.err");
   const pid_t child = fork();
   if (child == 0) {
-    const rlimit limit{256u << 20, 256u << 20};
+    const rlimit limit{96u << 20, 96u << 20};
     setrlimit(RLIMIT_AS, &limit);
     const int devnull = open("/dev/null", O_WRONLY);
     const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

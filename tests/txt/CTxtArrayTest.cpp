@@ -667,3 +667,49 @@ TEST_F(CTxtArrayFile, ReadFileLineRejectsBadArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a loaded file share the list's blocks; every way of changing,
+// removing, moving out or sorting them must keep them right (the sanitizers
+// catch any release of a lent text).
+TEST_F(CTxtArrayFile, LoadedLinesCanBeChangedRemovedAndMovedOut) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  const std::string path = dir.Write("lines.txt", text);
+  CTxtArray list;
+  CTxt message;
+  ASSERT_EQ(list.LoadFromFileBuf(path.c_str(), message, 0), 20000);
+
+  list.GetAt(0)->SetTxt("a text longer than the line it replaces, in a buffer of its own");
+  list.GetAt(1)->SetTxt("x");  // shorter: may stay where it is
+  *list.GetAt(2) += " and more";
+  list.GetAt(3)->Format("formatted %d", 42);
+  list.GetAt(4)->MakeUpper();
+  list.GetAt(5)->Empty();
+  EXPECT_STREQ(list.GetAtTxt(0), "a text longer than the line it replaces, in a buffer of its own");
+  EXPECT_STREQ(list.GetAtTxt(1), "x");
+  EXPECT_STREQ(list.GetAtTxt(2), "line 2 and more");
+  EXPECT_STREQ(list.GetAtTxt(3), "formatted 42");
+  EXPECT_STREQ(list.GetAtTxt(4), "LINE 4");
+  EXPECT_EQ(list.GetAtTxt(5), nullptr);
+
+  CTxt moved(std::move(*list.GetAt(6)));
+  CTxt copied(*list.GetAt(7));
+  EXPECT_EQ(list.RemoveAt(8), 0);
+  EXPECT_STREQ(list.GetAtTxt(8), "line 9");
+  list.Sort();
+  EXPECT_EQ(list.GetSize(), 19999);
+  list.RemoveAll();
+  // What was moved or copied out owns its text.
+  EXPECT_STREQ(moved, "line 6");
+  EXPECT_STREQ(copied, "line 7");
+  EXPECT_GT(moved.capacity, 0);
+
+  // Loading again replaces the lines and their blocks.
+  ASSERT_EQ(list.LoadFromFileBuf(path.c_str(), message, 0), 20000);
+  ASSERT_EQ(list.LoadFromFileBuf(path.c_str(), message, 0), 20000);
+  EXPECT_STREQ(list.GetAtTxt(19999), "line 19999");
+}
+
+}  // namespace
