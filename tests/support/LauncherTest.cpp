@@ -556,8 +556,10 @@ TEST_F(LauncherTest, FailedBrowserStartIsReportedInViewErrorBox) {
   }
 }
 
+// Windows' command interpreter comes with the system; elsewhere xdg-open
+// comes with a package.
+#ifndef _WIN32
 TEST_F(LauncherTest, AMissingFileOpenerNamesItsPackage) {
-  if (kWindows) GTEST_SKIP() << "the command interpreter comes with the system";
   // Neither the editor (xdg-open in place of Notepad) nor the browser (no
   // desktop entry for web links: xdg-open) can start without xdg-utils.
   SetWebLinkCommandSource([](std::string& command) {
@@ -582,6 +584,7 @@ TEST_F(LauncherTest, AMissingFileOpenerNamesItsPackage) {
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ui::ShownMessageBoxes()[0].text.find("xdg-utils"), std::string::npos);
 }
+#endif
 
 TEST_F(LauncherTest, BrowserStartIsLoggedOnlyInAnOpenLog) {
   RegisterWebLink("b.exe %1");
