@@ -309,12 +309,13 @@ TEST_F(QtWindowTest, AnEmptyBaseFolderIsToldAndPrepareWaitsForAModule) {
   EXPECT_EQ(window->ModuleBox()->lineEdit()->placeholderText().toStdString(),
             "No modules in the base folder");
   EXPECT_TRUE(window->grab().save(QStringLiteral(QUILLET_WINDOW_PICTURES "/EmptyBaseFolder.png")));
-  // The notice is drawn where the rows would be.
+  // The notice is drawn where the rows would be (nothing else is there).
   const QImage list = window->InputList()->viewport()->grab().toImage();
-  const QColor background = window->InputList()->palette().color(QPalette::Base);
+  const QRgb background = window->InputList()->palette().color(QPalette::Base).rgb();
   int inked = 0;
-  for (int x = 0; x < list.width(); ++x)
-    if (QColor(list.pixel(x, list.height() / 2)) != background) ++inked;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x)
+      if (list.pixel(x, y) != background) ++inked;
   EXPECT_GT(inked, 0);
 
   // Enter does nothing without a module.
