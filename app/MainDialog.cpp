@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "app/HelpDocument.h"
+#include "app/ModuleBoxNames.h"
 #include "app/ModuleBoxOrder.h"
 #include "app/PrepareBoxes.h"
 #include "app/WindowSettings.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
 #include "prep/PrepareCommand.h"
@@ -14,6 +16,7 @@
 #include "support/Settings.h"
 #include "support/SystemPaths.h"
 #include "support/UiServices.h"
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 #include "txt/Version.h"
 
@@ -44,6 +47,15 @@ const DialogItem kMainItems[] = {
 // Paths handed to a system dialog take the system's separators.
 constexpr bool kBackslashPaths = quillet::plat::kDirSeparator == '\\';
 
+bool SameFolded(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && AsciiEqualFolded(a.data(), b.data(), a.size());
+}
+
+bool IsFolder(const char* path) {
+  quillet::plat::FileInfo info;
+  return quillet::plat::StatPath(path, info) && info.isDirectory;
+}
+
 }  // namespace
 
 const DialogTemplate kMainDialogTemplate = {kMainDialogId,
@@ -68,7 +80,8 @@ bool MainDialog::OnInitDialog() {
                    ReadSettingFlag(kSectionQuillet, kKeyShowFile, kDefaultShowFile) == 1);
   const bool stayOnTop = ReadSettingFlag(kSectionQuillet, kKeyStayOnTop, kDefaultStayOnTop) == 1;
   view_.SetChecked(kIdcStayOnTop, stayOnTop);
-  if (stayOnTop) view_.SetTopMost();
+  topMost_ = stayOnTop;
+  if (stayOnTop) view_.SetTopMost(true);
 
   CTxt version;
   version.Format(kVersionFormat, QuilletVersion());
@@ -78,7 +91,7 @@ bool MainDialog::OnInitDialog() {
   preparer.ResolveFolders();
   view_.SetItemText(kIdcModulePath, preparer.modulePath);
   preparer.ScanModule();
-  FillModuleBox();
+  FillModuleBox();  // also shows the module the box made current, from the first start on
   RefreshInputs();
   ready = 1;
   return true;
@@ -90,14 +103,49 @@ void MainDialog::RestorePosition() {
   StoredPosition position;
   if (ParseWindowPos(stored, position) && IsWindowPosInBounds(position))
     view_.MoveWindow(position.left, position.top);
-  // A position from another screen layout must not hide the window.
+  KeepWhollyOnScreen();
+  SavePosition();
+}
+
+void MainDialog::KeepWhollyOnScreen() {
+  // A position from another screen layout, or one near a screen's edge,
+  // must not hide any part of the window, its buttons least of all.
   const Rect rect = view_.GetWindowRect();
   const std::vector<Rect> screens = view_.GetScreenAreas();
-  if (!screens.empty() && !IsVisibleOnScreens(rect, screens)) {
-    const Rect moved = MoveOntoNearestScreen(rect, screens);
-    view_.MoveWindow(moved.left, moved.top);
-  }
+  if (screens.empty() || IsWhollyOnAScreen(rect, screens)) return;
+  const Rect moved = MoveOntoNearestScreen(rect, screens);
+  if (moved.left != rect.left || moved.top != rect.top) view_.MoveWindow(moved.left, moved.top);
+}
+
+void MainDialog::OnShowWindow() {
+  KeepWhollyOnScreen();
   SavePosition();
+}
+
+void MainDialog::OnActivate(bool active) {
+  if (!active) {
+    if (steppedAside_) leftSinceAside_ = true;
+    return;
+  }
+  if (ready == 1 && !activated_) {
+    activated_ = true;
+    KeepWhollyOnScreen();
+  }
+  if (steppedAside_ && leftSinceAside_) {
+    steppedAside_ = false;
+    leftSinceAside_ = false;
+    view_.SetTopMost(true);
+  }
+}
+
+void MainDialog::AfterProgramStart(int result) {
+  if (result < 0 || !topMost_ || steppedAside_) return;
+  // The program's window comes up where the user sees it: above the other
+  // windows, but below one that stays on top. The window leaves that band
+  // until the user comes back to it; the option stays as it is.
+  view_.SetTopMost(false);
+  steppedAside_ = true;
+  leftSinceAside_ = false;
 }
 
 void MainDialog::SavePosition() {
@@ -107,7 +155,7 @@ void MainDialog::SavePosition() {
 }
 
 void MainDialog::SetupInputList() {
-  view_.SetupGrid();
+  view_.SetupGrid(kInputListOptions);
   view_.InsertColumn(0, kInputNameHeading,
                      view_.GetStringWidth(kInputNameWidthText) + kColumnPadding);
   view_.InsertColumn(1, kOptimizationHeading,
@@ -121,22 +169,51 @@ void MainDialog::OnSysCommand(int command) {
 void MainDialog::FillModuleBox() {
   const int count = preparer.ListModules();
   view_.ResetModuleBox();
+  std::vector<std::string> paths;
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    CTxt name;
+    preparer.GetModuleName(i, name);
+    names.emplace_back(name);
+    paths.emplace_back(preparer.GetModulePath(i));
+  }
+  const std::vector<std::string> texts =
+      ModuleBoxNames(paths, names, static_cast<const char*>(preparer.baseFolder));
   moduleBoxNames_.clear();
   moduleBoxEntries_.clear();
   int current = -1;
   for (int i = 0; i < count; ++i) {
-    CTxt name;
-    preparer.GetModuleName(i, name);
-    const int position = SortedInsertPosition(moduleBoxNames_, name);
-    moduleBoxNames_.insert(moduleBoxNames_.begin() + position, static_cast<const char*>(name));
+    const std::string& text = texts[static_cast<std::size_t>(i)];
+    const int position = SortedInsertPosition(moduleBoxNames_, text.c_str());
+    moduleBoxNames_.insert(moduleBoxNames_.begin() + position, text);
     moduleBoxEntries_.insert(moduleBoxEntries_.begin() + position, i);
-    view_.InsertModuleItem(position, name, preparer.GetModulePath(i));
+    view_.InsertModuleItem(position, text.c_str(), preparer.GetModulePath(i));
     if (preparer.ApplyCurrentModuleRule(i) == 1) current = i;
   }
   int selection = -1;
   for (std::size_t position = 0; position < moduleBoxEntries_.size(); ++position)
     if (moduleBoxEntries_[position] == current) selection = static_cast<int>(position);
   view_.SetModuleSelection(selection);
+  ShowModuleState();
+}
+
+void MainDialog::ShowModuleState() {
+  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  const bool hasModule = !preparer.modulePath.IsEmpty();
+  view_.EnableControl(kIdcPrepare, hasModule);
+  view_.EnableControl(kIdcView, hasModule);
+  CTxt notice;
+  const char* cue = "";
+  if (moduleBoxNames_.empty()) {
+    const bool exists = IsFolder(preparer.baseFolder);
+    notice.Format(exists ? kNoModulesNotice : kMissingBaseFolderNotice,
+                  static_cast<const char*>(preparer.baseFolder));
+    cue = exists ? kNoModulesCue : kMissingBaseFolderCue;
+  } else if (!hasModule) {
+    notice = kChooseModuleNotice;
+  }
+  view_.SetModuleBoxCue(cue);
+  view_.SetListNotice(notice);
 }
 
 void MainDialog::RefreshInputs() {
@@ -160,13 +237,38 @@ void MainDialog::OnSelChangeModule() {
   if (position < 0) return;
   preparer.modulePath = view_.GetModuleItemPath(position).c_str();
   WriteSetting(kSectionQuillet, prep::kKeyLastFile, preparer.modulePath);
-  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  ShowModuleState();
   RefreshInputs();
 }
 
+bool MainDialog::TakeModuleShownInBox() {
+  const std::string shown = view_.GetModuleBoxText();
+  // An empty box shows no module of its own: the current one is the one
+  // whose path the window shows.
+  if (shown.empty()) return true;
+  const int selected = view_.GetModuleSelection();
+  if (selected >= 0 && static_cast<std::size_t>(selected) < moduleBoxNames_.size() &&
+      moduleBoxNames_[static_cast<std::size_t>(selected)] == shown)
+    return true;
+  for (std::size_t position = 0; position < moduleBoxNames_.size(); ++position) {
+    if (SameFolded(moduleBoxNames_[position], shown)) {
+      view_.SetModuleSelection(static_cast<int>(position));
+      OnSelChangeModule();
+      return true;
+    }
+  }
+  CTxt text;
+  text.Format(kNoSuchModuleFormat, shown.c_str(), static_cast<const char*>(preparer.baseFolder));
+  ShowError(text);
+  return false;
+}
+
 void MainDialog::OnOK() {
+  if (!TakeModuleShownInBox()) return;
   CTxt current;
   ReadSetting(kSectionQuillet, prep::kKeyLastFile, "", current);
+  // Without a module the button is greyed out and the list says why.
+  if (current.IsEmpty()) return;
   prep::PrepareJob job;
   job.modulePath = static_cast<const char*>(current);
   try {
@@ -180,7 +282,10 @@ void MainDialog::OnOK() {
   }
 }
 
-void MainDialog::OnView() { OpenInEditor(preparer.modulePath); }
+void MainDialog::OnView() {
+  if (!TakeModuleShownInBox()) return;
+  AfterProgramStart(OpenInEditor(preparer.modulePath));
+}
 
 void MainDialog::OnShowFile() {
   WriteSettingFlag(kSectionQuillet, kKeyShowFile, view_.IsChecked(kIdcShowFile) ? 1 : 0);
@@ -217,7 +322,7 @@ void MainDialog::OnHelpButton() {
     ShowError(message.c_str());
     return;
   }
-  OpenInBrowser(document.c_str(), 0);
+  AfterProgramStart(OpenInBrowser(document.c_str(), 0));
 }
 
 void MainDialog::ShowError(const char* text) {
@@ -244,6 +349,6 @@ void MainDialog::ReportFailure(const prep::PrepareFailure& failure) {
 
 bool MainDialog::IsShowFileChecked() { return view_.IsChecked(kIdcShowFile); }
 
-void MainDialog::ShowFile(const char* path) { OpenInEditor(path); }
+void MainDialog::ShowFile(const char* path) { AfterProgramStart(OpenInEditor(path)); }
 
 }  // namespace quillet::app

@@ -18,6 +18,7 @@
 
 #include "app/DialogTemplate.h"
 #include "app/MainView.h"
+#include "controls/GridTypes.h"
 #include "prep/ModulePreparer.h"
 #include "prep/PrepareHost.h"
 #include "support/UiServices.h"
@@ -68,6 +69,29 @@ inline constexpr char kMessageCaption[] = "AmiBroker Module Preparation";
 /// The flags of the window's error boxes: OK, stop icon, top-most.
 inline constexpr unsigned kErrorBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbTopMost;
 
+// ---- What the window tells about the modules --------------------------------------
+
+/// Shown in the empty input list when the base folder (the format's %s)
+/// holds no module, or does not exist.
+inline constexpr char kNoModulesNotice[] =
+    "The base folder %s holds no modules (AFL files that use Optimize).\r\n"
+    "Choose another folder with \"Base Folder\".";
+inline constexpr char kMissingBaseFolderNotice[] =
+    "The base folder %s does not exist.\r\nChoose another folder with \"Base Folder\".";
+/// Shown in the empty input list while modules are listed but none is chosen.
+inline constexpr char kChooseModuleNotice[] = "Choose a module in the Module box.";
+/// Shown in the empty module box's edit field for the same two cases.
+inline constexpr char kNoModulesCue[] = "No modules in the base folder";
+inline constexpr char kMissingBaseFolderCue[] = "The base folder does not exist";
+/// The error box of Prepare or View when the module box shows a name (the
+/// first %s) that no module below the base folder (the second) has.
+inline constexpr char kNoSuchModuleFormat[] =
+    "There is no module named '%s' in the base folder %s.\r\n"
+    "Choose a module in the list of the Module box.";
+
+/// The input list's options: a list to read, which Tab and Shift+Tab leave.
+constexpr int kInputListOptions = kGridOptTabLeaves;
+
 class MainDialog : public prep::PrepareHost {
  public:
   // Members, in this order.
@@ -81,18 +105,32 @@ class MainDialog : public prep::PrepareHost {
   // ---- Handlers -------------------------------------------------------------------
 
   /// Opening, before the window shows: window menu, icon, position, options,
-  /// version text, input list columns, folders, module box, inputs; then
-  /// ready = 1. Result: true (the view sets the focus).
+  /// version text, input list columns, folders, module box, inputs, the
+  /// current module's path, which buttons work and what the lists tell;
+  /// then ready = 1. Result: true (the view sets the focus).
   bool OnInitDialog();
+  /// The window has just shown, its frame now part of its rectangle: it is
+  /// moved wholly onto a screen where it fits, and its place is saved.
+  void OnShowWindow();
+  /// The window became active (true) or inactive (false). At the first
+  /// activation the window system has framed the window on every system:
+  /// it is kept wholly on a screen as when it showed. After the window
+  /// stepped out of the top-most band for a program it started, it goes
+  /// back once the user has been elsewhere and returns to it.
+  void OnActivate(bool active);
   /// A window-menu command: kAboutCommand opens the about box.
   void OnSysCommand(int command);
   /// The user picked an item of the module box: it becomes the current
   /// module (LastFile) and its inputs are listed. Nothing without selection.
   void OnSelChangeModule();
   /// "&Prepare" or Enter: the Prepare command for the current module (read
-  /// afresh from LastFile); the window stays open.
+  /// afresh from LastFile); the window stays open. A name typed into the
+  /// module box becomes the current module first when a module of that
+  /// name (any case) is listed; when none is, kNoSuchModuleFormat is shown
+  /// and nothing is prepared. Nothing happens without a current module.
   void OnOK();
-  /// "&View": the current module in the editor.
+  /// "&View": the current module in the editor, the module box's text
+  /// taken as by OnOK.
   void OnView();
   /// "Show &File after preparation" clicked: ShowFile = the box's state.
   void OnShowFile();
@@ -129,20 +167,35 @@ class MainDialog : public prep::PrepareHost {
   bool IsShowFileChecked() override;
   /// Lists the inputs of the scan just made, one row each.
   void ShowInputs() override;
-  /// Lists the modules below the base folder into the module box, sorted as
-  /// the box sorts (ModuleBoxOrder.h), each item carrying its path, and
-  /// selects the current module when it is among them (else nothing).
+  /// Lists the modules below the base folder into the module box, named as
+  /// ModuleBoxNames.h says and sorted as the box sorts (ModuleBoxOrder.h),
+  /// each item carrying its path, and selects the current module when it
+  /// is among them (else nothing); then shows the module state as the
+  /// opening does.
   void FillModuleBox() override;
   /// Opens the written module in the editor.
   void ShowFile(const char* path) override;
 
  private:
-  /// Moves the window to its stored position, then onto the nearest screen
-  /// when that position would leave it out of sight (a monitor since
-  /// removed), and stores where it really is.
+  /// Moves the window to its stored position, then wholly onto a screen
+  /// (KeepWhollyOnScreen), and stores where it really is.
   void RestorePosition();
+  /// Moves the window onto the screen that holds most of it, or the nearest
+  /// one, when it does not lie wholly on one (a monitor since removed, a
+  /// place near an edge).
+  void KeepWhollyOnScreen();
   /// MainWindowPos = the window's rectangle.
   void SavePosition();
+  /// The current module's path, the buttons that need a module (enabled
+  /// only with one) and the notices of the module box and the input list.
+  void ShowModuleState();
+  /// Makes the module the box shows the current one (see OnOK). false,
+  /// after the error box, when the box shows a name no module has.
+  bool TakeModuleShownInBox();
+  /// After a program was started for the user (result 0 or more of
+  /// OpenInEditor or OpenInBrowser): a top-most window leaves that band, so
+  /// that the program comes up in front of it.
+  void AfterProgramStart(int result);
   void SetupInputList();
   /// An error box of the window: text, kMessageCaption, kErrorBoxFlags.
   void ShowError(const char* text);
@@ -151,6 +204,10 @@ class MainDialog : public prep::PrepareHost {
   /// The texts of the module box and the catalogue entry of each, in box order.
   std::vector<std::string> moduleBoxNames_;
   std::vector<int> moduleBoxEntries_;
+  bool topMost_ = false;         ///< made top-most at the opening ("Stay on Top")
+  bool steppedAside_ = false;    ///< out of the top-most band for a started program
+  bool leftSinceAside_ = false;  ///< the window was inactive since it stepped aside
+  bool activated_ = false;       ///< the first activation has come
 };
 
 }  // namespace quillet::app

@@ -34,9 +34,10 @@ class MainView {
   virtual void MoveWindow(int left, int top) = 0;
   /// The usable areas of the screens, the primary one first.
   virtual std::vector<Rect> GetScreenAreas() const = 0;
-  /// Keeps the window above other windows from now on; a shown window shows
-  /// again that way, one not yet shown when it opens.
-  virtual void SetTopMost() = 0;
+  /// Puts the window into the band of windows kept above the others (true)
+  /// or back among the others (false); a shown window stays shown and keeps
+  /// or lacks the activation as before.
+  virtual void SetTopMost(bool topMost) = 0;
   /// The toolkit's handle of the window, as owner of system dialogs.
   virtual void* OwnerHandle() = 0;
 
@@ -46,10 +47,14 @@ class MainView {
   virtual void SetChecked(int id, bool checked) = 0;
   /// Sets a static text's text.
   virtual void SetItemText(int id, const char* text) = 0;
+  /// Lets the user use the control (true) or greys it out (false).
+  virtual void EnableControl(int id, bool enabled) = 0;
 
   // ---- The input list (a GridListCtrl) -----------------------------------------
 
-  virtual void SetupGrid() = 0;
+  /// GridListCtrl::SetupGrid on the list, then its options = options
+  /// (kGridOpt* bits).
+  virtual void SetupGrid(int options) = 0;
   /// Width of text in the list's font, in pixels.
   virtual int GetStringWidth(const char* text) const = 0;
   /// Inserts a left-aligned column with its heading and width in pixels.
@@ -57,6 +62,8 @@ class MainView {
   virtual void DeleteAllRows() = 0;
   virtual void EnsureEmptyRow() = 0;
   virtual void SetCellText(int row, int column, const char* text) = 0;
+  /// A text the list shows in place of rows while it has none ('' none).
+  virtual void SetListNotice(const char* text) = 0;
 
   // ---- The module box -------------------------------------------------------------
 
@@ -71,6 +78,11 @@ class MainView {
   virtual int GetModuleSelection() const = 0;
   /// The path the item at position carries; '' outside the box.
   virtual std::string GetModuleItemPath(int position) const = 0;
+  /// The text the box's edit field shows: the selected item's text, or what
+  /// the user typed there.
+  virtual std::string GetModuleBoxText() const = 0;
+  /// A grey hint the box's edit field shows while it is empty ('' none).
+  virtual void SetModuleBoxCue(const char* text) = 0;
 
   // ---- Other windows ------------------------------------------------------------
 

@@ -59,31 +59,33 @@ void FormatWindowPos(const Rect& rect, CTxt& text) {
   text.Format(kMainWindowPosFormat, rect.left, rect.Width(), rect.top, rect.Height());
 }
 
-bool IsVisibleOnScreens(const Rect& window, const std::vector<Rect>& screens) {
-  const long long needX = std::min(kMinVisiblePixels, std::max(window.Width(), 1));
-  const long long needY = std::min(kMinVisiblePixels, std::max(window.Height(), 1));
+bool IsWhollyOnAScreen(const Rect& window, const std::vector<Rect>& screens) {
   for (const Rect& screen : screens) {
-    if (Overlap(window.left, window.right, screen.left, screen.right) >= needX &&
-        Overlap(window.top, window.bottom, screen.top, screen.bottom) >= needY)
+    if (window.left >= screen.left && window.right <= screen.right && window.top >= screen.top &&
+        window.bottom <= screen.bottom)
       return true;
   }
   return false;
 }
 
 Rect MoveOntoNearestScreen(const Rect& window, const std::vector<Rect>& screens) {
-  const Rect* nearest = nullptr;
-  long long best = std::numeric_limits<long long>::max();
+  const Rect* target = nullptr;
+  long long largest = 0;
+  long long nearest = std::numeric_limits<long long>::max();
   for (const Rect& screen : screens) {
+    const long long area = Overlap(window.left, window.right, screen.left, screen.right) *
+                           Overlap(window.top, window.bottom, screen.top, screen.bottom);
     const long long distance = DistanceSquared(window, screen);
-    if (distance < best) {
-      best = distance;
-      nearest = &screen;
+    if (area > largest || (largest == 0 && area == 0 && distance < nearest)) {
+      largest = area;
+      nearest = distance;
+      target = &screen;
     }
   }
-  if (nearest == nullptr) return window;
+  if (target == nullptr) return window;
   Rect moved = window;
-  moved.left = ClampStart(window.left, window.Width(), nearest->left, nearest->right);
-  moved.top = ClampStart(window.top, window.Height(), nearest->top, nearest->bottom);
+  moved.left = ClampStart(window.left, window.Width(), target->left, target->right);
+  moved.top = ClampStart(window.top, window.Height(), target->top, target->bottom);
   moved.right = moved.left + window.Width();
   moved.bottom = moved.top + window.Height();
   return moved;

@@ -1,11 +1,13 @@
 // The main window's remembered position (setting QUILLET/MainWindowPos) and
-// the check that a window lies where the user can see it.
+// the check that a window lies where the user can see it whole.
 //
 // The stored text is "left,width,top,height" in screen pixels. At start the
 // window moves to (left, top) when left, width and height each lie within
-// kWindowPosMin..kWindowPosMax; the top is not checked there. A position
-// that would leave the window out of sight (a monitor since removed, a top
-// of 5000) is then corrected: the window moves onto the nearest screen.
+// kWindowPosMin..kWindowPosMax; the top is not checked there. A window that
+// does not then lie wholly on one screen (a monitor since removed, a top of
+// 5000, a place near the edge of a larger screen) is moved onto the screen
+// that holds most of it, or the nearest one, as far as it takes to lie on
+// it whole when it fits there.
 #ifndef QUILLET_APP_WINDOWPLACEMENT_H
 #define QUILLET_APP_WINDOWPLACEMENT_H
 
@@ -20,9 +22,6 @@ namespace quillet::app {
 /// Bounds of the stored left, width and height (inclusive).
 constexpr int kWindowPosMin = 0;
 constexpr int kWindowPosMax = 4096;
-/// A window counts as visible when one screen shows at least this many
-/// pixels of it in each direction (or all of it, when it is smaller).
-constexpr int kMinVisiblePixels = 48;
 
 /// A stored position: the four fields of MainWindowPos.
 struct StoredPosition {
@@ -43,13 +42,13 @@ bool IsWindowPosInBounds(const StoredPosition& position);
 /// text becomes "left,width,top,height" of the rectangle.
 void FormatWindowPos(const Rect& rect, CTxt& text);
 
-/// Whether some screen (their usable areas) shows at least
-/// kMinVisiblePixels of the window in each direction.
-bool IsVisibleOnScreens(const Rect& window, const std::vector<Rect>& screens);
+/// Whether the usable area of one screen holds the whole window.
+bool IsWhollyOnAScreen(const Rect& window, const std::vector<Rect>& screens);
 
-/// The window moved, keeping its size, into the screen nearest to it (the
-/// first of equally near ones): as little as it takes to lie inside that
-/// screen; a window larger than the screen gets the screen's left or top
+/// The window moved, keeping its size, onto the screen that holds the
+/// largest part of it, or, when none holds any, the nearest screen (the
+/// first of equal ones): as little as it takes to lie inside that screen;
+/// a window wider or higher than the screen gets the screen's left or top
 /// edge. The window itself when there is no screen.
 Rect MoveOntoNearestScreen(const Rect& window, const std::vector<Rect>& screens);
 

@@ -258,10 +258,18 @@ bool GridListCtrl::MoveColumnLeft() {
   return true;
 }
 
+bool GridListCtrl::KeepsTab() const {
+  return !(options & kGridOptTabLeaves) || (options & kGridOptRecordEdit);
+}
+
+int GridListCtrl::RowHeightFor(int textHeight) { return textHeight + 2 * kGridCursorFrame; }
+
 bool GridListCtrl::PreTranslateKeyDown(int key) {
   if (!view_.HasFocus()) return false;
   switch (key) {
     case kGridKeyTab:
+      if (!KeepsTab()) return false;
+      return MoveColumnRight();
     case kGridKeyRight:
       return MoveColumnRight();
     case kGridKeyLeft:
@@ -329,12 +337,12 @@ void GridListCtrl::DrawCellCursor(const GridCustomDraw& draw, GridPainter& paint
     }
   }
   painter.FillSolidRect(rect, view_.GetSysColor(kGridColorBtnFace));
-  rect.left += margin;
-  rect.right -= margin;
+  // The text stays inside the frame, so that the frame drawn after it never
+  // covers the letters that reach below the line.
+  const Rect textRect{rect.left + margin, rect.top + kGridCursorFrame, rect.right - margin,
+                      rect.bottom - kGridCursorFrame};
   const std::string text = view_.GetItemText(draw.item, draw.subItem);
-  painter.DrawCellText(text.c_str(), rect, kGridDtCellCursor, draw.clrText);
-  rect.left -= margin;
-  rect.right += margin;
+  painter.DrawCellText(text.c_str(), textRect, kGridDtCellCursor, draw.clrText);
   Draw3dRect(painter, rect, view_.GetSysColor(kGridColorBtnShadow),
              view_.GetSysColor(kGridColorBtnFace));
   rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};

@@ -132,8 +132,17 @@ class GridListCtrl {
   /// to the owner. Other commands are ignored.
   void OnCommand(int command);
   /// A key pressed while the list has the focus. true: the key is consumed;
-  /// false: the list's own handling follows.
+  /// false: the list's own handling follows. Tab is not consumed and moves
+  /// nothing when KeepsTab() is false.
   bool PreTranslateKeyDown(int key);
+  /// Whether Tab and Shift+Tab stay in the list (moving the cell cursor, or
+  /// editing the next cell during a record edit): false with
+  /// kGridOptTabLeaves outside a record edit, when the toolkit's dialog
+  /// navigation moves the focus to the next or previous control instead.
+  bool KeepsTab() const;
+  /// The least row height that shows a text of textHeight pixels whole
+  /// inside the cell cursor's frame: textHeight + 2 * kGridCursorFrame.
+  static int RowHeightFor(int textHeight);
   /// One custom-drawing step; painter is needed for the sub-item post-paint
   /// stage only. Result: kGridCdrf* flags.
   int OnCustomDraw(GridCustomDraw& draw, GridPainter* painter) const;

@@ -35,6 +35,10 @@ constexpr int kGridOptRecordEdit = 1;
 constexpr int kGridOptMenu = 2;
 /// No click notifications and no cell editing.
 constexpr int kGridOptNoClickEdit = 4;
+/// Tab and Shift+Tab leave the list for the next or previous control
+/// instead of moving the cell cursor (a list the user reads but does not
+/// edit); during a record edit Tab still edits the next cell.
+constexpr int kGridOptTabLeaves = 8;
 
 // ---- Limits ---------------------------------------------------------------
 
@@ -103,6 +107,10 @@ constexpr int kGridDtCellCursor =
 /// prefix (0xC50).
 constexpr int kGridDtMeasureWrapped =
     kGridDtCalcRect | kGridDtWordBreak | kGridDtExpandTabs | kGridDtNoPrefix;
+
+/// Width in pixels of the cell cursor's sunken frame (two lines) on each
+/// side of the cell; its text is drawn inside it.
+constexpr int kGridCursorFrame = 2;
 
 /// System colours the cell cursor is drawn with.
 constexpr int kGridColorBtnFace = 15;

@@ -23,16 +23,21 @@ constexpr bool kRegisteredOpenIsInterpreter = true;
 /// The program that shows a file where the settings name the editor
 /// "NOTEPAD".
 inline constexpr char kDefaultEditorProgram[] = "NOTEPAD";
+/// The package that provides kRegisteredOpenProgram, named when that
+/// program is missing; '' where it comes with the system.
+inline constexpr char kRegisteredOpenPackage[] = "";
 #else
 inline constexpr char kRegisteredOpenProgram[] = "xdg-open";
 constexpr bool kRegisteredOpenIsInterpreter = false;
 inline constexpr char kDefaultEditorProgram[] = "xdg-open";
+inline constexpr char kRegisteredOpenPackage[] = "xdg-utils";  // Debian's name
 #endif
 
 /// Starts the program of request and, with request.wait, blocks until it
-/// ends. A program started without waiting is not waited for later either
-/// (POSIX: it is reaped at a later start). An empty program (first argument)
-/// is not found (ENOENT / ERROR_FILE_NOT_FOUND).
+/// ends. A program started without waiting is not waited for; nothing of it
+/// stays behind once it ends (POSIX: a thread of this process reaps it
+/// then). An empty program (first argument) is not found (ENOENT /
+/// ERROR_FILE_NOT_FOUND).
 ProgramStartResult StartProcess(const ProgramStart& request);
 
 }  // namespace quillet::plat

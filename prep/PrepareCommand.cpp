@@ -49,8 +49,8 @@ std::string PreparationChanges(const ModulePreparer& preparer) {
   CTxt module;
   if (module.LoadFromFile(preparer.modulePath) < 0) return "";
   std::string diff;
-  UnifiedDiff(View(module), View(preparer.preparedText), preparer.modulePath, preparer.modulePath,
-              diff);
+  DescribeChanges(View(module), View(preparer.preparedText), preparer.modulePath,
+                  preparer.modulePath, diff);
   return diff;
 }
 

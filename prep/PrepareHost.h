@@ -22,8 +22,10 @@ enum class ReplaceAnswer {
 /// The question before anything but the scratch copy is written.
 struct ReplaceQuestion {
   std::string modulePath;  ///< the module to be replaced
-  /// The changes preparing makes to the module, as a unified diff; worked
-  /// out when called ('' when the module cannot be read again).
+  /// The changes preparing makes to the module, worded for a person
+  /// (DescribeChanges in UnifiedDiff.h: a line when nothing or only the line
+  /// ends change, else a unified diff); worked out when called ('' when the
+  /// module cannot be read again).
   std::function<std::string()> changes;
 };
 

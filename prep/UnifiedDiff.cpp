@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "txt/CTxt.h"
+
 namespace quillet::prep {
 
 namespace {
@@ -168,7 +170,81 @@ void AppendHunk(std::string& out, const std::vector<Edit>& edits, std::size_t fr
   }
 }
 
+// ---- Line ends ----------------------------------------------------------------
+
+std::string WithLfEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string WithCrLfEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// Whether the line ending at the LF at `at` ends in CR LF.
+bool EndsInCrLf(std::string_view text, std::size_t at) { return at > 0 && text[at - 1] == '\r'; }
+
+const char* LineEndKind(std::string_view text) {
+  bool lf = false, crLf = false;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    (EndsInCrLf(text, at) ? crLf : lf) = true;
+  if (lf && crLf) return kLineEndMixed;
+  return crLf ? kLineEndCrLf : kLineEndLf;
+}
+
+// For texts equal but for their line ends: the lines whose ends differ.
+int ChangedLineEnds(std::string_view oldText, std::string_view newText, int& lines) {
+  int changed = 0;
+  lines = 0;
+  std::size_t a = oldText.find('\n'), b = newText.find('\n');
+  for (; a != std::string_view::npos && b != std::string_view::npos;
+       a = oldText.find('\n', a + 1), b = newText.find('\n', b + 1)) {
+    ++lines;
+    if (EndsInCrLf(oldText, a) != EndsInCrLf(newText, b)) ++changed;
+  }
+  return changed;
+}
+
 }  // namespace
+
+int DescribeChanges(std::string_view oldText, std::string_view newText, const char* oldName,
+                    const char* newName, std::string& out) {
+  out.clear();
+  if (oldText == newText) {
+    out = std::string(kNothingChangesText) + "\r\n";
+    return 0;
+  }
+  const std::string oldLf = WithLfEnds(oldText), newLf = WithLfEnds(newText);
+  const char* oldKind = LineEndKind(oldText);
+  const char* newKind = LineEndKind(newText);
+  CTxt line;
+  if (oldLf == newLf) {
+    int lines = 0;
+    const int changed = ChangedLineEnds(oldText, newText, lines);
+    line.Format(kLineEndsOnlyFormat, changed, lines, oldKind, newKind);
+    out = static_cast<const char*>(line);
+    out += "\r\n";
+    return 0;
+  }
+  std::string diff;
+  const int hunks = UnifiedDiff(oldLf, newLf, oldName, newName, diff);
+  if (oldKind != newKind) {
+    line.Format(kLineEndsTooFormat, oldKind, newKind);
+    out = static_cast<const char*>(line);
+    out += "\r\n";
+  }
+  out += WithCrLfEnds(diff);
+  return hunks;
+}
 
 int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
                 const char* newName, std::string& out) {

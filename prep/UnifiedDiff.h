@@ -23,6 +23,31 @@ constexpr int kDiffMaxEdits = 2000;
 int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
                 const char* newName, std::string& out);
 
+// ---- The changes, for a person to read --------------------------------------------
+
+/// When preparing changes nothing at all.
+inline constexpr char kNothingChangesText[] =
+    "Nothing changes: the module already holds exactly this text.";
+/// When only line ends change: the lines whose end changes, all lines, the
+/// old and the new kind of line end (kLineEndLf, kLineEndCrLf or kLineEndMixed).
+inline constexpr char kLineEndsOnlyFormat[] =
+    "Only the line endings change: %d of %d lines, from %s to %s.";
+/// Heads the diff when the line ends change beside other changes.
+inline constexpr char kLineEndsTooFormat[] =
+    "The line endings change too, from %s to %s; the changes below leave them out.";
+inline constexpr char kLineEndLf[] = "LF";
+inline constexpr char kLineEndCrLf[] = "CR LF";
+inline constexpr char kLineEndMixed[] = "LF and CR LF";
+
+/// out becomes what turns oldText into newText, worded for a person, every
+/// line of it ended by CR LF: kNothingChangesText for equal texts;
+/// kLineEndsOnlyFormat (one line) for texts that differ in their line ends
+/// only (LF against CR LF); otherwise the UnifiedDiff of the texts with
+/// each CR LF read as LF, headed by kLineEndsTooFormat when the texts' kinds
+/// of line end differ. Result: the number of hunks shown (0 for one line).
+int DescribeChanges(std::string_view oldText, std::string_view newText, const char* oldName,
+                    const char* newName, std::string& out);
+
 }  // namespace quillet::prep
 
 #endif

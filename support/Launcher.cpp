@@ -64,12 +64,36 @@ std::string ProgramName() {
   return name;
 }
 
+// What follows the report of a failed start: the program and the system's
+// reason, and the package that provides a missing file opener; each line
+// ended by CR LF.
+std::string StartFailureLines(const ProgramStart& start, int code) {
+  const std::string program = start.arguments.empty() ? std::string() : start.arguments[0];
+  CTxt line;
+  line.Format(kProgramNotStartedFormat, program.c_str(), plat::SystemErrorReason(code).c_str());
+  std::string lines = static_cast<const char*>(line);
+  lines += "\r\n";
+  if (code == kFileNotFoundCode && program == plat::kRegisteredOpenProgram &&
+      plat::kRegisteredOpenPackage[0] != '\0') {
+    line.Format(kInstallPackageFormat, plat::kRegisteredOpenPackage, program.c_str());
+    lines += static_cast<const char*>(line);
+    lines += "\r\n";
+  }
+  return lines;
+}
+
 // The program's own box: its name as caption, OK, and the warning icon that
-// the program's boxes carry when none is asked for.
-void ShowLaunchError(int code, const std::string& what) {
+// the program's boxes carry when none is asked for. `more`, when given,
+// follows on lines of its own.
+void ShowLaunchError(int code, const std::string& what, const std::string& more = "") {
   CTxt text;
   text.Format(kFileLaunchErrorFormat, code, what.c_str(), plat::SystemErrorText(code).c_str());
-  ui::ShowMessageBox(text, ProgramName().c_str(), ui::kMbOk | ui::kMbIconWarning);
+  std::string shown = static_cast<const char*>(text);
+  if (!more.empty()) {
+    if (shown.size() < 2 || shown.compare(shown.size() - 2, 2, "\r\n") != 0) shown += "\r\n";
+    shown += more;
+  }
+  ui::ShowMessageBox(shown.c_str(), ProgramName().c_str(), ui::kMbOk | ui::kMbIconWarning);
 }
 
 // ---- The command text ----------------------------------------------------
@@ -148,7 +172,8 @@ bool FileToOpenExists(const std::string& file) {
 int RunStart(const ProgramStart& start, int showErrors) {
   ProgramStartResult result = Start(start);
   if (result.error != 0) {
-    if (showErrors == 1) ShowLaunchError(result.error, start.commandLine);
+    if (showErrors == 1)
+      ShowLaunchError(result.error, start.commandLine, StartFailureLines(start, result.error));
     return -result.error;
   }
   return start.wait && result.exitCodeKnown ? result.exitCode : kRunStarted;
@@ -233,7 +258,8 @@ int OpenInBrowser(const char* document, int wait) {
   if (result.error == 0) return kBrowserStarted;
   CTxt text;
   text.Format(kCannotStartFormat, browser.c_str(), result.error);
-  ui::ShowMessageBox(text, kViewErrorCaption, ui::kMbOk);
+  const std::string shown = static_cast<const char*>(text) + StartFailureLines(start, result.error);
+  ui::ShowMessageBox(shown.c_str(), kViewErrorCaption, ui::kMbOk);
   return kBrowserFailed;
 }
 

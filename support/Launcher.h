@@ -32,8 +32,10 @@
 // Failures are told in message boxes through the UI-services seam:
 // "File Launch Error (%d) in:\r\n%s\r\n%s" in the program's box (caption:
 // the program's name; OK), and "Cannot start '%s' (%d)\r\n" in a plain box
-// captioned "View Error". Everything runs on the caller's thread; a wait
-// blocks it until the started program ends.
+// captioned "View Error"; a failed start adds the program and the system's
+// reason, and for a missing file opener (xdg-open) the package to install.
+// Everything runs on the caller's thread; a wait blocks it until the started
+// program ends.
 #ifndef QUILLET_SUPPORT_LAUNCHER_H
 #define QUILLET_SUPPORT_LAUNCHER_H
 
@@ -78,6 +80,12 @@ inline constexpr char kFileLaunchErrorFormat[] = "File Launch Error (%d) in:\r\n
 inline constexpr char kCannotStartFormat[] = "Cannot start '%s' (%d)\r\n";
 /// Caption of that box.
 inline constexpr char kViewErrorCaption[] = "View Error";
+/// Follows either report of a failed start on a line of its own: the
+/// program (the command line's first argument) and the system's reason.
+inline constexpr char kProgramNotStartedFormat[] = "The program '%s' could not be started: %s.";
+/// Follows that line when the missing program is the system's file opener
+/// and a package provides it: the package, the program.
+inline constexpr char kInstallPackageFormat[] = "Install the package %s, which provides %s.";
 /// The log line of every browser start, with the command line; written
 /// with source kBrowserLogSource at level 0, when a log is open.
 inline constexpr char kBrowserLogFormat[] = "HELP: Cmd=%s<";
@@ -92,8 +100,9 @@ inline constexpr char kBrowserLogSource[] = "Test";
 /// kFileLaunchErrorFormat (code, file, system text) is shown whatever
 /// showErrors says and the result is kRunFileMissing.
 /// A failed start is shown in kFileLaunchErrorFormat (code, command line,
-/// system text) when showErrors is 1; the result is then minus the
-/// system's error code. Otherwise: the exit code when waiting ('<') and it
+/// system text), followed by kProgramNotStartedFormat and, for a missing
+/// file opener, kInstallPackageFormat, when showErrors is 1; the result is
+/// then minus the system's error code. Otherwise: the exit code when waiting ('<') and it
 /// could be read, else kRunStarted. A null command counts as ''.
 int RunProgram(const char* command, int showErrors);
 
@@ -108,7 +117,8 @@ int OpenInEditor(const char* path);
 /// that command, a blank and the quoted document, with every backslash of
 /// both turned into '/', is logged (kBrowserLogFormat) and started
 /// with kStartUseShowWindow and kShowShow; wait 1 waits for the browser to
-/// end. kBrowserStarted; kBrowserFailed after kCannotStartFormat was shown.
+/// end. kBrowserStarted; kBrowserFailed after kCannotStartFormat, followed
+/// as in RunProgram, was shown.
 int OpenInBrowser(const char* document, int wait);
 
 /// The running system's version code: on Windows, when the variable "OS"

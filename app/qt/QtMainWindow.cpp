@@ -6,11 +6,13 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/AboutDialog.h"
 #include "app/qt/QtAboutBox.h"
@@ -62,8 +64,8 @@ void QtMainWindow::Open() {
   dialog_.OnInitDialog();
   show();
   // The window system tells the frame around the window once it shows it:
-  // the window's place is saved again, frame included.
-  dialog_.OnMove();
+  // the window is kept on the screen and its place saved, frame included.
+  dialog_.OnShowWindow();
   ModuleBox()->setFocus();
 }
 
@@ -111,10 +113,17 @@ std::vector<Rect> QtMainWindow::GetScreenAreas() const {
   return areas;
 }
 
-void QtMainWindow::SetTopMost() {
-  const bool visible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (visible) show();  // changing the flags hides a shown window
+void QtMainWindow::SetTopMost(bool topMost) {
+  const Qt::WindowFlags flags = topMost ? windowFlags() | Qt::WindowStaysOnTopHint
+                                        : windowFlags() & ~Qt::WindowStaysOnTopHint;
+  if (!testAttribute(Qt::WA_WState_Created) || windowHandle() == nullptr) {
+    setWindowFlags(flags);
+    return;
+  }
+  // A window the system knows changes its band in place: the widget's own
+  // way would hide it and show it again, activating it.
+  overrideWindowFlags(flags);
+  windowHandle()->setFlags(flags);
 }
 
 // ---- Check boxes and texts --------------------------------------------------------
@@ -142,9 +151,16 @@ void QtMainWindow::SetItemText(int id, const char* text) {
   label->setToolTip(shown);
 }
 
+void QtMainWindow::EnableControl(int id, bool enabled) {
+  if (QWidget* control = Control(id)) control->setEnabled(enabled);
+}
+
 // ---- The input list ------------------------------------------------------------------
 
-void QtMainWindow::SetupGrid() { InputList()->SetupGrid(); }
+void QtMainWindow::SetupGrid(int options) {
+  InputList()->SetupGrid();
+  InputList()->Grid().options = options;
+}
 
 int QtMainWindow::GetStringWidth(const char* text) const {
   return InputList()->GetStringWidth(text);
@@ -162,6 +178,8 @@ void QtMainWindow::SetCellText(int row, int column, const char* text) {
   InputList()->SetItemText(row, column, text);
 }
 
+void QtMainWindow::SetListNotice(const char* text) { InputList()->SetEmptyText(text); }
+
 // ---- The module box -------------------------------------------------------------------
 
 void QtMainWindow::ResetModuleBox() { ModuleBox()->clear(); }
@@ -177,6 +195,12 @@ int QtMainWindow::GetModuleSelection() const { return ModuleBox()->currentIndex(
 std::string QtMainWindow::GetModuleItemPath(int position) const {
   if (position < 0 || position >= ModuleBox()->count()) return "";
   return ModuleBox()->itemData(position).toByteArray().toStdString();
+}
+
+std::string QtMainWindow::GetModuleBoxText() const { return QtBytes(ModuleBox()->currentText()); }
+
+void QtMainWindow::SetModuleBoxCue(const char* text) {
+  if (QLineEdit* edit = ModuleBox()->lineEdit()) edit->setPlaceholderText(QtText(text));
 }
 
 // ---- Other windows -----------------------------------------------------------------------
@@ -196,6 +220,11 @@ void QtMainWindow::moveEvent(QMoveEvent* event) {
   // The move delivered while the window is being shown carries a frame
   // that is not yet the window's; the opening has saved the real place.
   if (isVisible()) dialog_.OnMove();
+}
+
+void QtMainWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) dialog_.OnActivate(isActiveWindow());
 }
 
 void QtMainWindow::contextMenuEvent(QContextMenuEvent* event) {

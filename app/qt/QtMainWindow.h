@@ -63,27 +63,32 @@ class QtMainWindow : public QDialog, public MainView {
   Rect GetWindowRect() const override;
   void MoveWindow(int left, int top) override;
   std::vector<Rect> GetScreenAreas() const override;
-  void SetTopMost() override;
+  void SetTopMost(bool topMost) override;
   void* OwnerHandle() override { return static_cast<QWidget*>(this); }
   bool IsChecked(int id) const override;
   void SetChecked(int id, bool checked) override;
   void SetItemText(int id, const char* text) override;
-  void SetupGrid() override;
+  void EnableControl(int id, bool enabled) override;
+  void SetupGrid(int options) override;
   int GetStringWidth(const char* text) const override;
   void InsertColumn(int column, const char* heading, int width) override;
   void DeleteAllRows() override;
   void EnsureEmptyRow() override;
   void SetCellText(int row, int column, const char* text) override;
+  void SetListNotice(const char* text) override;
   void ResetModuleBox() override;
   void InsertModuleItem(int position, const char* name, const char* path) override;
   void SetModuleSelection(int position) override;
   int GetModuleSelection() const override;
   std::string GetModuleItemPath(int position) const override;
+  std::string GetModuleBoxText() const override;
+  void SetModuleBoxCue(const char* text) override;
   int ShowMessage(const quillet::ui::MessageBoxCall& box) override;
   void ShowAboutBox() override;
 
  protected:
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,9 +1,17 @@
 #include "app/qt/QtUiPresenters.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLayout>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -50,10 +58,85 @@ QMessageBox::Icon IconOf(unsigned flags) {
   }
 }
 
+int ScreenWidth(const QWidget& widget) {
+  const QScreen* screen = widget.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+}
+
+/// A message box wide enough for its caption, whose details, once shown,
+/// can be made as large as the user likes. The message box sizes itself
+/// when it shows and when its details fold or unfold, to a fixed size:
+/// after each of these this box widens it for the caption and, while the
+/// details show, lifts the fixed size again.
+class QtMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Resize:
+      case QEvent::LayoutRequest:
+        FitCaptionAndDetails();
+        break;
+      default:
+        break;
+    }
+    return handled;
+  }
+
+ private:
+  void FitCaptionAndDetails() {
+    if (fitting_ || !isVisible()) return;
+    fitting_ = true;
+    const int captionWidth = MessageBoxCaptionWidth(windowTitle(), *this);
+    QTextEdit* details = findChild<QTextEdit*>();
+    if (details != nullptr && details->isVisible())
+      LetDetailsGrow(*details, captionWidth);
+    else if (width() < captionWidth)
+      setFixedSize(captionWidth, height());
+    fitting_ = false;
+  }
+
+  void LetDetailsGrow(QTextEdit& details, int captionWidth) {
+    const QFontMetrics metrics(details.font());
+    details.setMinimumHeight(metrics.lineSpacing() * kDetailsMinimumLines);
+    details.setMaximumHeight(QWIDGETSIZE_MAX);
+    details.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(std::max(captionWidth, layout()->minimumSize().width()),
+                   layout()->minimumSize().height());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+    if (detailsSized_) return;
+    detailsSized_ = true;
+    // Room for lines of a usual length, as far as the screen allows.
+    const int wide = metrics.horizontalAdvance(QLatin1Char('x')) * kDetailsLineCharacters +
+                     (width() - details.viewport()->width());
+    const int high = height() + metrics.lineSpacing() * (kDetailsShownLines - kDetailsMinimumLines);
+    resize(std::max(width(), std::min(wide, ScreenWidth(*this))), std::max(height(), high));
+  }
+
+  bool fitting_ = false;
+  bool detailsSized_ = false;
+};
+
 }  // namespace
 
+int MessageBoxCaptionWidth(const QString& caption, const QWidget& box) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int titleBar = std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box),
+                                metrics.height());
+  const int text = metrics.horizontalAdvance(caption) * 5 / 4;
+  return std::min(text + kTitleBarButtonRoom * titleBar, ScreenWidth(box));
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call, QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(parent);
+  std::unique_ptr<QMessageBox> box = std::make_unique<QtMessageBox>(parent);
   box->setWindowTitle(QtText(call.caption));
   box->setTextFormat(Qt::PlainText);
   box->setText(QtText(call.text));
@@ -66,7 +149,14 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call, QWid
     box->setEscapeButton(buttons[0]);
   else if (box->button(QMessageBox::Cancel) != nullptr)
     box->setEscapeButton(QMessageBox::Cancel);
-  if (!call.details.empty()) box->setDetailedText(QtText(call.details));
+  if (!call.details.empty()) {
+    box->setDetailedText(QtText(call.details));
+    // Changes line up as they do in a text editor.
+    if (auto* details = box->findChild<QTextEdit*>()) {
+      details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      details->setLineWrapMode(QTextEdit::NoWrap);
+    }
+  }
   if (call.flags & ui::kMbTopMost) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   return box;
 }

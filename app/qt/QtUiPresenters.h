@@ -20,9 +20,26 @@ namespace quillet::app {
 /// A box for a seam call: its caption and text (CR LF breaks lines); the
 /// buttons, icon and default button the kMb* flags ask for, with Cancel as
 /// the Escape button where the box has one; above other windows with
-/// kMbTopMost; the call's details, when not empty, under "Show Details...".
+/// kMbTopMost; the call's details, when not empty, under "Show Details...",
+/// in a fixed-width font without line wrapping. The box is at least
+/// MessageBoxCaptionWidth wide, and can be resized while its details show.
 std::unique_ptr<QMessageBox> MakeMessageBox(const quillet::ui::MessageBoxCall& call,
                                             QWidget* parent);
+
+/// The width a box needs for the window system to show its whole caption
+/// in the title bar: the caption in the title-bar font made bold and a
+/// quarter wider (window managers' title fonts run larger than a
+/// program's), plus kTitleBarButtonRoom title-bar heights for the icon and
+/// the buttons beside it; at most the width of the screen the box is on.
+int MessageBoxCaptionWidth(const QString& caption, const QWidget& box);
+/// Title-bar heights left beside the caption: the window icon, minimise,
+/// maximise and close, and the margins between them.
+constexpr int kTitleBarButtonRoom = 5;
+/// Lines of details a box shows at least once they are unfolded, and the
+/// characters a line of them gets at first (where the screen has room).
+constexpr int kDetailsMinimumLines = 8;
+constexpr int kDetailsLineCharacters = 80;
+constexpr int kDetailsShownLines = 20;
 
 /// The kId* answer of a box's button; kIdCancel for no button.
 int MessageBoxAnswer(QMessageBox::StandardButton button);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -121,6 +122,14 @@ class QtGridDelegate : public QStyledItemDelegate {
     initStyleOption(option, index);
   }
 
+  /// A row is high enough for its text inside the cell cursor's frame.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int needed = GridListCtrl::RowHeightFor(QFontMetrics(option.font).height());
+    if (size.height() < needed) size.setHeight(needed);
+    return size;
+  }
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -152,7 +161,7 @@ QtGridListCtrl::QtGridListCtrl(QWidget* parent, int controlId)
   setItemsExpandable(false);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setTabKeyNavigation(true);  // Tab reaches the grid's key handling
+  setTabKeyNavigation(true);  // Tab reaches the grid's key handling (KeepsTab decides)
   setContextMenuPolicy(Qt::PreventContextMenu);
   header()->setStretchLastSection(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -212,7 +221,23 @@ QWidget* QtGridListCtrl::OpenCellEdit(int row, int column, const char* text, int
   return editor;
 }
 
+void QtGridListCtrl::SetEmptyText(const char* text) {
+  emptyText_ = QtGridText(text);
+  emptyText_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  viewport()->update();
+}
+
 // ---- Events --------------------------------------------------------------------
+
+void QtGridListCtrl::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  if (topLevelItemCount() > 0 || emptyText_.isEmpty()) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  const int margin = fontMetrics().averageCharWidth() * 2;
+  painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                   Qt::AlignCenter | Qt::TextWordWrap, emptyText_);
+}
 
 void QtGridListCtrl::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
@@ -242,6 +267,12 @@ void QtGridListCtrl::DefaultButtonDown() {
 }
 
 void QtGridListCtrl::keyPressEvent(QKeyEvent* event) {
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (tab && !grid_.KeepsTab()) {
+    // Left to the window, which moves the focus to the next or previous control.
+    event->ignore();
+    return;
+  }
   const int key = VirtualKeyOf(event->key());
   if (key != 0 && grid_.PreTranslateKeyDown(key)) {
     event->accept();

@@ -82,6 +82,10 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
                         bool multiLine = false);
   /// The cell's rectangle in viewport coordinates (column 0: its label part).
   QRect CellRect(int row, int column) const;
+  /// A text shown in the middle of the list, word-wrapped and greyed, while
+  /// it has no rows ('' for none).
+  void SetEmptyText(const char* text);
+  QString EmptyText() const { return emptyText_; }
 
   /// The right-click menu (for reading its items back).
   QMenu* PopupMenu() const { return menu_; }
@@ -106,6 +110,7 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -143,6 +148,7 @@ class QtGridListCtrl : public QTreeWidget, private GridListView {
   QMenu* menu_;
   int controlId_;
   std::vector<int> formats_;             ///< alignment by column index
+  QString emptyText_;                    ///< shown while there are no rows
   QMouseEvent* pendingPress_ = nullptr;  ///< the press being processed
   bool swallowRelease_ = false;          ///< the press was not passed on
 };

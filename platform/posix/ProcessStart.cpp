@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -13,8 +16,9 @@ namespace quillet::plat {
 
 namespace {
 
-// Children started without waiting, not yet reaped: a finished one stays a
-// zombie until it is waited for, so every start collects those that ended.
+// Children started without waiting whose reaping thread could not start: a
+// finished one stays a zombie until it is waited for, so every start
+// collects those that ended.
 std::vector<pid_t>& Unreaped() {
   static std::vector<pid_t> children;
   return children;
@@ -28,6 +32,21 @@ void ReapFinished() {
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
     else
       ++i;
+  }
+}
+
+// A child started without waiting is waited for by a thread of its own,
+// which ends with it: a program the user closes leaves no zombie
+// (<defunct>) behind while this program runs. The thread waits for that
+// child only, so a wait for another child is never disturbed.
+void ReapWhenItEnds(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    Unreaped().push_back(pid);
   }
 }
 
@@ -97,7 +116,7 @@ ProgramStartResult StartProcess(const ProgramStart& request) {
   if (request.wait)
     outcome.exitCodeKnown = WaitForExit(pid, outcome.exitCode);
   else
-    Unreaped().push_back(pid);
+    ReapWhenItEnds(pid);
   return outcome;
 }
 

@@ -220,7 +220,7 @@ TEST_F(GridTest, PostpaintDrawsTheCursorOnlyInTheFocusedRowsCurrentColumn) {
   EXPECT_EQ(grid.OnCustomDraw(draw, nullptr), kGridCdrfDoDefault);
 }
 
-TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
+TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInsideTheFrame) {
   view.contentLeft = -30;  // scrolled right
   view.iconWidth = 16;
   grid.rowTextColors[1] = GridRGB(200, 0, 0);
@@ -252,8 +252,13 @@ TEST_F(GridTest, CellCursorIsASunkenCellWithItsTextInset) {
     EXPECT_EQ(painter.fills[0].color, view.GetSysColor(kGridColorBtnFace));
     ASSERT_EQ(painter.texts.size(), 1u);
     EXPECT_EQ(painter.texts[0].first, "r1c" + std::to_string(c.column));
+    // The text keeps clear of the two frame lines drawn over the cell's
+    // edges, so that no letter loses what reaches below the line: a row of
+    // RowHeightFor(h) pixels leaves h pixels for it.
     const int margin = 2 * painter.TextWidth(" ");
-    EXPECT_EQ(painter.texts[0].second, (Rect{r.left + margin, r.top, r.right - margin, r.bottom}));
+    EXPECT_EQ(painter.texts[0].second,
+              (Rect{r.left + margin, r.top + 2, r.right - margin, r.bottom - 2}));
+    EXPECT_EQ(GridListCtrl::RowHeightFor(painter.texts[0].second.Height()), r.Height());
     EXPECT_EQ(painter.textFormat, 0x8824);
     EXPECT_EQ(painter.textColor, GridRGB(200, 0, 0));
     // Outer frame: shadow top and left, face bottom and right.
@@ -316,6 +321,9 @@ TEST_P(KeyTest, MovesTheCurrentColumn) {
   }
   EXPECT_EQ(grid.options, c.optionsAfter);
   EXPECT_EQ(grid.currentRow, 1);
+  // Whether the toolkit lets Tab reach the list at all.
+  EXPECT_EQ(grid.KeepsTab(),
+            !(c.optionsAfter & kGridOptTabLeaves) || (c.optionsAfter & kGridOptRecordEdit));
 }
 
 const int kBegin = kGridBeginLabelEdit;
@@ -380,6 +388,44 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 0,
                 kRec | kGridOptNoClickEdit},
+        // A list the user only reads leaves Tab to the window, which moves
+        // on to the next control; Right still moves the cell cursor.
+        KeyCase{"TabLeavesAListToRead",
+                kGridOptTabLeaves,
+                0,
+                kGridKeyTab,
+                {},
+                0,
+                false,
+                0,
+                {},
+                {},
+                0,
+                kGridOptTabLeaves},
+        KeyCase{"RightMovesInAListToRead",
+                kGridOptTabLeaves,
+                0,
+                kGridKeyRight,
+                {},
+                1,
+                true,
+                1,
+                {},
+                {},
+                0,
+                kGridOptTabLeaves},
+        KeyCase{"RecordEditKeepsTabInAListToRead",
+                kRec | kGridOptTabLeaves,
+                0,
+                kGridKeyTab,
+                {},
+                1,
+                false,
+                0,
+                {kBegin},
+                {},
+                0,
+                kRec | kGridOptTabLeaves},
         KeyCase{"F2EditsTheCurrentCell", 0, 1, kGridKeyF2, {}, 1, false, 0, {kBegin}, {}, 0, 0},
         KeyCase{"F2WithoutColumnDoesNothing", 0, -1, kGridKeyF2, {}, -1, false, 0, {}, {}, 0, 0},
         KeyCase{"OtherKeysPassOn", 0, 1, 'A', {}, 1, false, 0, {}, {}, 0, 0}));

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -200,6 +202,32 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DownStopsAtTheLastRow", 1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 1, 3},
         KeyCase{"UpFollowsTheList", 1, {Qt::Key_Up}, 1, 0},
         KeyCase{"UpStopsAtTheFirstRow", 1, {Qt::Key_Up, Qt::Key_Up}, 1, 0}));
+
+TEST_F(QtGridTest, AListToReadLeavesTabAndShiftTabToTheWindow) {
+  // A control before the list and one after it, in that tab order.
+  auto* before = new QPushButton("Before", window);
+  auto* after = new QPushButton("After", window);
+  QWidget::setTabOrder(before, grid);
+  QWidget::setTabOrder(grid, after);
+  before->show();
+  after->show();
+  grid->Grid().options = kGridOptTabLeaves;
+  Fill(3);
+  Click(1, 0);
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+  EXPECT_EQ(grid->Grid().currentColumn, 0);  // the cell cursor stays
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), before);
+  EXPECT_EQ(grid->Grid().currentColumn, 0);
+  // Right still moves the cell cursor.
+  grid->setFocus();
+  Press(Qt::Key_Right);
+  EXPECT_EQ(grid->Grid().currentColumn, 1);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+}
 
 TEST_F(QtGridTest, RightAtTheLastColumnIsSwallowed) {
   Fill(3);
@@ -459,6 +487,54 @@ TEST_F(QtGridTest, CurrentCellIsDrawnSunkenAndSavedAsPicture) {
   const QRect left = grid->visualRect(grid->model()->index(2, 1));
   EXPECT_NE(Hex(picture.pixel(left.right() - 4, left.center().y())),
             Hex(p.color(QPalette::Button)));
+}
+
+// Rows of pixels in region that hold anything but the background.
+int InkRows(const QImage& image, const QRect& region, QRgb background) {
+  int rows = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    bool ink = false;
+    for (int x = region.left(); x <= region.right() && !ink; ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      ink = std::abs(qRed(pixel) - qRed(background)) +
+                std::abs(qGreen(pixel) - qGreen(background)) +
+                std::abs(qBlue(pixel) - qBlue(background)) >
+            48;
+    }
+    rows += ink ? 1 : 0;
+  }
+  return rows;
+}
+
+TEST_F(QtGridTest, LettersBelowTheLineStayWholeInTheCellCursor) {
+  const char* const kText = "Length gjpqy";
+  Fill(3);
+  grid->SetItemText(1, 0, kText);
+  // Rows are high enough for the text inside the cursor's frame.
+  const QFontMetrics metrics(grid->font());
+  EXPECT_GE(grid->visualRect(grid->model()->index(1, 0)).height(),
+            GridListCtrl::RowHeightFor(metrics.height()));
+  Click(1, 0);
+  grid->clearSelection();
+  const QImage picture = Picture();
+  const QRgb face = grid->palette().color(QPalette::Button).rgb();
+  // Inside the two frame lines, the letters' whole height shows, as when the
+  // text is drawn alone: nothing of the g's tail is painted over.
+  const QRect cell = grid->CellRect(1, 0);
+  const QRect inside = cell.adjusted(kGridCursorFrame + 2, kGridCursorFrame, -kGridCursorFrame - 2,
+                                     -kGridCursorFrame);
+  QImage alone(cell.width(), metrics.height() * 3, QImage::Format_RGB32);
+  alone.fill(face);
+  {
+    QPainter painter(&alone);
+    painter.setFont(grid->font());
+    painter.setPen(Qt::black);
+    painter.drawText(alone.rect(), Qt::AlignCenter | Qt::TextSingleLine,
+                     QString::fromLatin1(kText));
+  }
+  const int whole = InkRows(alone, alone.rect(), face);
+  ASSERT_GT(whole, 0);
+  EXPECT_EQ(InkRows(picture, inside, face), whole);
 }
 
 TEST_F(QtGridTest, CursorIsDrawnWhereTheColumnIsWhenScrolled) {

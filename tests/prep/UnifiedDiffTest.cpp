@@ -153,4 +153,52 @@ TEST(UnifiedDiffTest, ASectionAppendedToALargeTextIsOneSmallHunk) {
             " x = 199999;\r\n+// section\r\n+// end\r\n");
 }
 
+// ---- The changes, worded for a person --------------------------------------------
+
+TEST(DescribeChangesTest, OneLineForNothingOrOnlyLineEndsElseTheDiffWithoutThem) {
+  const struct {
+    const char* what;
+    std::string oldText, newText;
+    std::string described;
+    int hunks;
+  } cases[] = {
+      {"nothing changes", "a\r\nb\r\n", "a\r\nb\r\n",
+       "Nothing changes: the module already holds exactly this text.\r\n", 0},
+      {"a module saved with LF", "a\nb\nc\n", "a\r\nb\r\nc\r\n",
+       "Only the line endings change: 3 of 3 lines, from LF to CR LF.\r\n", 0},
+      {"some lines saved with LF", "a\r\nb\nc\n", "a\r\nb\r\nc\r\n",
+       "Only the line endings change: 2 of 3 lines, from LF and CR LF to CR LF.\r\n", 0},
+      {"the other way", "a\r\nb\r\n", "a\nb\n",
+       "Only the line endings change: 2 of 2 lines, from CR LF to LF.\r\n", 0},
+      {"a section added, line ends alike", "a\r\nb\r\n", "a\r\nb\r\nS\r\n",
+       "--- m.afl\r\n+++ m.afl\r\n@@ -1,2 +1,3 @@\r\n a\r\n b\r\n+S\r\n", 1},
+      {"a section added to a module saved with LF", "a\nb\n", "a\r\nb\r\nS\r\n",
+       "The line endings change too, from LF to CR LF; the changes below leave them out.\r\n"
+       "--- m.afl\r\n+++ m.afl\r\n@@ -1,2 +1,3 @@\r\n a\r\n b\r\n+S\r\n",
+       1},
+      {"a last line without line end", "a\r\nb", "a\r\nb\r\n",
+       "--- m.afl\r\n+++ m.afl\r\n@@ -1,2 +1,2 @@\r\n a\r\n-b\r\n\\ No newline at end of "
+       "file\r\n+b\r\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = "stale";
+    EXPECT_EQ(DescribeChanges(c.oldText, c.newText, "m.afl", "m.afl", out), c.hunks);
+    EXPECT_EQ(out, c.described);
+  }
+}
+
+TEST(DescribeChangesTest, ALargeModuleSavedWithLfIsOneLine) {
+  // Beyond the diff's search limit every line would be listed twice.
+  std::string lf, crLf;
+  for (int i = 0; i < 3 * kDiffMaxEdits; ++i) {
+    lf += "x = " + std::to_string(i) + ";\n";
+    crLf += "x = " + std::to_string(i) + ";\r\n";
+  }
+  std::string out;
+  EXPECT_EQ(DescribeChanges(lf, crLf, "m.afl", "m.afl", out), 0);
+  EXPECT_EQ(out, "Only the line endings change: 6000 of 6000 lines, from LF to CR LF.\r\n");
+}
+
 }  // namespace

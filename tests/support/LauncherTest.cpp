@@ -16,6 +16,12 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+
+#include <cerrno>
+#endif
+
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/SysError.h"
@@ -55,6 +61,14 @@ std::vector<std::string> Lines(const std::string& bytes) {
   }
   return lines;
 }
+
+// A system text ended by CR LF, as it is when a line follows it.
+std::string WithLineEnd(std::string text) {
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
+  return text;
+}
+
+std::string Reason(int code) { return quillet::plat::SystemErrorReason(code); }
 
 // A path in the form the system hands to another program.
 std::string SystemForm(std::string path) {
@@ -279,7 +293,9 @@ TEST_F(LauncherTest, ResultIsExitCodeOrStartedOrMinusTheError) {
     std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), c.boxShown ? 1u : 0u);
     if (c.boxShown) {
-      EXPECT_EQ(boxes[0].text, "File Launch Error (2) in:\r\nprog x\r\n" + systemText);
+      EXPECT_EQ(boxes[0].text, "File Launch Error (2) in:\r\nprog x\r\n" + WithLineEnd(systemText) +
+                                   "The program 'prog' could not be started: " + Reason(2) +
+                                   ".\r\n");
       EXPECT_EQ(boxes[0].caption, kProgramName);
       EXPECT_EQ(boxes[0].flags, ui::kMbOk | ui::kMbIconWarning);
     }
@@ -425,13 +441,14 @@ TEST_F(LauncherTest, OpenInEditorShowsOnlyExistingFiles) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].commandLine, "ed \"" + SystemForm(module) + "\"");
 
-  // A failed start of the editor is reported.
+  // A failed start of the editor is reported, naming the program.
   Answer(2, false, 0);
   EXPECT_EQ(OpenInEditor(module.c_str()), -2);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\ned \"" +
-                                                 SystemForm(module) + "\"\r\n" +
-                                                 quillet::plat::SystemErrorText(2));
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
+            "File Launch Error (2) in:\r\ned \"" + SystemForm(module) + "\"\r\n" +
+                WithLineEnd(quillet::plat::SystemErrorText(2)) +
+                "The program 'ed' could not be started: " + Reason(2) + ".\r\n");
 }
 
 // ---- The browser ---------------------------------------------------------------------
@@ -514,9 +531,10 @@ TEST_F(LauncherTest, FailedBrowserStartIsReportedInViewErrorBox) {
     const char* commandLine;
     const char* box;
   } cases[] = {
-      {"no browser at all", nullptr, R"( "http://h.example/x")", "Cannot start '' (2)\r\n"},
+      {"no browser at all", nullptr, R"( "http://h.example/x")",
+       "Cannot start '' (2)\r\nThe program '' could not be started: {}.\r\n"},
       {"a browser that does not start", "nobrowser -a", R"(nobrowser -a "http://h.example/x")",
-       "Cannot start 'nobrowser -a' (2)\r\n"},
+       "Cannot start 'nobrowser -a' (2)\r\nThe program 'nobrowser' could not be started: {}.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -530,11 +548,43 @@ TEST_F(LauncherTest, FailedBrowserStartIsReportedInViewErrorBox) {
     EXPECT_EQ(starts[0].commandLine, c.commandLine);
     std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, c.box);
+    std::string box = c.box;
+    box.replace(box.find("{}"), 2, Reason(2));
+    EXPECT_EQ(boxes[0].text, box);
     EXPECT_EQ(boxes[0].caption, "View Error");
     EXPECT_EQ(boxes[0].flags, ui::kMbOk);
   }
 }
+
+// Windows' command interpreter comes with the system; elsewhere xdg-open
+// comes with a package.
+#ifndef _WIN32
+TEST_F(LauncherTest, AMissingFileOpenerNamesItsPackage) {
+  // Neither the editor (xdg-open in place of Notepad) nor the browser (no
+  // desktop entry for web links: xdg-open) can start without xdg-utils.
+  SetWebLinkCommandSource([](std::string& command) {
+    command = quillet::plat::kFallbackWebLinkCommand;
+    return true;
+  });
+  Answer(2, false, 0);
+  const std::string module = dir.Write("RSICross.afl", "x");
+  EXPECT_EQ(OpenInEditor(module.c_str()), -2);
+  EXPECT_EQ(OpenInBrowser("http://h.example/x", 0), kBrowserFailed);
+  const std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::string lines = "The program 'xdg-open' could not be started: " + Reason(2) +
+                            ".\r\nInstall the package xdg-utils, which provides xdg-open.\r\n";
+  EXPECT_EQ(boxes[0].text, "File Launch Error (2) in:\r\nxdg-open \"" + module + "\"\r\n" +
+                               WithLineEnd(quillet::plat::SystemErrorText(2)) + lines);
+  EXPECT_EQ(boxes[1].text, "Cannot start 'xdg-open' (2)\r\n" + lines);
+  // Another reason, or another program, names no package.
+  ui::ClearShownMessageBoxes();
+  Answer(13, false, 0);
+  EXPECT_EQ(OpenInEditor(module.c_str()), -13);
+  ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text.find("xdg-utils"), std::string::npos);
+}
+#endif
 
 TEST_F(LauncherTest, BrowserStartIsLoggedOnlyInAnOpenLog) {
   RegisterWebLink("b.exe %1");
@@ -730,14 +780,36 @@ TEST_F(LauncherRunTest, FailedStartGivesMinusTheSystemError) {
   EXPECT_EQ(RunProgram(("!" + missing + " a").c_str(), 1), -2);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\n" + missing + " a\r\n" +
-                                                 quillet::plat::SystemErrorText(2));
+                                                 WithLineEnd(quillet::plat::SystemErrorText(2)) +
+                                                 "The program '" + missing +
+                                                 "' could not be started: " + Reason(2) + ".\r\n");
 
   // The browser: with none stored or registered the line has no program.
   ui::ClearShownMessageBoxes();
   EXPECT_EQ(OpenInBrowser("http://h.example/x", 0), kBrowserFailed);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "Cannot start '' (2)\r\n");
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
+            "Cannot start '' (2)\r\nThe program '' could not be started: " + Reason(2) + ".\r\n");
 }
+
+#ifndef _WIN32
+TEST_F(LauncherRunTest, AProgramStartedWithoutWaitingLeavesNothingBehindWhenItEnds) {
+  EXPECT_EQ(RunProgram(("!" + helper + " done").c_str(), 1), kRunStarted);
+  EXPECT_EQ(Echoed(true), Args{"done"});
+  // Once it has ended, no child of this process is left to wait for: none
+  // stays a zombie (<defunct>) until the next start. The wait looks
+  // without reaping anything itself.
+  siginfo_t info{};
+  int found = 0;
+  for (int i = 0; i < 1200; ++i) {
+    info = siginfo_t{};
+    found = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT);
+    if (found < 0 && errno == ECHILD) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(found < 0 && errno == ECHILD) << "a child that ended is still there: " << info.si_pid;
+}
+#endif
 
 // Opening a file with its registered program goes through the command
 // interpreter on Windows; elsewhere it would start xdg-open, a program of

@@ -48,9 +48,22 @@ void FakeMainView::SetCellText(int row, int column, const char* text) {
     rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
 }
 
+bool FakeMainView::IsEnabled(int id) const {
+  const auto found = enabled.find(id);
+  return found == enabled.end() || found->second;
+}
+
 void FakeMainView::ResetModuleBox() {
   moduleItems.clear();
   moduleSelection = -1;
+  moduleBoxText.clear();
+}
+
+void FakeMainView::SetModuleSelection(int position) {
+  moduleSelection = position;
+  moduleBoxText = position >= 0 && position < static_cast<int>(moduleItems.size())
+                      ? moduleItems[static_cast<std::size_t>(position)].name
+                      : std::string();
 }
 
 void FakeMainView::InsertModuleItem(int position, const char* name, const char* path) {

@@ -27,13 +27,19 @@ class FakeMainView : public MainView {
   std::vector<Rect> screens{{0, 0, 1920, 1080}};
   std::vector<Rect> moves;  ///< every MoveWindow, as the new rectangle
   bool topMost = false;
+  std::vector<bool> topMostChanges;  ///< every SetTopMost
   std::map<int, bool> checked;
   std::map<int, std::string> texts;
+  std::map<int, bool> enabled;  ///< controls never disabled count as enabled
   bool gridSetUp = false;
+  int gridOptions = -1;
+  std::string listNotice;
   std::vector<std::pair<std::string, int>> columns;  ///< heading, width
   std::vector<std::vector<std::string>> rows;
   std::vector<ModuleItem> moduleItems;
   int moduleSelection = -1;
+  std::string moduleBoxText;  ///< the edit field: the selection's text, or what a test typed
+  std::string moduleBoxCue;
   std::vector<std::string> boxDetails;  ///< the details of each message box
   int aboutBoxes = 0;
 
@@ -50,22 +56,33 @@ class FakeMainView : public MainView {
   Rect GetWindowRect() const override { return window; }
   void MoveWindow(int left, int top) override;
   std::vector<Rect> GetScreenAreas() const override { return screens; }
-  void SetTopMost() override { topMost = true; }
+  void SetTopMost(bool on) override {
+    topMost = on;
+    topMostChanges.push_back(on);
+  }
   void* OwnerHandle() override { return this; }
   bool IsChecked(int id) const override;
   void SetChecked(int id, bool on) override { checked[id] = on; }
   void SetItemText(int id, const char* text) override { texts[id] = text; }
-  void SetupGrid() override { gridSetUp = true; }
+  void EnableControl(int id, bool on) override { enabled[id] = on; }
+  bool IsEnabled(int id) const;
+  void SetupGrid(int options) override {
+    gridSetUp = true;
+    gridOptions = options;
+  }
   int GetStringWidth(const char* text) const override;
   void InsertColumn(int column, const char* heading, int width) override;
   void DeleteAllRows() override { rows.clear(); }
   void EnsureEmptyRow() override;
   void SetCellText(int row, int column, const char* text) override;
+  void SetListNotice(const char* text) override { listNotice = text; }
   void ResetModuleBox() override;
   void InsertModuleItem(int position, const char* name, const char* path) override;
-  void SetModuleSelection(int position) override { moduleSelection = position; }
+  void SetModuleSelection(int position) override;
   int GetModuleSelection() const override { return moduleSelection; }
   std::string GetModuleItemPath(int position) const override;
+  std::string GetModuleBoxText() const override { return moduleBoxText; }
+  void SetModuleBoxCue(const char* text) override { moduleBoxCue = text; }
   int ShowMessage(const quillet::ui::MessageBoxCall& box) override;
   void ShowAboutBox() override { ++aboutBoxes; }
 };

@@ -4,6 +4,7 @@
 // behaviour as a person would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/PrepareBoxes.h"
 #include "platform/Folders.h"
 #include "prep/PrepareCommand.h"
+#include "prep/UnifiedDiff.h"
+#include "support/Launcher.h"
 #include "support/Settings.h"
 #include "support/SystemPaths.h"
 #include "support/UiServices.h"
@@ -62,9 +65,15 @@ TEST_F(MainDialogTest, FirstStartCreatesTheSettingsAndSelectsRsiCross) {
   EXPECT_EQ(view.menuItems,
             (std::vector<std::pair<int, std::string>>{{kAboutCommand, "&About Quillet..."}}));
   EXPECT_EQ(view.texts[kIdcVersion], "Version 1.2g");
-  EXPECT_EQ(view.texts[kIdcModulePath], "");  // the label shows the module remembered at opening
+  // The module the box made current is shown from the first start on.
+  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Custom/RSICross.afl");
+  EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
+  EXPECT_TRUE(view.IsEnabled(kIdcView));
+  EXPECT_EQ(view.listNotice, "");
+  EXPECT_EQ(view.moduleBoxCue, "");
 
   EXPECT_TRUE(view.gridSetUp);
+  EXPECT_EQ(view.gridOptions, kGridOptTabLeaves);  // a list to read: Tab moves on
   EXPECT_EQ(view.columns, (std::vector<std::pair<std::string, int>>{
                               {"Input Name", 17 * 7 + 12}, {"Optimization", 47 * 7 + 12}}));
   EXPECT_EQ(view.ModuleNames(), (Texts{"Alpha", "RSICross"}));
@@ -121,10 +130,38 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"100,5000,100,300", {10, 20}},     // width out of bounds
                       PositionCase{"-1,400,100,300", {10, 20}},       //
                       PositionCase{"100,400,-250,300",
-                                   {100, -250}},                     // partly above: still in sight
-                      PositionCase{"100,400,5000,300", {100, 640}},  // top 5000: onto the screen
+                                   {100, 0}},  // partly above: all of it in sight
+                      PositionCase{"1500,400,900,300", {1320, 640}},  // the bottom right corner cut
+                      PositionCase{"100,400,5000,300", {100, 640}},   // top 5000: onto the screen
                       PositionCase{"4000,400,100,300", {2600, 100}},  // a monitor since removed
                       PositionCase{"junk", {0, 0}}));                 // fields read as 0
+
+TEST_F(MainDialogTest, AWindowCutByTheScreenEdgeOpensWhollyOnIt) {
+  // A place saved on a larger screen, and the frame the window system adds
+  // only once the window shows (a title bar of 30 pixels, borders of 4).
+  WriteSetting(kSectionQuillet, kKeyMainWindowPos, "1500,637,900,369");
+  UseBase(Tree({}));
+  view.screens = {{0, 0, 1280, 800}};
+  view.window = {10, 20, 647, 389};
+  dialog.OnInitDialog();
+  EXPECT_EQ(view.window, (Rect{643, 431, 1280, 800}));
+  EXPECT_EQ(Setting(kKeyMainWindowPos), "643,637,431,369");
+
+  view.window = {view.window.left, view.window.top, view.window.right + 8, view.window.bottom + 34};
+  dialog.OnShowWindow();
+  EXPECT_EQ(view.window, (Rect{635, 397, 1280, 800}));
+  EXPECT_EQ(Setting(kKeyMainWindowPos), "635,645,397,403");
+
+  // A window system that frames the window later: the first activation
+  // keeps it on the screen all the same; later ones leave it where it is.
+  view.window = {view.window.left, view.window.top, view.window.right + 6, view.window.bottom + 6};
+  dialog.OnActivate(true);
+  EXPECT_EQ(view.window, (Rect{629, 391, 1280, 800}));
+  dialog.OnActivate(false);
+  view.MoveWindow(1000, 700);
+  dialog.OnActivate(true);
+  EXPECT_EQ(view.window.left, 1000);
+}
 
 TEST_F(MainDialogTest, MovesAreSavedOnceReadyAndOnlyWithinTheScreen) {
   UseBase(Tree({}));
@@ -154,12 +191,213 @@ TEST_F(MainDialogTest, TheReplaceQuestionShowsTheChangesAsDetails) {
   EXPECT_EQ(boxes[0].flags, kQuestionBoxFlags);
   const std::string& details = view.boxDetails[0];
   const std::string path = base + "/RSICross.afl";
-  EXPECT_EQ(details.rfind("--- " + path + "\n+++ " + path + "\n@@ ", 0), 0u) << details;
+  EXPECT_EQ(details.rfind("--- " + path + "\r\n+++ " + path + "\r\n@@ ", 0), 0u) << details;
   EXPECT_NE(details.find("\n+if( Status(\"action\") == actionBacktest)\r\n"), std::string::npos)
       << details;
   EXPECT_NE(details.find("\n Sell = Cross(MA(C, 20), C);\r\n"), std::string::npos);  // context
   EXPECT_EQ(view.boxDetails[1], "");  // the replaced box
   EXPECT_EQ(quillet::test::ReadBytes(path), quillet::test::ReadBytes(dir.File(kScratchCopyName)));
+
+  // Prepared again: nothing would change, and the details say so.
+  ui::SetNextAnswer(ui::kIdCancel);
+  dialog.OnOK();
+  EXPECT_EQ(view.boxDetails[2], std::string(kNothingChangesText) + "\r\n");
+
+  // Saved with LF since: one line says that only the line endings change.
+  std::string lf = quillet::test::ReadBytes(path);
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  dir.Write("Formulas/RSICross.afl", lf);
+  ui::SetNextAnswer(ui::kIdCancel);
+  dialog.OnOK();
+  const int lines = static_cast<int>(std::count(lf.begin(), lf.end(), '\n'));
+  CTxt expected;
+  expected.Format(kLineEndsOnlyFormat, lines, lines, kLineEndLf, kLineEndCrLf);
+  EXPECT_EQ(view.boxDetails[3], static_cast<const char*>(expected) + std::string("\r\n"));
+}
+
+TEST_F(MainDialogTest, AProgramStartedForTheUserComesUpAboveTheTopMostWindow) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(1)}});
+  UseBase(base);
+  dialog.OnInitDialog();
+  dialog.OnActivate(true);
+  ASSERT_EQ(view.topMostChanges, (std::vector<bool>{true}));
+
+  // View: the window leaves the top-most band while the editor is in
+  // front, and goes back when the user returns to it from elsewhere.
+  dialog.OnView();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_FALSE(view.topMost);
+  dialog.OnActivate(true);  // still active, nobody left it: it stays aside
+  EXPECT_FALSE(view.topMost);
+  dialog.OnActivate(false);  // the editor came up
+  EXPECT_FALSE(view.topMost);
+  dialog.OnActivate(true);  // the user is back
+  EXPECT_TRUE(view.topMost);
+  EXPECT_TRUE(view.checked[kIdcStayOnTop]);  // the option is as it was
+  EXPECT_EQ(Setting(kKeyStayOnTop), "YES");
+
+  // Help and "Show File" after a preparation alike.
+  dialog.OnHelpButton();
+  EXPECT_FALSE(view.topMost);
+  dialog.OnActivate(false);
+  dialog.OnActivate(true);
+  EXPECT_TRUE(view.topMost);
+  ui::SetNextAnswer(ui::kIdYes);
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnOK();
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_FALSE(view.topMost);
+  dialog.OnActivate(false);
+  dialog.OnActivate(true);
+  EXPECT_TRUE(view.topMost);
+
+  // A start that failed leaves the window where it is.
+  SetProgramStarter([](const ProgramStart&) { return ProgramStartResult{2, false, 0}; });
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnView();
+  EXPECT_TRUE(view.topMost);
+  EXPECT_EQ(view.topMostChanges, (std::vector<bool>{true, false, true, false, true, false, true}));
+}
+
+TEST_F(MainDialogTest, AWindowNotOnTopStaysAsItIsWhenItStartsAProgram) {
+  WriteSettingFlag(kSectionQuillet, kKeyStayOnTopWritten, 0);
+  UseBase(Tree({{"RSICross.afl", ModuleText(1)}}));
+  dialog.OnInitDialog();
+  dialog.OnView();
+  dialog.OnActivate(false);
+  dialog.OnActivate(true);
+  EXPECT_EQ(starts.size(), 1u);
+  EXPECT_TRUE(view.topMostChanges.empty());
+}
+
+struct EmptyBaseCase {
+  const char* name;
+  bool folderExists;
+  const char* lastFile;  ///< below the test's folder; null: none
+  bool hasModule;
+  const char* notice;  ///< the list's notice, with {} for the base folder
+  const char* cue;
+};
+
+std::ostream& operator<<(std::ostream& out, const EmptyBaseCase& c) { return out << c.name; }
+
+class MainDialogEmptyBaseTest : public MainDialogTest,
+                                public ::testing::WithParamInterface<EmptyBaseCase> {};
+
+TEST_P(MainDialogEmptyBaseTest, TheWindowSaysWhyThereIsNoModuleAndPrepareWaitsForOne) {
+  const EmptyBaseCase& c = GetParam();
+  const std::string base = c.folderExists ? Tree({{"notes.txt", "Optimize"}}) : dir.File("Gone");
+  std::string lastFile;
+  if (c.lastFile != nullptr)
+    lastFile = Tree({{c.lastFile, ModuleText(2)}}, "Kept") + "/" + c.lastFile;
+  UseBase(base, c.lastFile != nullptr ? lastFile.c_str() : nullptr);
+  dialog.OnInitDialog();
+  EXPECT_TRUE(view.moduleItems.empty());
+  EXPECT_EQ(view.IsEnabled(kIdcPrepare), c.hasModule);
+  EXPECT_EQ(view.IsEnabled(kIdcView), c.hasModule);
+  std::string notice = c.notice;
+  if (notice.find("{}") != std::string::npos) notice.replace(notice.find("{}"), 2, base);
+  EXPECT_EQ(view.listNotice, notice);
+  EXPECT_EQ(view.moduleBoxCue, c.cue);
+  EXPECT_EQ(view.texts[kIdcModulePath], lastFile);
+  // Enter without a module does nothing at all (the button is greyed out).
+  if (!c.hasModule) {
+    dialog.OnOK();
+    EXPECT_TRUE(ui::ShownMessageBoxes().empty());
+    EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+  }
+
+  // Another folder with modules: RSICross becomes current unless a module is.
+  const std::string other = Tree({{"RSICross.afl", ModuleText(1)}}, "Other");
+  ui::SetNextFolder(other);
+  dialog.OnBaseFolder();
+  EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
+  EXPECT_TRUE(view.IsEnabled(kIdcView));
+  EXPECT_EQ(view.listNotice, "");
+  EXPECT_EQ(view.moduleBoxCue, "");
+  EXPECT_EQ(view.texts[kIdcModulePath], c.hasModule ? lastFile : other + "/RSICross.afl");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainDialogEmptyBaseTest,
+    ::testing::Values(
+        EmptyBaseCase{"EmptyFolder", true, nullptr, false,
+                      "The base folder {} holds no modules (AFL files that use Optimize).\r\n"
+                      "Choose another folder with \"Base Folder\".",
+                      "No modules in the base folder"},
+        EmptyBaseCase{"MissingFolder", false, nullptr, false,
+                      "The base folder {} does not exist.\r\n"
+                      "Choose another folder with \"Base Folder\".",
+                      "The base folder does not exist"},
+        EmptyBaseCase{"EmptyFolderAndAModuleElsewhere", true, "Elsewhere/RSICross.afl", true,
+                      "The base folder {} holds no modules (AFL files that use Optimize).\r\n"
+                      "Choose another folder with \"Base Folder\".",
+                      "No modules in the base folder"}));
+
+TEST_F(MainDialogTest, ModulesListedButNoneChosen) {
+  UseBase(Tree({{"Alpha.afl", ModuleText(1)}}));
+  dialog.OnInitDialog();
+  EXPECT_EQ(view.moduleSelection, -1);
+  EXPECT_FALSE(view.IsEnabled(kIdcPrepare));
+  EXPECT_FALSE(view.IsEnabled(kIdcView));
+  EXPECT_EQ(view.listNotice, "Choose a module in the Module box.");
+  EXPECT_EQ(view.moduleBoxCue, "");
+  view.SetModuleSelection(0);
+  dialog.OnSelChangeModule();
+  EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
+  EXPECT_EQ(view.listNotice, "");
+}
+
+TEST_F(MainDialogTest, PrepareWorksOnlyOnTheModuleTheBoxShows) {
+  const std::string base = Tree({{"Big.afl", ModuleText(3)}, {"Small.afl", ModuleText(1)}});
+  UseBase(base, (base + "/Big.afl").c_str());
+  dialog.OnInitDialog();
+  ASSERT_EQ(view.moduleBoxText, "Big");
+
+  // A name no module has: said so; nothing is prepared or shown.
+  view.moduleBoxText = "Nothing";
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnOK();
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnView();
+  auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "There is no module named 'Nothing' in the base folder " + base +
+                               ".\r\nChoose a module in the list of the Module box.");
+  EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
+  EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
+  EXPECT_EQ(boxes[1].text, boxes[0].text);
+  EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+  EXPECT_TRUE(starts.empty());
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Big.afl");
+
+  // A module's name, in any case: it becomes the current module first.
+  ui::ClearShownMessageBoxes();
+  view.moduleBoxText = "small";
+  ui::SetNextAnswer(ui::kIdCancel);
+  dialog.OnOK();
+  boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + base + "/Small.afl\r\n");
+  EXPECT_EQ(view.moduleSelection, 1);
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Small.afl");
+  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Small.afl");
+  EXPECT_EQ(view.Column(0), (Texts{"In1"}));
+}
+
+TEST_F(MainDialogTest, ModulesOfOneNameShowTheirFolders) {
+  const std::string base = Tree({{"Custom/RSICross.afl", ModuleText(3)},
+                                 {"Systems/RSICross.afl", ModuleText(1)},
+                                 {"Systems/Alpha.afl", ModuleText(1)}});
+  UseBase(base);
+  dialog.OnInitDialog();
+  EXPECT_EQ(view.ModuleNames(), (Texts{"Alpha", "RSICross (Custom)", "RSICross (Systems)"}));
+  EXPECT_EQ(view.moduleSelection, 1);  // the first RSICross in catalogue order
+  EXPECT_EQ(view.GetModuleItemPath(2), base + "/Systems/RSICross.afl");
+  view.SetModuleSelection(2);
+  dialog.OnSelChangeModule();
+  EXPECT_EQ(view.Column(0), (Texts{"In1"}));
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Systems/RSICross.afl");
 }
 
 TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {

@@ -1,5 +1,5 @@
-// The stored window position: reading, bounds, and keeping the window in
-// sight of a screen.
+// The stored window position: reading, bounds, and keeping the window
+// wholly on a screen.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -72,8 +72,8 @@ TEST(WindowPos, IsWrittenAsLeftWidthTopHeight) {
 struct SightCase {
   const char* name;
   Rect window;
-  bool visible;
-  Rect moved;  ///< where MoveOntoNearestScreen puts it
+  bool whollyOn;  ///< IsWhollyOnAScreen
+  Rect moved;     ///< where MoveOntoNearestScreen puts it
 };
 
 std::ostream& operator<<(std::ostream& out, const SightCase& c) { return out << c.name; }
@@ -83,9 +83,9 @@ const std::vector<Rect> kScreens{{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
 
 class WindowSightTest : public ::testing::TestWithParam<SightCase> {};
 
-TEST_P(WindowSightTest, AWindowOutOfSightMovesOntoTheNearestScreen) {
+TEST_P(WindowSightTest, AWindowNotWhollyOnAScreenMovesOntoTheOneThatHoldsMostOfIt) {
   const SightCase& c = GetParam();
-  EXPECT_EQ(IsVisibleOnScreens(c.window, kScreens), c.visible);
+  EXPECT_EQ(IsWhollyOnAScreen(c.window, kScreens), c.whollyOn);
   EXPECT_EQ(MoveOntoNearestScreen(c.window, kScreens), c.moved);
 }
 
@@ -93,20 +93,30 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WindowSightTest,
     ::testing::Values(
         SightCase{"inside", {100, 200, 700, 600}, true, {100, 200, 700, 600}},
-        SightCase{"across both screens", {1700, 100, 2300, 500}, true, {1320, 100, 1920, 500}},
+        SightCase{"touching every edge", {0, 0, 1920, 1040}, true, {0, 0, 1920, 1040}},
+        SightCase{"across both screens, mostly on the second",
+                  {1700, 100, 2300, 500},
+                  false,
+                  {1920, 100, 2520, 500}},
+        SightCase{"across both screens, mostly on the first",
+                  {1500, 100, 2100, 500},
+                  false,
+                  {1320, 100, 1920, 500}},
         SightCase{"on the second screen", {2500, 100, 3100, 500}, true, {2500, 100, 3100, 500}},
+        SightCase{"the bottom row cut off", {100, 700, 700, 1100}, false, {100, 640, 700, 1040}},
+        SightCase{
+            "the frame one pixel too low", {100, 641, 700, 1041}, false, {100, 640, 700, 1040}},
         SightCase{"top 5000", {100, 5000, 700, 5400}, false, {100, 640, 700, 1040}},
         SightCase{
             "beyond the second screen", {4000, 300, 4600, 700}, false, {2600, 300, 3200, 700}},
         SightCase{"a removed left monitor", {-1500, 100, -900, 500}, false, {0, 100, 600, 500}},
-        SightCase{"only a sliver left", {-580, 100, 20, 500}, false, {0, 100, 600, 500}},
-        SightCase{"just enough left", {-552, 100, 48, 500}, true, {0, 100, 600, 500}},
+        SightCase{"a sliver left in sight", {-552, 100, 48, 500}, false, {0, 100, 600, 500}},
         SightCase{"above the screens", {300, -900, 900, -500}, false, {300, 0, 900, 400}},
-        SightCase{"larger than the screen", {100, 100, 2100, 1200}, true, {0, 0, 2000, 1100}}));
+        SightCase{"larger than the screen", {100, 100, 2100, 1200}, false, {0, 0, 2000, 1100}}));
 
 TEST(WindowSight, WithoutScreensNothingMoves) {
   const Rect window{100, 5000, 700, 5400};
-  EXPECT_FALSE(IsVisibleOnScreens(window, {}));
+  EXPECT_FALSE(IsWhollyOnAScreen(window, {}));
   EXPECT_EQ(MoveOntoNearestScreen(window, {}), window);
 }
 

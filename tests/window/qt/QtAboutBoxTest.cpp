@@ -52,7 +52,8 @@ class QtAboutBoxTest : public QtWindowTest {
 };
 
 TEST_F(QtAboutBoxTest, OpensFromTheContextMenuAndTheVersionTextWithTheSameText) {
-  UseBase(Tree({}));
+  // A module, so that Prepare works and can have the focus.
+  UseBase(Tree({{"RSICross.afl", ModuleText(1)}}));
   OpenWindow();
   const std::string expected = QtText(AboutText()).toStdString();
   ASSERT_NE(expected.find("AmiBroker Module Preparation\nVersion 1.2g ("), std::string::npos);

@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <ostream>
@@ -67,10 +69,15 @@ TEST_F(QtWindowTest, FirstStartWithoutSettingsFile) {
 
   EXPECT_EQ(SelectedModule(), "RSICross");
   EXPECT_EQ(Setting(kKeyLastFile), base + "/Custom/RSICross.afl");
+  // Its path shows from the first start on, not only after a pick.
+  EXPECT_EQ(ModulePathShown(), base + "/Custom/RSICross.afl");
+  EXPECT_TRUE(window->Label(kIdcModulePath)->text().endsWith(QStringLiteral("/RSICross.afl")))
+      << Text(kIdcModulePath);
   EXPECT_EQ(Column(0), InputNames(3));
   EXPECT_EQ(Column(1)[0], "Optimize(\"In1\",10,2,40,2);");
   EXPECT_EQ(Text(kIdcVersion), "Version 1.2g");
   EXPECT_EQ(window->windowTitle().toStdString(), "AmiBroker DRAVMgr Code Preparation");
+  EXPECT_TRUE(window->grab().save(QStringLiteral(QUILLET_WINDOW_PICTURES "/FirstStart.png")));
 }
 
 TEST_F(QtWindowTest, IsAFixedSizeDialogLaidOutInDialogUnits) {
@@ -121,21 +128,29 @@ TEST_F(QtWindowTest, TabGoesThroughTheControlsInTemplateOrder) {
   UseBase(Tree({{"RSICross.afl", ModuleText(2)}}));
   OpenWindow();
   std::vector<int> order{FocusedControl()};
-  for (int step = 0; step < 4; ++step) {
+  for (int step = 0; step < 9; ++step) {
     Press(Qt::Key_Tab);
     order.push_back(FocusedControl());
   }
-  // The input list keeps Tab: it moves its cell cursor to the next column.
+  // The input list is there to be read: Tab passes through it like any
+  // other control instead of walking its columns.
   EXPECT_EQ(order,
-            (std::vector<int>{kIdcModuleBox, kIdcPrepare, kIdcView, kIdcInputList, kIdcInputList}));
-  Click(window->CheckBox(kIdcShowFile));
+            (std::vector<int>{kIdcModuleBox, kIdcPrepare, kIdcView, kIdcInputList, kIdcShowFile,
+                              kIdcStayOnTop, kIdcBaseFolder, kIdcHelp, kIdcClose, kIdcModuleBox}));
   order = {FocusedControl()};
-  for (int step = 0; step < 5; ++step) {
-    Press(Qt::Key_Tab);
+  for (int step = 0; step < 9; ++step) {
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
     order.push_back(FocusedControl());
   }
-  EXPECT_EQ(order, (std::vector<int>{kIdcShowFile, kIdcStayOnTop, kIdcBaseFolder, kIdcHelp,
-                                     kIdcClose, kIdcModuleBox}));
+  EXPECT_EQ(order,
+            (std::vector<int>{kIdcModuleBox, kIdcClose, kIdcHelp, kIdcBaseFolder, kIdcStayOnTop,
+                              kIdcShowFile, kIdcInputList, kIdcView, kIdcPrepare, kIdcModuleBox}));
+  // In the list, the arrow keys still move the cell cursor.
+  window->InputList()->setFocus();
+  Click(window->InputList()->viewport(), window->InputList()->CellRect(0, 0).center());
+  Press(Qt::Key_Right);
+  EXPECT_EQ(window->InputList()->Grid().currentColumn, 1);
+  EXPECT_EQ(FocusedControl(), kIdcInputList);
 }
 
 TEST_F(QtWindowTest, MnemonicsPressTheirControls) {
@@ -175,9 +190,9 @@ TEST_P(QtWindowPositionTest, OpensAtTheStoredPositionWithinItsBoundsAndInSight) 
                   area.top() + (area.height() - window->height()) / 2);
   if (c.where == PositionCase::kStored) expected = QPoint(100, 50);
   // Moved before it shows, when the window system has not yet told the
-  // frame's size: the window itself is kept in sight.
+  // frame's size, and again with its frame: the whole window is in sight.
   if (c.where == PositionCase::kStoredLeftOnScreenBottom)
-    expected = QPoint(100, area.top() + area.height() - window->height());
+    expected = QPoint(100, area.top() + area.height() - window->frameGeometry().height());
   EXPECT_EQ(window->frameGeometry().topLeft(), expected);
   const std::string size = "," + std::to_string(window->frameGeometry().width()) + ",";
   const std::string height = "," + std::to_string(window->frameGeometry().height());
@@ -187,6 +202,24 @@ TEST_P(QtWindowPositionTest, OpensAtTheStoredPositionWithinItsBoundsAndInSight) 
   window->move(120, 70);  // the user moves it
   Settle();
   EXPECT_EQ(Setting(kKeyMainWindowPos), "120" + size + "70" + height);
+}
+
+TEST_F(QtWindowTest, AStoredPositionThatCutsTheWindowIsMovedWhollyOntoTheScreen) {
+  // Near the bottom right corner: most of the window would show, not its
+  // buttons.
+  const QRect area = AvailableArea();
+  const std::string stored =
+      std::to_string(area.right() - 150) + ",637," + std::to_string(area.bottom() - 60) + ",369";
+  WriteSetting(kSectionQuillet, kKeyMainWindowPos, stored.c_str());
+  UseBase(Tree({}));
+  OpenWindow();
+  const QRect frame = window->frameGeometry();
+  EXPECT_TRUE(area.contains(frame))
+      << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
+  EXPECT_EQ(frame.bottomRight(), area.bottomRight());
+  EXPECT_EQ(Setting(kKeyMainWindowPos),
+            std::to_string(frame.left()) + "," + std::to_string(frame.width()) + "," +
+                std::to_string(frame.top()) + "," + std::to_string(frame.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QtWindowPositionTest,
@@ -211,6 +244,19 @@ TEST_F(QtWindowTest, ModulesAreSortedWithTheRememberedOneSelected) {
   EXPECT_EQ(window->ModuleBox()->itemData(0).toByteArray().toStdString(),
             base + "/Systems/Alpha.afl");
   EXPECT_EQ(Column(0), InputNames(2));
+}
+
+TEST_F(QtWindowTest, ModulesOfOneNameShowEnoughOfTheirFolders) {
+  const std::string base = Tree({{"Custom/RSICross.afl", ModuleText(3)},
+                                 {"Systems/RSICross.afl", ModuleText(1)},
+                                 {"Systems/Alpha.afl", ModuleText(2)}});
+  UseBase(base);
+  OpenWindow();
+  EXPECT_EQ(ModuleBoxTexts(), (Texts{"Alpha", "RSICross (Custom)", "RSICross (Systems)"}));
+  EXPECT_EQ(SelectedModule(), "RSICross (Custom)");
+  PickModule("RSICross (Systems)");
+  EXPECT_EQ(ModulePathShown(), base + "/Systems/RSICross.afl");
+  EXPECT_EQ(Column(0), InputNames(1));
 }
 
 TEST_F(QtWindowTest, ThirtyInputsThenTwo) {
@@ -248,7 +294,79 @@ TEST_F(QtWindowTest, AModuleWithoutInputsCannotBePrepared) {
             "// Optimize nothing: a helper\r\nx = 1;\r\n");
 }
 
+TEST_F(QtWindowTest, AnEmptyBaseFolderIsToldAndPrepareWaitsForAModule) {
+  const std::string base = Tree({}, "Empty");
+  const std::string other = Tree({{"RSICross.afl", ModuleText(2)}});
+  UseBase(base);
+  OpenWindow();
+  EXPECT_TRUE(ModuleBoxTexts().empty());
+  EXPECT_FALSE(window->Button(kIdcPrepare)->isEnabled());
+  EXPECT_FALSE(window->Button(kIdcView)->isEnabled());
+  EXPECT_EQ(window->InputList()->EmptyText().toStdString(),
+            "The base folder " + base +
+                " holds no modules (AFL files that use Optimize).\nChoose another folder with "
+                "\"Base Folder\".");
+  EXPECT_EQ(window->ModuleBox()->lineEdit()->placeholderText().toStdString(),
+            "No modules in the base folder");
+  EXPECT_TRUE(window->grab().save(QStringLiteral(QUILLET_WINDOW_PICTURES "/EmptyBaseFolder.png")));
+  // The notice is drawn where the rows would be (nothing else is there).
+  const QImage list = window->InputList()->viewport()->grab().toImage();
+  const QRgb background = window->InputList()->palette().color(QPalette::Base).rgb();
+  int inked = 0;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x)
+      if (list.pixel(x, y) != background) ++inked;
+  EXPECT_GT(inked, 0);
+
+  // Enter does nothing without a module.
+  window->ModuleBox()->setFocus();
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+
+  ui::SetNextFolder(other);
+  ClickButton(kIdcBaseFolder);
+  EXPECT_EQ(SelectedModule(), "RSICross");
+  EXPECT_TRUE(window->Button(kIdcPrepare)->isEnabled());
+  EXPECT_TRUE(window->Button(kIdcView)->isEnabled());
+  EXPECT_EQ(window->InputList()->EmptyText().toStdString(), "");
+  EXPECT_EQ(ModulePathShown(), other + "/RSICross.afl");
+}
+
+TEST_F(QtWindowTest, ABaseFolderThatIsGoneIsTold) {
+  UseBase(dir.File("Gone"));
+  OpenWindow();
+  EXPECT_FALSE(window->Button(kIdcPrepare)->isEnabled());
+  EXPECT_EQ(window->InputList()->EmptyText().toStdString(),
+            "The base folder " + dir.File("Gone") +
+                " does not exist.\nChoose another folder with \"Base Folder\".");
+  EXPECT_EQ(window->ModuleBox()->lineEdit()->placeholderText().toStdString(),
+            "The base folder does not exist");
+}
+
 // ---- Prepare ------------------------------------------------------------------------------
+
+TEST_F(QtWindowTest, PrepareNeverWorksOnAModuleTheBoxDoesNotShow) {
+  const std::string base = Tree({{"Big.afl", ModuleText(3)}, {"Small.afl", ModuleText(2)}});
+  UseBase(base, (base + "/Big.afl").c_str());
+  OpenWindow();
+  // The user types a name that no module has over the module's name.
+  QLineEdit* edit = window->ModuleBox()->lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "Nothing");
+  Settle();
+  ASSERT_EQ(window->ModuleBox()->currentText().toStdString(), "Nothing");
+  ui::SetNextAnswer(ui::kIdOk);
+  ClickButton(kIdcPrepare);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "There is no module named 'Nothing' in the base folder " + base +
+                               ".\r\nChoose a module in the list of the Module box.");
+  EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
+  EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Big.afl");
+}
 
 struct PrepareCase {
   const char* name;
@@ -371,6 +489,38 @@ TEST_F(QtWindowTest, UntickingStayOnTopTakesEffectAtTheNextStart) {
   OpenWindow();
   EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(window->CheckBox(kIdcStayOnTop)->isChecked());
+}
+
+TEST_F(QtWindowTest, TheEditorComesUpAboveTheWindowThatStaysOnTop) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  UseBase(base);
+  OpenWindow();
+  ASSERT_TRUE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  ClickButton(kIdcView);
+  ASSERT_EQ(starts.size(), 1u);
+  // Out of the top-most band, in place: still shown and active.
+  EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isActiveWindow());
+
+  // The editor's window comes up; later the user comes back.
+  QWidget editor;
+  editor.setWindowTitle("RSICross.afl - Editor");
+  editor.show();
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->CheckBox(kIdcStayOnTop)->isChecked());
+
+  // The browser of Help alike.
+  ClickButton(kIdcHelp);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST_F(QtWindowTest, ViewAndHelpStartTheEditorAndTheBrowser) {

@@ -3,12 +3,16 @@
 // person answers (an event filter plays the person: it clicks once the
 // dialog is on the screen, inside the dialog's own loop).
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -87,6 +91,64 @@ INSTANTIATE_TEST_SUITE_P(
                 QMessageBox::Ignore, QMessageBox::NoButton},
         BoxCase{"RetryCancel", ui::kMbRetryCancel, QMessageBox::Retry | QMessageBox::Cancel,
                 QMessageBox::NoIcon, QMessageBox::Retry, QMessageBox::Cancel}));
+
+// A box shown offscreen, its loop left to the test.
+void ShowOffscreen(QMessageBox& box) {
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  QCoreApplication::processEvents();
+}
+
+TEST(QtMessageBoxSize, TheBoxIsWideEnoughForItsCaption) {
+  const auto box = MakeMessageBox({"AmiBroker Module Preparation", "User aborted",
+                                   ui::kMbOk | ui::kMbIconError | ui::kMbTopMost, ""},
+                                  nullptr);
+  ShowOffscreen(*box);
+  const QString caption = box->windowTitle();
+  // Room for the caption in a title font and for the title bar's buttons.
+  QFont title = QApplication::font("QMdiSubWindowTitleBar");
+  title.setBold(true);
+  const int captionText = QFontMetrics(title).horizontalAdvance(caption);
+  EXPECT_GE(MessageBoxCaptionWidth(caption, *box), captionText + 4 * QFontMetrics(title).height());
+  EXPECT_GE(box->width(), MessageBoxCaptionWidth(caption, *box));
+  EXPECT_EQ(box->text().toStdString(), "User aborted");
+}
+
+TEST(QtMessageBoxSize, DetailsShowInAFixedWidthFontInABoxThatCanBeResized) {
+  const std::string details =
+      "--- a.afl\r\n+++ a.afl\r\n@@ -1 +1,2 @@\r\n x = 1;\r\n+"
+      "SetCustomBacktestProc(\"\");\r\n";
+  const auto box =
+      MakeMessageBox({"AmiBroker Module Preparation", "Replace Module:\r\na.afl\r\n",
+                      ui::kMbYesNoCancel | ui::kMbIconQuestion | ui::kMbTopMost, details},
+                     nullptr);
+  auto* text = box->findChild<QTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(QFontInfo(text->font()).fixedPitch())
+      << QFontInfo(text->font()).family().toStdString();
+  EXPECT_EQ(text->lineWrapMode(), QTextEdit::NoWrap);
+  ShowOffscreen(*box);
+  EXPECT_EQ(box->minimumSize(), box->maximumSize());  // folded: as the box sizes itself
+
+  QAbstractButton* show = nullptr;
+  for (QAbstractButton* button : box->buttons())
+    if (box->buttonRole(button) == QMessageBox::ActionRole) show = button;
+  ASSERT_NE(show, nullptr);
+  QTest::mouseClick(show, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(text->isVisible());
+  // Unfolded: lines of a usual length fit, and the user can make it larger.
+  EXPECT_GE(text->viewport()->width(),
+            QFontMetrics(text->font()).horizontalAdvance(QString(60, QLatin1Char('x'))));
+  EXPECT_GE(text->height(), QFontMetrics(text->font()).lineSpacing() * kDetailsMinimumLines);
+  const QSize before = box->size();
+  const int textHeight = text->height();
+  box->resize(before + QSize(120, 160));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box->size(), before + QSize(120, 160));
+  EXPECT_GT(text->height(), textHeight);
+  box->hide();
+}
 
 TEST(QtMessageBoxAnswer, EachButtonGivesItsAnswer) {
   EXPECT_EQ(MessageBoxAnswer(QMessageBox::Ok), ui::kIdOk);
@@ -184,6 +246,61 @@ TEST_F(QtWindowTest, TheReplaceQuestionIsARealBoxWithTheChangesUnderShowDetails)
   EXPECT_EQ(person.boxes[1].icon, QMessageBox::Information);
   EXPECT_EQ(person.boxes[1].details, "");
   EXPECT_EQ(ReadBytes(module), ReadBytes(dir.File(kScratchCopyName)));
+}
+
+TEST_F(QtWindowTest, AModuleSavedWithLfShowsThatOnlyItsLineEndingsChange) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  const std::string module = base + "/RSICross.afl";
+  UseBase(base);
+  OpenWindow();
+  ui::SetNextAnswer(ui::kIdYes);
+  ui::SetNextAnswer(ui::kIdOk);
+  ClickButton(kIdcPrepare);  // prepared once
+  ASSERT_EQ(ReadBytes(module), ReadBytes(dir.File(kScratchCopyName)));
+  // An editor saves it with LF line ends.
+  std::string lf = ReadBytes(module);
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  dir.Write("Formulas/RSICross.afl", lf);
+  const int lines = static_cast<int>(std::count(lf.begin(), lf.end(), '\n'));
+
+  ui::InstallUiPresenters(window->Presenters());
+  // The person unfolds the details, looks, and cancels.
+  QImage picture;
+  std::string shown;
+  bool fixedPitch = false;
+  auto look = [&](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::ActionRole)
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (auto* text = box->findChild<QTextEdit*>()) {
+      shown = text->toPlainText().toStdString();
+      fixedPitch = QFontInfo(text->font()).fixedPitch();
+    }
+    picture = box->grab().toImage();
+    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+  };
+  struct Looker : QObject {
+    std::function<void(QMessageBox*)> act;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show)
+        if (auto* box = qobject_cast<QMessageBox*>(watched))
+          QMetaObject::invokeMethod(
+              box, [this, box] { act(box); }, Qt::QueuedConnection);
+      return false;
+    }
+  } looker;
+  looker.act = look;
+  qApp->installEventFilter(&looker);
+  ClickButton(kIdcPrepare);
+  qApp->removeEventFilter(&looker);
+
+  EXPECT_EQ(shown, "Only the line endings change: " + std::to_string(lines) + " of " +
+                       std::to_string(lines) + " lines, from LF to CR LF.\n");
+  EXPECT_TRUE(fixedPitch);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(QStringLiteral(QUILLET_WINDOW_PICTURES "/ShowDetailsLineEndings.png")));
+  EXPECT_EQ(ReadBytes(module), lf);  // cancelled: as the editor saved it
 }
 
 TEST_F(QtWindowTest, TheBaseFolderIsChosenInARealFolderDialog) {
