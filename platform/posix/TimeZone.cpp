@@ -41,13 +41,47 @@ bool CalendarSecondsOfLocal(std::int64_t wallSeconds, std::int64_t& calendarSeco
   return true;
 }
 
-// The offset from UTC now, less the zone's standard offset (`timezone`,
-// seconds west of UTC, which the C library sets when it reads the zone).
-int DaylightShiftMinutesNow() {
+namespace {
+
+// The UTC offset (seconds east) of a moment, by the zone's rules for it.
+bool OffsetAt(time_t at, long& offset) {
+  struct tm parts;
+  if (localtime_r(&at, &parts) == nullptr) return false;
+  offset = parts.tm_gmtoff;
+  return true;
+}
+
+// The moment of noon UTC on day 1 of a month of a year.
+time_t NoonOfFirst(int year, int month) {
+  struct tm parts = {};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = 1;
+  parts.tm_hour = 12;
+  return timegm(&parts);
+}
+
+}  // namespace
+
+bool ZoneBiasesNow(ZoneBiases& biases) {
+  tzset();
   const time_t now = time(nullptr);
   struct tm parts;
-  if (localtime_r(&now, &parts) == nullptr || parts.tm_isdst <= 0) return 0;
-  return static_cast<int>((parts.tm_gmtoff + timezone) / 60);
+  if (localtime_r(&now, &parts) == nullptr) return false;
+  const long active = parts.tm_gmtoff;
+  long standard = active, january, july;
+  if (OffsetAt(NoonOfFirst(parts.tm_year + 1900, 1), january) && january < standard)
+    standard = january;
+  if (OffsetAt(NoonOfFirst(parts.tm_year + 1900, 7), july) && july < standard) standard = july;
+  biases.standard = static_cast<int>(-standard / 60);
+  biases.active = static_cast<int>(-active / 60);
+  return true;
+}
+
+int ActiveBiasMinutesNow() {
+  tzset();
+  long offset = 0;
+  return OffsetAt(time(nullptr), offset) ? static_cast<int>(-offset / 60) : 0;
 }
 
 }  // namespace quillet::plat

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "datetime/CQZVDateTime.h"
-#include "datetime/EasternTime.h"
+#include "datetime/ClockServices.h"
 #include "tests/common/TestDir.h"
 #include "tests/datetime/DateTimeTestSupport.h"
 #include "txt/FileStatus.h"
