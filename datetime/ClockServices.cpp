@@ -24,8 +24,11 @@ State& Current() {
 }  // namespace
 
 int EstOffsetSeconds() {
+  const ClockServices& services = Current().services;
   plat::ZoneBiases biases;
-  if (!plat::ZoneBiasesNow(biases)) return kEasternStandardOffset;
+  const bool known =
+      services.zoneBiases ? services.zoneBiases(biases) : plat::ZoneBiasesNow(biases);
+  if (!known) return kEasternStandardOffset;
   return biases.standard - biases.active > 0 ? kEasternDaylightOffset : kEasternStandardOffset;
 }
 

@@ -1,6 +1,6 @@
 // What the clock members of CQZVDateTime take from the system, replaceable
-// for tests (not installed): the local clock, the clock setter, waiting, and
-// the time limits of the time page. The program itself never replaces them.
+// for tests (not installed): the local clock, the clock setter, waiting, the
+// zone's biases, and the time limits of the time page. The program itself never replaces them.
 // Replace them before the members run, from the thread that runs them.
 #ifndef QUILLET_DATETIME_CLOCKSERVICES_H
 #define QUILLET_DATETIME_CLOCKSERVICES_H
@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/Clock.h"
+#include "platform/TimeZone.h"
 
 namespace quillet::dt {
 
@@ -21,7 +22,8 @@ int EstOffsetSeconds();
 constexpr int kEasternStandardOffset = -18000;
 constexpr int kEasternDaylightOffset = -14400;
 
-/// The services SyncGMT uses. An empty member means the system's own.
+/// The services SyncGMT and the Eastern offset use. An empty member means
+/// the system's own.
 struct ClockServices {
   /// The local clock with milliseconds (plat::LocalTimeNow).
   std::function<plat::LocalTime()> localClock;
@@ -30,6 +32,9 @@ struct ClockServices {
   std::function<bool(const plat::LocalTime& time, int& error)> setLocalClock;
   /// Blocks the thread for the milliseconds (std::this_thread::sleep_for).
   std::function<void(int milliseconds)> wait;
+  /// The local zone's standard and active bias; false without them
+  /// (plat::ZoneBiasesNow).
+  std::function<bool(plat::ZoneBiases& biases)> zoneBiases;
 };
 
 /// Replaces the services (empty members: the system's own).

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/posix/TimeParts.h"
@@ -43,12 +44,11 @@ bool CalendarSecondsOfLocal(std::int64_t wallSeconds, std::int64_t& calendarSeco
 
 namespace {
 
-// The UTC offset (seconds east) of a moment, by the zone's rules for it.
-bool OffsetAt(time_t at, long& offset) {
+// The UTC offset (seconds east) of a moment, by the zone's rules for it;
+// `otherwise` when the system cannot tell.
+long OffsetOr(time_t at, long otherwise) {
   struct tm parts;
-  if (localtime_r(&at, &parts) == nullptr) return false;
-  offset = parts.tm_gmtoff;
-  return true;
+  return localtime_r(&at, &parts) != nullptr ? parts.tm_gmtoff : otherwise;
 }
 
 // The moment of noon UTC on day 1 of a month of a year.
@@ -68,20 +68,22 @@ bool ZoneBiasesNow(ZoneBiases& biases) {
   const time_t now = time(nullptr);
   struct tm parts;
   if (localtime_r(&now, &parts) == nullptr) return false;
-  const long active = parts.tm_gmtoff;
-  long standard = active, january, july;
-  if (OffsetAt(NoonOfFirst(parts.tm_year + 1900, 1), january) && january < standard)
-    standard = january;
-  if (OffsetAt(NoonOfFirst(parts.tm_year + 1900, 7), july) && july < standard) standard = july;
+  // Standard time is the zone's winter time: the smallest of its rule's
+  // standard offset (`timezone`, seconds west) and the offsets in force on
+  // 1 January, 1 July and now.
+  long standard = -timezone;
+  for (const long offset : {static_cast<long>(parts.tm_gmtoff),
+                            OffsetOr(NoonOfFirst(parts.tm_year + 1900, 1), standard),
+                            OffsetOr(NoonOfFirst(parts.tm_year + 1900, 7), standard)})
+    if (offset < standard) standard = offset;
   biases.standard = static_cast<int>(-standard / 60);
-  biases.active = static_cast<int>(-active / 60);
+  biases.active = static_cast<int>(-parts.tm_gmtoff / 60);
   return true;
 }
 
 int ActiveBiasMinutesNow() {
   tzset();
-  long offset = 0;
-  return OffsetAt(time(nullptr), offset) ? static_cast<int>(-offset / 60) : 0;
+  return static_cast<int>(-OffsetOr(time(nullptr), 0) / 60);
 }
 
 }  // namespace quillet::plat
