@@ -32,15 +32,17 @@ struct ZoneBiases {
 
 /// Windows: the values "Bias" and "ActiveTimeBias" of the registry key
 /// HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\TimeZoneInformation,
-/// read as 32-bit integers. POSIX: after tzset (so a changed TZ counts), the
+/// read as 32-bit integers; where the key holds no such values (Wine writes
+/// only the zone's names), GetTimeZoneInformation's Bias + StandardBias and
+/// ActiveBiasMinutesNow. POSIX: after tzset (so a changed TZ counts), the
 /// active bias is -tm_gmtoff now; the standard bias is minus the zone's
 /// winter offset: the smallest of the rule's standard offset (-timezone)
 /// and the UTC offsets in force on 1 January, on 1 July and now, this year.
 /// So the daylight-saving shift (standard - active) is 60 in summer also
 /// where the zone's data call winter time a negative daylight saving
 /// (Europe/Dublin, whose `timezone` is its summer offset), as on Windows.
-/// false when the information cannot be had (the key cannot be opened or a
-/// value read; the clock cannot be read).
+/// false when the information cannot be had (the key cannot be opened, or
+/// the system has no zone; the clock cannot be read).
 bool ZoneBiasesNow(ZoneBiases& biases);
 
 /// The bias in force now by the zone's current rule, in minutes (UTC =

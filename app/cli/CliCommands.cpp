@@ -8,6 +8,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/ModuleArgument.h"
 #include "app/cli/ShowModule.h"
+#include "app/cli/TimeCommand.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/StdStreams.h"
@@ -175,7 +176,9 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  const int status = RunRequest(ParseCommandLine(args), out, err);
+  const int status = !args.empty() && args[0] == kTimeCommand
+                         ? CheckOutput(RunTimeCommand(args, out, err), out, err)
+                         : RunRequest(ParseCommandLine(args), out, err);
   // A settings file that could not be written (a default the log added, say).
   PrintNotice(TakeSettingsWriteFailure(), err);
   return status;

@@ -51,8 +51,16 @@ bool ZoneBiasesNow(ZoneBiases& biases) {
   const bool ok =
       ReadInt32(key, "Bias", read.standard) && ReadInt32(key, "ActiveTimeBias", read.active);
   RegCloseKey(key);
-  if (ok) biases = read;
-  return ok;
+  if (!ok) {
+    // The key without its values (Wine writes only the zone's names): the
+    // system's own time-zone information gives the same two biases.
+    TIME_ZONE_INFORMATION zone;
+    if (GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return false;
+    read.standard = static_cast<int>(zone.Bias + zone.StandardBias);
+    read.active = ActiveBiasMinutesNow();
+  }
+  biases = read;
+  return true;
 }
 
 int ActiveBiasMinutesNow() {

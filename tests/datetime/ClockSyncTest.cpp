@@ -15,6 +15,7 @@
 #include "datetime/ClockServices.h"
 #include "platform/ClockSetter.h"
 #include "platform/SysError.h"
+#include "platform/TimeZone.h"
 #include "tests/datetime/DateTimeTestSupport.h"
 #include "txt/CTxt.h"
 
@@ -304,6 +305,23 @@ TEST(ClockSourcesTest, UtcFromTheMachinesClock) {
   v.SetNowGMT();
   EXPECT_TRUE(v.IsValid());
   EXPECT_LE(std::abs(fromC.GetDiffSec(&v)), 2);
+}
+
+// The machine's own zone (the registry's values on Windows), whatever it is:
+// its active bias is the offset between the local and the UTC clock, and
+// AdjToLocal of the UTC time now is the local time now.
+TEST(ClockSourcesTest, TheMachinesZone) {
+  quillet::plat::ZoneBiases biases;
+  ASSERT_TRUE(quillet::plat::ZoneBiasesNow(biases));
+  EXPECT_EQ(biases.active, quillet::plat::ActiveBiasMinutesNow());
+  CQZVDateTime local, utc;
+  local.SetNow();
+  utc.SetNowGMT();
+  EXPECT_NEAR(local.GetDiffSec(&utc), biases.active * 60, 2);
+  utc.AdjToLocal();
+  EXPECT_NEAR(local.GetDiffSec(&utc), 0, 2);
+  const int eastern = quillet::dt::EstOffsetSeconds();
+  EXPECT_TRUE(eastern == -18000 || eastern == -14400) << eastern;
 }
 
 }  // namespace
