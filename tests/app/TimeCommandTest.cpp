@@ -137,16 +137,28 @@ TEST(HttpDateTest, TheThreeFormsAndWhatIsRefused) {
   }
 }
 
+// The text written to a text stream with LF line ends (Windows writes CR LF).
+std::string Lines(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  return plain;
+}
+
 // The program, run in a folder of its own with its home there, against a
 // server that serves the machine's own time.
 class TimeRunTest : public quillet::test::TempDirTest {
  protected:
+  // Its output with LF line ends.
   quillet::test::ProgramResult Run(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"time"};
     all.insert(all.end(), args.begin(), args.end());
-    return quillet::test::RunProgram(
+    quillet::test::ProgramResult result = quillet::test::RunProgram(
         quillet::test::QuilletProgram(), all, dir.Path(), dir.Path(),
         {{"QUILLET_HOME", dir.Path()}, {"no_proxy", "*"}, {"NO_PROXY", "*"}, {"TZ", "UTC"}});
+    result.out = Lines(result.out);
+    result.err = Lines(result.err);
+    return result;
   }
 
   // The offset line's number of seconds.
