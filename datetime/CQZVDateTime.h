@@ -442,14 +442,18 @@ class CQZVDateTime {
   // local zone observes daylight saving (its standard bias less its active
   // bias is above 0): it follows the local machine's daylight-saving state,
   // not the US rules. Without the zone's information it is UTC - 5 hours.
+  // The biases (platform/TimeZone.h): on Windows the registry's "Bias" and
+  // "ActiveTimeBias"; on Linux the offset in force now (tm_gmtoff) and the
+  // zone's winter offset after tzset, so a changed TZ counts.
   //
   // The time page is http://HOST/timezone.cgi?QUERY, HOST being the setting
-  // INTERNET/TimeHost (kKeyTimeHost of support/Settings.h: HOST, HOST:PORT,
-  // or either after "http://" or "https://", which makes the address
-  // https). The setting is empty by default, and an empty or malformed host
-  // fails as a page that cannot be opened. Every fetch has time limits: 5
-  // seconds to connect, 10 seconds for the whole fetch (on Windows: for each
-  // wait for the server), and 100 ms pass between two fetches of one call.
+  // INTERNET/TimeHost (kKeyTimeHost of support/Settings.h): HOST or
+  // HOST:PORT, optionally after "http://", or after "https://" for the
+  // page's https address. The setting is empty by default (no server is
+  // assumed), and an empty or malformed host fails as a page that cannot be
+  // opened. Every fetch has time limits: 5 seconds to connect, 10 seconds
+  // for the whole fetch (on Windows: for each wait for the server); 100 ms
+  // pass between two fetches of one call. Redirects are followed, at most 5.
   // The page is searched for a line, upper-cased, that holds a time
   // 'hh:mm:ss' directly followed by '<', and the line after it for a date
   // in its comma-separated fields 2 and 3 ('SATURDAY, JUNE 05, 2010').
@@ -459,7 +463,8 @@ class CQZVDateTime {
   //    0 the value is the page's time; message: the value in GetTxt style 0
   //   -1 "SyncTime: Internet open error!" (no internet session)
   //   -2 "SyncTime: URL open error!" (no host, no connection, no answer in
-  //      time, an error status; also on a repeated fetch)
+  //      time, an error status (400 and above), too many redirects; also on
+  //      a repeated fetch)
   //   -3 "SyncTime: URL reading error!" (the page broke off)
   //   kTimePageNotFound "SetGMT:  Clould not find Universal time" (no
   //      usable time within kMaxTimePageFetches fetches)
@@ -488,9 +493,9 @@ class CQZVDateTime {
   int SetNowURL();
   /// The UTC time page (query "UTC/s/0", agent name "SetNowTimeEST"). Mode 0:
   /// the first usable reading. Mode 1: the first reading is kept and the page
-  /// fetched again until it shows another second, so the value holds a
-  /// reading taken just after the server's clock ticked. Results and
-  /// messages above.
+  /// fetched again until it shows another second (within kMaxTimePageFetches
+  /// fetches), so the value holds a reading taken just after the server's
+  /// clock ticked. Results and messages above.
   int SetNowTimeEST(CTxt& message, int mode);
   /// The same with the US Eastern time page (query "Eastern/d/-5 EST", the
   /// blank sent as %20; agent name "SetNowTimeGov").
