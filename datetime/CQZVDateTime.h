@@ -1,6 +1,7 @@
 // CQZVDateTime: one calendar date and one time of day, to the whole second,
 // in six bytes. The value carries no time zone: it holds whatever wall-clock
-// time its producer put there (local time for SetNow).
+// time its producer put there (local time for SetNow, UTC for SetNowGMT and
+// the UTC time page, US Eastern time for SetNowEST and the Eastern page).
 //
 // Fields, in this order and nothing else: year (calendar year - 1900),
 // month (1..12), day (1..month length), hour (0..23), minute, second. A value
@@ -57,6 +58,22 @@ class CQZVDateTime {
   static constexpr int kFieldBuffer = 100;
   /// Number of GetTxt styles: 0 .. kStyleCount - 1.
   static constexpr int kStyleCount = 28;
+  /// The time page: one read of at most kTimePageMaxBytes bytes is searched,
+  /// in lines of at most kTimePageMaxLine characters (longer lines are cut).
+  static constexpr int kTimePageMaxBytes = 10000;
+  static constexpr int kTimePageMaxLine = 999;
+  /// Fetches of the time page in one call, at most, while the page shows no
+  /// usable time (or, in mode 1, the same time as the first reading); then
+  /// the call gives kTimePageNotFound. Fifteen fetches, with the pause
+  /// between them, span a second and a half: enough for a server's second
+  /// to change in mode 1, small enough for an unusable page to end soon.
+  static constexpr int kMaxTimePageFetches = 15;
+  /// Result of the time page members when no usable time was found within
+  /// kMaxTimePageFetches fetches.
+  static constexpr int kTimePageNotFound = -5;
+  /// SyncGMT sets the clock within the first kSyncWindowMs milliseconds of a
+  /// local second: past them, it waits for the next second.
+  static constexpr int kSyncWindowMs = 100;
   /// Single-precision factors from seconds to days, hours and minutes (the
   /// floats nearest 1/86400, 1/3600 and 1/60). Products are formed in double
   /// precision from the float as stored, so 3618 seconds give 1.0050000 h.
@@ -418,6 +435,84 @@ class CQZVDateTime {
   void TestJulian();
   /// Always 0, whatever the arguments: the library has no holiday calendar.
   int IsHoliday(int, const char*) const;
+
+  // ---- Clock sources and time synchronisation -------------------------------
+  //
+  // US Eastern time is UTC shifted by -5 hours, or by -4 hours while the
+  // local zone observes daylight saving (its standard bias less its active
+  // bias is above 0): it follows the local machine's daylight-saving state,
+  // not the US rules. Without the zone's information it is UTC - 5 hours.
+  // The biases (platform/TimeZone.h): on Windows the registry's "Bias" and
+  // "ActiveTimeBias"; on Linux the offset in force now (tm_gmtoff) and the
+  // zone's winter offset after tzset, so a changed TZ counts.
+  //
+  // The time page is http://HOST/timezone.cgi?QUERY, HOST being the setting
+  // INTERNET/TimeHost (kKeyTimeHost of support/Settings.h): HOST or
+  // HOST:PORT, optionally after "http://", or after "https://" for the
+  // page's https address. The setting is empty by default (no server is
+  // assumed), and an empty or malformed host fails as a page that cannot be
+  // opened. Every fetch has time limits: 5 seconds to connect, 10 seconds
+  // for the whole fetch (on Windows: for each wait for the server); 100 ms
+  // pass between two fetches of one call. Redirects are followed, at most 5.
+  // The page is searched for a line, upper-cased, that holds a time
+  // 'hh:mm:ss' directly followed by '<', and the line after it for a date
+  // in its comma-separated fields 2 and 3 ('SATURDAY, JUNE 05, 2010').
+  //
+  // Results of SetNowTimeEST and SetNowTimeGov, with the message text, which
+  // each replaces whole:
+  //    0 the value is the page's time; message: the value in GetTxt style 0
+  //   -1 "SyncTime: Internet open error!" (no internet session)
+  //   -2 "SyncTime: URL open error!" (no host, no connection, no answer in
+  //      time, an error status (400 and above), too many redirects; also on
+  //      a repeated fetch)
+  //   -3 "SyncTime: URL reading error!" (the page broke off)
+  //   kTimePageNotFound "SetGMT:  Clould not find Universal time" (no
+  //      usable time within kMaxTimePageFetches fetches)
+  // A time whose next line holds no usable date still counts as found: the
+  // time is stored, the value keeps its date, "Invalid Date: %d" is logged,
+  // and the result is 0 (callers that need the page's date start from an
+  // empty value and test IsValid). "Invalid date/time in %s (%d, %d)" (the
+  // date line, date and time numbers) stays in the message only while the
+  // search goes on after a rejected reading. The time 00:00:00 reads as 0
+  // and does not count as found. The search uses the process-wide line
+  // reader (txt/LineReader.h): no two fetches, nor a fetch and another user
+  // of that reader, may run at once. Nothing throws.
+
+  /// The current UTC date and time from the machine's clock, to the second.
+  void SetNowGMT();
+  /// The current US Eastern date and time: SetNowGMT, then ShiftTime by the
+  /// Eastern offset (-18000 or -14400 seconds; across midnight the date
+  /// follows).
+  void SetNowEST();
+  /// Takes the value as UTC and makes it local time: ShiftTime by minus the
+  /// local zone's bias in force now (UTC = local time + bias), whatever the
+  /// value's date. Result 0.
+  int AdjToLocal();
+  /// SetNowTimeEST with a message of its own and mode 0. Result: 0 when the
+  /// value is then valid, -2 when not.
+  int SetNowURL();
+  /// The UTC time page (query "UTC/s/0", agent name "SetNowTimeEST"). Mode 0:
+  /// the first usable reading. Mode 1: the first reading is kept and the page
+  /// fetched again until it shows another second (within kMaxTimePageFetches
+  /// fetches), so the value holds a reading taken just after the server's
+  /// clock ticked. Results and messages above.
+  int SetNowTimeEST(CTxt& message, int mode);
+  /// The same with the US Eastern time page (query "Eastern/d/-5 EST", the
+  /// blank sent as %20; agent name "SetNowTimeGov").
+  int SetNowTimeGov(CTxt& message, int mode);
+  /// Sets the machine's clock from the value, taken as UTC: the local time
+  /// of the value (AdjToLocal on a copy) is set at the start of a local
+  /// second (past kSyncWindowMs milliseconds into the second, it waits for
+  /// the next one: at most 899 ms). `adjusted` (may be null) receives the
+  /// jump measured across the setting, in seconds (0 first; the jump also
+  /// when setting fails). Result 0 with the message "Adjusted %6.3f Sec to
+  /// %d/%d/%d %02d:%02d:%02d.%03d (From %d/%d/%d %02d:%02d:%02d.%03d)
+  /// DiffNow=%d" (the jump; the local time set, month/day/year; the local
+  /// time before; the jump in whole seconds expected beforehand); -1 with
+  /// "SetLocalTime failed (Error %d=%s)" (the system's code and its text)
+  /// when the system refuses, typically for want of the right to set the
+  /// clock, or because the value is no calendar date and time.
+  int SyncGMT(CTxt& message, float* adjusted) const;
 };
 
 static_assert(sizeof(CQZVDateTime) == 6, "CQZVDateTime is six bytes");

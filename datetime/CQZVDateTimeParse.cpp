@@ -10,7 +10,6 @@
 #include "datetime/DateFields.h"
 #include "datetime/DateTimeLog.h"
 #include "datetime/DateTimeText.h"
-#include "datetime/EasternTime.h"
 #include "platform/FileTimes.h"
 #include "platform/TimeZone.h"
 #include "txt/AsciiCase.h"
@@ -50,7 +49,7 @@ Keyword KeywordOf(const char* text) {
 CQZVDateTime NowFor(Keyword keyword) {
   CQZVDateTime now;
   if (keyword == Keyword::kNowEastern || keyword == Keyword::kTodayEastern)
-    SetNowEastern(now);
+    now.SetNowEST();
   else
     now.SetNow();
   return now;

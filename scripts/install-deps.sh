@@ -4,9 +4,11 @@
 set -euo pipefail
 
 # Compiler and build tools, GoogleTest (with its sources for the Windows
-# build), Qt 6 Widgets and Qt Test for the desktop window and its tests, and
-# the time-zone data the date-time tests switch zones with.
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev tzdata)
+# build), Qt 6 Widgets and Qt Test for the desktop window and its tests,
+# libcurl for the time page fetch, and the time-zone data the date-time tests
+# switch zones with.
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev
+          libcurl4-openssl-dev tzdata)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

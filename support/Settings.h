@@ -45,6 +45,10 @@ inline constexpr char kKeyEditor[] = "EDITOR";
 inline constexpr char kDefaultEditor[] = "NOTEPAD";
 /// INTERNET: the browser command; default ''.
 inline constexpr char kKeyBrowser[] = "Browser";
+/// INTERNET: the server of the time page that CQZVDateTime::SetNowTimeEST
+/// and SetNowTimeGov read: HOST, HOST:PORT, or either after "http://" or
+/// "https://"; default '' (no server is assumed: the page cannot be opened).
+inline constexpr char kKeyTimeHost[] = "TimeHost";
 /// RELEASE: flag "write a log"; default YES.
 inline constexpr char kKeyWriteLog[] = "WriteLog";
 inline constexpr int kDefaultWriteLog = 1;

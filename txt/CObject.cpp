@@ -1,6 +1,11 @@
 #include "txt/CObject.h"
 
 #include <cstring>
+#include <string>
+
+#include "platform/Resources.h"
+#include "support/UiServices.h"
+#include "txt/ResourceIds.h"
 
 namespace {
 
@@ -14,6 +19,10 @@ void CopyMessage(const char* text, char* buffer, unsigned int maxChars) {
 }
 
 CMemoryException theMemoryException;
+
+// ReportError: the longest description shown, and the text without one.
+constexpr unsigned int kMaxReportedError = 1024;
+constexpr char kNoErrorMessage[] = "No error message is available.";
 
 }  // namespace
 
@@ -55,6 +64,18 @@ CRuntimeClass* CException::GetRuntimeClass() const { return &classCException; }
 bool CException::GetErrorMessage(char* buffer, unsigned int maxChars) const {
   CopyMessage("", buffer, maxChars);
   return false;
+}
+
+int CException::ReportError(unsigned int type, unsigned int messageId) const {
+  char description[kMaxReportedError];
+  std::string text;
+  if (GetErrorMessage(description, sizeof description))
+    text = description;
+  else if (messageId == 0 || !quillet::plat::LoadStringResource(messageId, text))
+    text = kNoErrorMessage;
+  std::string caption;
+  quillet::plat::LoadStringResource(IDS_APP_TITLE, caption);
+  return quillet::ui::ShowMessageBox(text.c_str(), caption.c_str(), type | quillet::ui::kMbTopMost);
 }
 
 void CException::Delete() {

@@ -22,7 +22,8 @@ struct CRuntimeClass {
 };
 
 /// Root of the framework-style classes. Virtual operations in slot order:
-/// GetRuntimeClass, destructor, Serialize, AssertValid, Dump.
+/// GetRuntimeClass, destructor, Serialize, AssertValid, Dump (CException
+/// adds GetErrorMessage and ReportError).
 class CObject {
  public:
   virtual CRuntimeClass* GetRuntimeClass() const;
@@ -55,6 +56,12 @@ class CException : public CObject {
   /// Copies a description into buffer (at most maxChars-1 characters).
   /// false when there is none.
   virtual bool GetErrorMessage(char* buffer, unsigned int maxChars) const;
+  /// Shows the description in a message box (the UI seam of
+  /// support/UiServices.h: flags `type`, top-most, captioned with the
+  /// program's title): GetErrorMessage's text, else the string resource
+  /// messageId (when not 0), else "No error message is available.".
+  /// Result: the button chosen (a kId* value).
+  virtual int ReportError(unsigned int type = 0, unsigned int messageId = 0) const;
   /// Releases a heap-held exception; a static one is left alone.
   void Delete();
 

@@ -10,6 +10,7 @@
 #include "app/cli/ModuleArgument.h"
 #include "app/cli/ShowModule.h"
 #include "app/cli/StandardInput.h"
+#include "app/cli/TimeCommand.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/StdStreams.h"
@@ -213,7 +214,9 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   int status = kExitFailed;
   try {
-    status = RunRequest(ParseCommandLine(args), out, err);
+    status = !args.empty() && args[0] == kTimeCommand
+                 ? CheckOutput(RunTimeCommand(args, out, err), out, err)
+                 : RunRequest(ParseCommandLine(args), out, err);
   } catch (const std::bad_alloc&) {
     // No input may abort the program: a module too large for this machine's
     // memory is a failure like any other. Nothing was written half-way:

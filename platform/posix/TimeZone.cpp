@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/posix/TimeParts.h"
@@ -41,13 +42,48 @@ bool CalendarSecondsOfLocal(std::int64_t wallSeconds, std::int64_t& calendarSeco
   return true;
 }
 
-// The offset from UTC now, less the zone's standard offset (`timezone`,
-// seconds west of UTC, which the C library sets when it reads the zone).
-int DaylightShiftMinutesNow() {
+namespace {
+
+// The UTC offset (seconds east) of a moment, by the zone's rules for it;
+// `otherwise` when the system cannot tell.
+long OffsetOr(time_t at, long otherwise) {
+  struct tm parts;
+  return localtime_r(&at, &parts) != nullptr ? parts.tm_gmtoff : otherwise;
+}
+
+// The moment of noon UTC on day 1 of a month of a year.
+time_t NoonOfFirst(int year, int month) {
+  struct tm parts = {};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = 1;
+  parts.tm_hour = 12;
+  return timegm(&parts);
+}
+
+}  // namespace
+
+bool ZoneBiasesNow(ZoneBiases& biases) {
+  tzset();
   const time_t now = time(nullptr);
   struct tm parts;
-  if (localtime_r(&now, &parts) == nullptr || parts.tm_isdst <= 0) return 0;
-  return static_cast<int>((parts.tm_gmtoff + timezone) / 60);
+  if (localtime_r(&now, &parts) == nullptr) return false;
+  // Standard time is the zone's winter time: the smallest of its rule's
+  // standard offset (`timezone`, seconds west) and the offsets in force on
+  // 1 January, 1 July and now.
+  long standard = -timezone;
+  for (const long offset : {static_cast<long>(parts.tm_gmtoff),
+                            OffsetOr(NoonOfFirst(parts.tm_year + 1900, 1), standard),
+                            OffsetOr(NoonOfFirst(parts.tm_year + 1900, 7), standard)})
+    if (offset < standard) standard = offset;
+  biases.standard = static_cast<int>(-standard / 60);
+  biases.active = static_cast<int>(-parts.tm_gmtoff / 60);
+  return true;
+}
+
+int ActiveBiasMinutesNow() {
+  tzset();
+  return static_cast<int>(-OffsetOr(time(nullptr), 0) / 60);
 }
 
 }  // namespace quillet::plat

@@ -1,7 +1,7 @@
 // Uses the installed library as another program would: one header by its
 // own path and the umbrella header; text editing, fields, formatting, a
 // string resource of the library's own table, a date read and written and
-// shifted, and the version. Exit code 0 when every answer is right.
+// shifted, the UTC and Eastern clocks, and the version. Exit code 0 when every answer is right.
 #include <quillet/txt/CTxtArray.h>
 #include <quillet/util.h>
 
@@ -48,6 +48,15 @@ int main() {
   when.ShiftMonth(1);
   when.GetTxt(message, 0);
   Expect("CQZVDateTime", message, "20100705 14:21:44");
+
+  // The clock sources and the HTTP fetch family's exception.
+  CQZVDateTime utc, eastern;
+  utc.SetNowGMT();
+  eastern.SetNowEST();
+  const int behind = utc.GetDiffSec(&eastern);
+  if (!utc.IsValid() || (behind > -14398 || behind < -18002)) ++failures;
+  Expect("CHttpGetException", CHttpGetException::classCHttpGetException.m_lpszClassName,
+         "CHttpGetException");
 
   if (failures != 0) return 1;
   std::printf("Quillet %s: the installed library works\n", QuilletVersion());

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "datetime/CQZVDateTime.h"
-#include "datetime/EasternTime.h"
+#include "datetime/ClockServices.h"
 #include "tests/common/TestDir.h"
 #include "tests/datetime/DateTimeTestSupport.h"
 #include "txt/FileStatus.h"
@@ -165,6 +165,49 @@ TEST_F(LocalTimeZoneTest, EasternTimeFollowsTheLocalDaylightSaving) {
     utc.SetDTUnix(static_cast<long>(std::time(nullptr)));
     EXPECT_NEAR(eastern.GetDiffSec(&utc), -expected, 2) << zone.tz;
   }
+}
+
+// UTC to local time and the Eastern offset by the zone's rule in force now:
+// zones whose daylight saving is in force all year or never (POSIX rules),
+// so the result does not hang on today's date.
+TEST_F(LocalTimeZoneTest, UtcToLocalAndEasternTimeByTheRuleInForceNow) {
+  SKIP_WITHOUT_TZ();
+  const struct {
+    const char* tz;
+    const char* local;  // of 2010-06-05 23:30:00 UTC
+    int eastern;
+  } cases[] = {
+      {"UTC", "2010-06-05 23:30:00", -18000},
+      {"XXX-2", "2010-06-06 01:30:00", -18000},                  // UTC+2, no daylight saving
+      {"XST-1XDT,J1/0,J365/25", "2010-06-06 01:30:00", -14400},  // UTC+1, daylight saving all year
+      {"EST5EDT,J1/0,J365/25", "2010-06-05 19:30:00", -14400},
+      {"XST5", "2010-06-05 18:30:00", -18000},
+      // Winter time all year, which the zone's rule calls a negative
+      // daylight saving (as Europe/Dublin's data do): no summer time.
+      {"IST-1GMT0,J1/0,J365/25", "2010-06-05 23:30:00", -18000},
+  };
+  for (const auto& c : cases) {
+    quillet::test::SetEnv("TZ", c.tz);
+    ApplyZone();
+    CQZVDateTime v = Dt(2010, 6, 5, 23, 30, 0);
+    EXPECT_EQ(v.AdjToLocal(), 0);
+    EXPECT_EQ(Fields(v), c.local) << c.tz;
+    EXPECT_EQ(quillet::dt::EstOffsetSeconds(), c.eastern) << c.tz;
+    CQZVDateTime eastern, utc;
+    eastern.SetNowEST();
+    utc.SetNowGMT();
+    EXPECT_NEAR(utc.GetDiffSec(&eastern), c.eastern, 2) << c.tz;
+  }
+}
+
+TEST_F(LocalTimeZoneTest, UtcToLocalUsesTodaysRuleForEveryDate) {
+  SKIP_WITHOUT_TZ();
+  quillet::test::SetEnv("TZ", "America/New_York");
+  ApplyZone();
+  // In January New York keeps standard time; the offset of today counts.
+  CQZVDateTime v = Dt(2010, 1, 1, 12, 0, 0);
+  v.AdjToLocal();
+  EXPECT_EQ(Fields(v), DaylightSavingNow() ? "2010-01-01 08:00:00" : "2010-01-01 07:00:00");
 }
 
 // What holds in any zone: a calendar time converted to local time and back
