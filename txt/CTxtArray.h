@@ -135,7 +135,9 @@ class CTxtArray {
   /// Replaces the list by the file's lines, read one byte at a time with
   /// ReadFileLine (so a last line without line end is not delivered).
   /// Result: items, or -1 with "Cannot open <path> (<reason>)" in message
-  /// and the list unchanged (a folder cannot be opened either).
+  /// and the list unchanged (a folder cannot be opened either). Without
+  /// memory for a line the file loaders throw std::bad_alloc, as `new`
+  /// does: a line is never dropped or loaded empty.
   int LoadFromFile(const char* path, CTxt& message);
   /// Replaces the list by the file's lines read through the LineReader
   /// (a last line without line end is delivered); maxLines > 0 stops after
@@ -221,6 +223,9 @@ class CTxtArray {
 
  private:
   int AddOwned(CTxt* item);
+  /// Adds a line a loader read; throws std::bad_alloc when the list cannot
+  /// hold it (the item is released), so no line is ever dropped silently.
+  void AddLoaded(CTxt* item);
   /// Destroys an item: in place when the store holds it, else with delete.
   void DeleteItem(CTxt* item);
   void ReadAllLines(int maxLines);

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
@@ -13,11 +14,12 @@
 namespace {
 
 // A new item holding exactly the n characters at chars (as SetTxt would
-// make it: a buffer of n + 2 bytes). Without memory the item has no buffer.
+// make it: a buffer of n + 2 bytes). Throws std::bad_alloc without memory,
+// as the item's own allocation does: a line is never loaded empty.
 CTxt* NewItem(const char* chars, int n) {
-  CTxt* item = new CTxt;
   char* buffer = static_cast<char*>(quillet::plat::AllocText(static_cast<std::size_t>(n) + 2));
-  if (buffer == nullptr) return item;
+  if (buffer == nullptr) throw std::bad_alloc();
+  CTxt* item = new CTxt;
   std::memcpy(buffer, chars, static_cast<std::size_t>(n));
   buffer[n] = '\0';
   item->data = buffer;
@@ -76,11 +78,11 @@ int CTxtArray::LoadFromFile(const char* path, CTxt& message) {
     ReportFileError(message, "Cannot open %s (%s)", path, errno);
     return -1;
   }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
   RemoveAll();
   std::unique_ptr<char[]> line(new char[kLineBuffer + 1]);
   while (ReadFileLine(line.get(), kLineBuffer, file) >= 0)
-    AddOwned(NewItem(line.get(), static_cast<int>(std::strlen(line.get()))));
-  std::fclose(file);
+    AddLoaded(NewItem(line.get(), static_cast<int>(std::strlen(line.get()))));
   return GetSize();
 }
 
@@ -102,8 +104,12 @@ void CTxtArray::ReadAllLines(int maxLines) {
     // Kept in the store: one block for the items and their texts.
     if (!store_) store_.reset(new quillet::txt::LineStore);
     CTxt* item = store_->NewItem(chars, n);
-    AddOwned(item != nullptr ? item : NewItem(chars, n));
+    AddLoaded(item != nullptr ? item : NewItem(chars, n));
   }
+}
+
+void CTxtArray::AddLoaded(CTxt* item) {
+  if (AddOwned(item) < 0) throw std::bad_alloc();
 }
 
 int CTxtArray::LoadFromFileBuf(const char* path, CTxt& message, int maxLines) {
@@ -113,7 +119,12 @@ int CTxtArray::LoadFromFileBuf(const char* path, CTxt& message, int maxLines) {
     return -1;
   }
   RemoveAll();
-  if (opened == 1) ReadAllLines(maxLines);
+  try {
+    if (opened == 1) ReadAllLines(maxLines);
+  } catch (...) {
+    CloseLineReader();
+    throw;
+  }
   CloseLineReader();
   return GetSize();
 }
