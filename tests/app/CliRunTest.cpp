@@ -753,7 +753,7 @@ TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenIsAWarning) {
   fs::create_directory(dir.File("w/DEVadu.txt"));
   const auto result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
   const std::string err = Lines(result.err);
   EXPECT_EQ(err.rfind("quillet: warning: The scratch copy ", 0), 0u) << err;
   EXPECT_NE(err.find("DEVadu.txt could not be written ("), std::string::npos) << err;
