@@ -33,6 +33,23 @@ int ClearReadOnly(const char* path);
 /// Deletes a file. 0, or the system's error code (also left as last error).
 int RemoveFile(const char* path);
 
+/// Opens the file at path as std::fopen does, in a byte mode ("rb", "wb",
+/// "ab", "r+b"...), giving the system the name exactly as it is (Windows:
+/// UTF-8 to the wide functions, the \\?\ form for a long path; POSIX:
+/// std::fopen itself). Windows opens only files on disk: a name the system
+/// takes for a device (COM1, AUX, NUL, in any folder) or anything else that
+/// is not a disk file (GetFileType: a pipe, a console) is refused with the
+/// runtime error kNotAFileError. null with errno set (EINVAL for a null
+/// path or another mode; EILSEQ for a name that is not UTF-8) when it
+/// cannot be opened; the caller owns the stream and closes it.
+std::FILE* OpenFileStream(const char* path, const char* mode);
+
+/// Writes out what the stream still holds, then closes it; it is closed in
+/// any case. 0, or the runtime error code (errno) of that last write or of
+/// the close: a full disk found only now is reported, where a runtime's
+/// fclose alone might not report it.
+int CloseFileStream(std::FILE* stream);
+
 /// Forces what was written to `stream` through to the storage device:
 /// the stream's buffer, then the system's cache. 0, or the system's error code.
 int CommitFile(std::FILE* stream);

@@ -18,8 +18,9 @@ class ReadOnlyFile {
 
   /// Opens path for reading, sharing it with readers and writers (closing
   /// a file opened before). false when it cannot be opened; the reason is
-  /// left as the last system error. Windows refuses a folder here; POSIX
-  /// opens it, and its first read fails.
+  /// left as the last system error. Windows refuses a folder here, and
+  /// anything that is not a file on disk (a device such as COM1, a pipe);
+  /// POSIX opens a folder, and its first read fails.
   bool Open(const char* path);
   /// Reads up to count bytes (at most 1 GiB at a time) with one call of the
   /// system, which may give fewer before the end. Result: the bytes read; 0

@@ -136,7 +136,7 @@ int OpenLog(const char* path, int mode) {
   std::FILE* file = nullptr;
   if (log.file == nullptr && path != nullptr &&
       std::strlen(path) <= static_cast<std::size_t>(kLogPathMax))
-    file = std::fopen(path, mode == kLogOpenOverwrite ? "wb" : "ab");
+    file = quillet::plat::OpenFileStream(path, mode == kLogOpenOverwrite ? "wb" : "ab");
   if (file == nullptr) {
     ResetCounters(log);
     return log.file ? kLogAlreadyOpen : kLogCannotOpen;

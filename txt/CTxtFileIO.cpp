@@ -116,7 +116,7 @@ Loaded ReadWholeStream(std::FILE* stream, std::int64_t hint) {
 // to the device when asked. On failure text becomes the message.
 int SaveText(CTxt& text, const char* path, int append, bool commit) {
   const std::string file = path != nullptr ? path : "";  // path may be text's own buffer
-  std::FILE* stream = std::fopen(file.c_str(), append == 1 ? "ab" : "wb");
+  std::FILE* stream = quillet::plat::OpenFileStream(file.c_str(), append == 1 ? "ab" : "wb");
   if (stream == nullptr) {
     const int error = errno;
     text.Format(IDS_CANNOT_OPEN_QUOTED, file.c_str(), RuntimeReason(error).c_str());
@@ -132,8 +132,8 @@ int SaveText(CTxt& text, const char* path, int append, bool commit) {
     const int code = quillet::plat::CommitFile(stream);
     if (code != 0) reason = quillet::plat::SystemErrorReason(code);
   }
-  errno = 0;
-  if (std::fclose(stream) != 0 && reason.empty()) reason = RuntimeReason(errno);
+  const int closeError = quillet::plat::CloseFileStream(stream);
+  if (closeError != 0 && reason.empty()) reason = RuntimeReason(closeError);
   if (!reason.empty()) {
     text.Format(kCannotWrite, file.c_str(), reason.c_str());
     return -1;
@@ -190,7 +190,7 @@ char* ReadRecordChars(std::FILE* stream, int count) {
 
 int CTxt::LoadFromFile(const char* path) {
   const std::string file = path != nullptr ? path : "";  // path may be this object's text
-  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  std::FILE* stream = quillet::plat::OpenFileStream(file.c_str(), "rb");
   if (stream == nullptr) {
     const int error = errno;
     Format(IDS_CANNOT_OPEN_QUOTED, file.c_str(), RuntimeReason(error).c_str());

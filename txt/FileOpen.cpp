@@ -11,7 +11,7 @@ std::FILE* OpenFileNotFolder(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  std::FILE* file = std::fopen(path, mode);
+  std::FILE* file = quillet::plat::OpenFileStream(path, mode);
   if (file == nullptr) return nullptr;
   quillet::plat::FileInfo info;
   if (quillet::plat::StatPath(path, info) && info.isDirectory) {

@@ -38,7 +38,7 @@ bool WriteBytes(std::string_view bytes, std::FILE* out) {
 int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   prep::ModulePreparer preparer;
   const int n = preparer.ScanModule(
-      AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str(),
+      ModuleToPrepare(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str(),
       prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
     PrintBoxText(preparer.LastReadMessage(), err);
@@ -125,7 +125,7 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
   for (const std::string& module : request.modules) {
     prep::ModulePreparer preparer;
     prep::PrepareJob job;
-    job.modulePath = AbsoluteModulePath(module, folder, kWindowsPaths);
+    job.modulePath = ModuleToPrepare(module, folder, kWindowsPaths);
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
                               : PrepareWithoutWriting(preparer, job, request.mode, out, err);
@@ -134,14 +134,33 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
   return status;
 }
 
+// 0 when everything written to out arrived; else the runtime's error code.
+int OutputError(std::FILE* out) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
 // Output that did not arrive is a failure too (a full disk, a closed pipe).
 int CheckOutput(int status, std::FILE* out, std::FILE* err) {
-  errno = 0;
-  if (std::fflush(out) == 0 && !std::ferror(out)) return status;
-  const int error = errno != 0 ? errno : EIO;
+  const int error = OutputError(out);
+  if (error == 0) return status;
   std::fprintf(err, "quillet: cannot write the output (%s)\n",
                quillet::plat::RuntimeErrorText(error).c_str());
   return kExitFailed;
+}
+
+// --replace and --new report on the modules they wrote: a written module
+// stays a success when the line naming it cannot be printed, which is then
+// a warning. The other modes' output is their result (CheckOutput).
+int CheckPrepareOutput(const CliRequest& request, int status, std::FILE* out, std::FILE* err) {
+  if (request.mode != PrepareMode::kReplace && request.mode != PrepareMode::kNew)
+    return CheckOutput(status, out, err);
+  const int error = OutputError(out);
+  if (error != 0)
+    std::fprintf(err, "quillet: warning: cannot write the output (%s)\n",
+                 quillet::plat::RuntimeErrorText(error).c_str());
+  return status;
 }
 
 }  // namespace
@@ -167,7 +186,7 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
     case CliCommand::kList:
       return CheckOutput(RunList(request, out, err), out, err);
     case CliCommand::kPrepare:
-      return CheckOutput(RunPrepare(request, out, err), out, err);
+      return CheckPrepareOutput(request, RunPrepare(request, out, err), out, err);
   }
   return kExitUsage;
 }

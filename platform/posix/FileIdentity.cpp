@@ -22,4 +22,10 @@ bool ReadFileVersion(const char* path, FileVersion& version) {
   return true;
 }
 
+bool SystemFileName(const char* path, std::string& name) {
+  struct stat st;
+  name = path != nullptr ? path : "";
+  return path != nullptr && lstat(path, &st) == 0;
+}
+
 }  // namespace quillet::plat

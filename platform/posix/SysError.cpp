@@ -42,6 +42,8 @@ std::string SystemErrorReason(int code) { return SystemErrorText(code); }
 
 int LastRuntimeError() { return errno; }
 
-std::string RuntimeErrorText(int errnoValue) { return ErrnoText(errnoValue); }
+std::string RuntimeErrorText(int errnoValue) {
+  return errnoValue == kNotAFileError ? kNotAFileText : ErrnoText(errnoValue);
+}
 
 }  // namespace quillet::plat

@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <climits>
+#include <string>
+
+#include "platform/SysError.h"
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -35,10 +40,10 @@ void FillFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data, FileInfo& info) {
 // Devices such as "NUL" have no file attributes but the runtime's _stat
 // reports them; the attribute query's error stays the last error when that
 // fails too.
-bool StatDevice(const char* path, FileInfo& info) {
+bool StatDevice(const std::wstring& path, FileInfo& info) {
   DWORD reason = GetLastError();
   struct _stat64 st;
-  if (_stat64(path, &st) != 0) {
+  if (_wstat64(path.c_str(), &st) != 0) {
     SetLastError(reason);
     return false;
   }
@@ -54,12 +59,25 @@ bool StatDevice(const char* path, FileInfo& info) {
 // Win32 calls take at most a DWORD count; the CRT's _read/_write an unsigned.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
+// The runtime's mode text in wide characters; "" for anything but the
+// letters and '+' of a byte mode.
+std::wstring WideMode(const char* mode) {
+  std::wstring wide;
+  for (const char* p = mode; *p != '\0'; ++p) {
+    if (std::char_traits<char>::find("rwab+", 5, *p) == nullptr) return L"";
+    wide += static_cast<wchar_t>(*p);
+  }
+  return wide;
+}
+
 }  // namespace
 
 bool StatPath(const char* path, FileInfo& info) {
-  if (path == nullptr) return false;
+  std::wstring wide;
+  if (path == nullptr || !SystemPath(path, wide)) return false;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return StatDevice(path, info);
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+    return StatDevice(wide, info);
   FillFromAttributes(data, info);
   return true;
 }
@@ -70,11 +88,50 @@ bool PathExists(const char* path) {
 }
 
 int ClearReadOnly(const char* path) {
-  return SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? 0 : static_cast<int>(GetLastError());
+  std::wstring wide;
+  if (!SystemPath(path, wide)) return static_cast<int>(GetLastError());
+  return SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0
+                                                                 : static_cast<int>(GetLastError());
 }
 
 int RemoveFile(const char* path) {
-  return DeleteFileA(path) ? 0 : static_cast<int>(GetLastError());
+  std::wstring wide;
+  if (!SystemPath(path, wide)) return static_cast<int>(GetLastError());
+  return DeleteFileW(wide.c_str()) ? 0 : static_cast<int>(GetLastError());
+}
+
+std::FILE* OpenFileStream(const char* path, const char* mode) {
+  std::wstring wide;
+  const std::wstring wideMode = mode != nullptr ? WideMode(mode) : L"";
+  if (path == nullptr || wideMode.empty()) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (!SystemPath(path, wide)) {
+    errno = EILSEQ;
+    return nullptr;
+  }
+  if (IsDeviceName(wide)) {
+    errno = kNotAFileError;
+    return nullptr;
+  }
+  std::FILE* stream = _wfopen(wide.c_str(), wideMode.c_str());
+  if (stream == nullptr) return nullptr;
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) != FILE_TYPE_DISK) {
+    std::fclose(stream);
+    errno = kNotAFileError;
+    return nullptr;
+  }
+  return stream;
+}
+
+int CloseFileStream(std::FILE* stream) {
+  errno = 0;
+  int error = 0;
+  if (std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
+  errno = 0;
+  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
 }
 
 int CommitFile(std::FILE* stream) {

@@ -1,5 +1,9 @@
 #include "tests/common/TestDir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -40,27 +44,112 @@ TestDir::TestDir() {
 TestDir::~TestDir() {
   std::error_code ignored;
   // Files a test made read-only must not keep the folder alive.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored))
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
+  for (const fs::path& entry : EntriesBelow(path_))
+    fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(FsPath(path_), ignored);
 }
 
 std::string TestDir::File(const std::string& name) const { return path_ + "/" + name; }
 
 std::string TestDir::Write(const std::string& name, const std::string& bytes) const {
   std::string path = File(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
 }
+
+std::vector<fs::path> EntriesBelow(const std::string& folder) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  fs::recursive_directory_iterator it(FsPath(folder), error), end;
+  while (!error && it != end) {
+    entries.push_back(it->path());
+    it.increment(error);
+    if (error) {  // the entry cannot be looked into: go past it
+      error.clear();
+      it.disable_recursion_pending();
+      it.increment(error);
+    }
+  }
+  return entries;
+}
+
+fs::path FsPath(const std::string& path) {
+#ifdef _WIN32
+  return fs::u8path(path);
+#else
+  return fs::path(path);
+#endif
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  return FsPath(text).wstring();
+}
+
+// The host's ln, started from Wine in the link's folder (Wine runs a
+// program of its host when asked to start one).
+bool LinkByHostLn(const std::string& target, const std::string& folder, const std::string& name) {
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return false;
+  std::wstring line = L"ln -s \"" + Wide(target) + L"\" \"" + Wide(name) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(L"Z:\\bin\\ln", &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      Wide(folder).c_str(), &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// Whether the folder lists an entry of that name (a link whose target is
+// missing has no attributes of its own to ask for).
+bool Listed(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+}  // namespace
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+  std::wstring wideTarget = Wide(target);
+  for (wchar_t& c : wideTarget)
+    if (c == L'/') c = L'\\';
+  const DWORD isFolder =
+      fs::is_directory(FsPath(link).parent_path() / FsPath(target)) ? 0x1 : 0;  // ..._DIRECTORY
+  // 0x2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE (developer mode).
+  if (CreateSymbolicLinkW(Wide(link).c_str(), wideTarget.c_str(), isFolder | 0x2) && Listed(link))
+    return true;
+  const std::size_t cut = link.find_last_of("/\\");
+  // The host's ln says nothing Wine passes on; a link that leads nowhere
+  // is listed by no search, so the link is taken as made.
+  return LinkByHostLn(target, link.substr(0, cut), link.substr(cut + 1));
+}
+
+#else
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+  std::error_code error;
+  fs::create_symlink(target, link, error);
+  return !error;
+}
+
+#endif
 
 void SetEnv(const char* name, const char* value) {
 #ifdef _WIN32
