@@ -1,5 +1,6 @@
 #include "app/MainDialog.h"
 
+#include <new>
 #include <string_view>
 
 #include "app/HelpDocument.h"
@@ -168,7 +169,15 @@ void MainDialog::OnOK() {
   ReadSetting(kSectionQuillet, prep::kKeyLastFile, "", current);
   prep::PrepareJob job;
   job.modulePath = static_cast<const char*>(current);
-  prep::RunPrepareCommand(preparer, job, *this);
+  try {
+    prep::RunPrepareCommand(preparer, job, *this);
+  } catch (const std::bad_alloc&) {
+    // A module too large for the memory: told, and the window stays. Every
+    // write goes through a complete new file, so nothing is half-written.
+    preparer.ClearInputs();
+    preparer.preparedText.Empty();
+    ShowError(kOutOfMemoryMessage);
+  }
 }
 
 void MainDialog::OnView() { OpenInEditor(preparer.modulePath); }

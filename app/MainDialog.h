@@ -60,6 +60,9 @@ inline constexpr char kOptimizationWidthText[] =
 constexpr int kColumnPadding = 12;
 /// Shown above the folder tree of the base-folder picker.
 inline constexpr char kBaseFolderPrompt[] = "Select the Amibroker Base Folder for all Formulas:";
+/// The window's box when memory runs out while a module is prepared.
+inline constexpr char kOutOfMemoryMessage[] =
+    "Out of memory: the module is too large for this machine's memory";
 /// Caption of every message box of the window.
 inline constexpr char kMessageCaption[] = "AmiBroker Module Preparation";
 /// The flags of the window's error boxes: OK, stop icon, top-most.

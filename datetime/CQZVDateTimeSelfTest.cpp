@@ -4,9 +4,9 @@
 
 #include "datetime/CQZVDateTime.h"
 #include "datetime/DateTimeLog.h"
+#include "platform/FileSystem.h"
 #include "support/Log.h"
 #include "txt/CTxt.h"
-#include "txt/FileOpen.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void CQZVDateTime::TestJulian() {
   year = static_cast<unsigned char>(kCalendarFirstYear - CQZVDateTime::kFirstYear);
   month = 1;
   day = 1;
-  std::FILE* file = quillet::txt::OpenFileNotFolder(kCalendarFile, "wb");
+  std::FILE* file = quillet::plat::OpenFileStream(kCalendarFile, "wb");
   const int j0 = GetJulian();
   int errors = 0;
   CTxt name;

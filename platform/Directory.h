@@ -44,6 +44,10 @@ class DirSearch {
   /// found: Name() and Type() describe it. false when the folder cannot be
   /// read or nothing in it matches; the search is then ended.
   bool Open(const char* search);
+  /// After an Open that gave false: the system's error code when the folder
+  /// could not be read (missing, no permission, a name too long); 0 when it
+  /// was read and nothing matched.
+  int OpenError() const;
   /// Moves on to the next matching entry. false when there is none more
   /// (the search stays open until Close or the destructor).
   bool Next();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace quillet::plat {
 
@@ -30,19 +31,38 @@ bool PathExists(const char* path);
 /// write permission). 0, or the system's error code.
 int ClearReadOnly(const char* path);
 
+/// The error code, as errno and as the last system error, of a path that
+/// names something other than a regular file or folder: a pipe, a device,
+/// a socket. A code of the range Windows leaves to programs, so no system
+/// gives it another meaning; SystemErrorText and RuntimeErrorText word it
+/// as kNotRegularFileText.
+constexpr int kNotRegularFileError = 0x20000101;
+inline constexpr char kNotRegularFileText[] = "Not a regular file";
+
+/// Opens a file as a stream in `mode` ("rb", "wb" or "ab"; a new file is
+/// made for the writing modes) without ever waiting for another program.
+/// Reading takes only regular files: a pipe, a device or a socket is
+/// refused (kNotRegularFileError), so a reader never blocks on a pipe or
+/// reads a device for ever. Writing refuses a pipe or a socket
+/// (kNotRegularFileError) and takes a device (the null device, a full
+/// one). A folder is refused either way (EISDIR). null with errno set when
+/// it cannot be opened; a null path gives EINVAL. The name goes to the
+/// system exactly as it is (Windows: UTF-8 to the wide functions, in the
+/// \\?\ form when long; EILSEQ for a name that is not UTF-8). Windows opens
+/// only disk files, in any mode: a name the system takes for a device
+/// (COM1, AUX, NUL, in any folder) is refused before it is opened, and
+/// anything else that is not a disk file (GetFileType) once it is. The
+/// caller owns the stream (CloseFileStream).
+std::FILE* OpenFileStream(const char* path, const char* mode);
+
+/// Makes a new, empty file of this process's own in the system's folder for
+/// temporary files ($TMPDIR, else /tmp; GetTempPath on Windows), which only
+/// this user may read and write. Result: its path; '' when none can be made
+/// (the reason is left as the last system error).
+std::string CreateTemporaryFile();
+
 /// Deletes a file. 0, or the system's error code (also left as last error).
 int RemoveFile(const char* path);
-
-/// Opens the file at path as std::fopen does, in a byte mode ("rb", "wb",
-/// "ab", "r+b"...), giving the system the name exactly as it is (Windows:
-/// UTF-8 to the wide functions, the \\?\ form for a long path; POSIX:
-/// std::fopen itself). Windows opens only files on disk: a name the system
-/// takes for a device (COM1, AUX, NUL, in any folder) or anything else that
-/// is not a disk file (GetFileType: a pipe, a console) is refused with the
-/// runtime error kNotAFileError. null with errno set (EINVAL for a null
-/// path or another mode; EILSEQ for a name that is not UTF-8) when it
-/// cannot be opened; the caller owns the stream and closes it.
-std::FILE* OpenFileStream(const char* path, const char* mode);
 
 /// Writes out what the stream still holds, then closes it; it is closed in
 /// any case. 0, or the runtime error code (errno) of that last write or of

@@ -17,10 +17,12 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   /// Opens path for reading, sharing it with readers and writers (closing
-  /// a file opened before). false when it cannot be opened; the reason is
-  /// left as the last system error. Windows refuses a folder here, and
-  /// anything that is not a file on disk (a device such as COM1, a pipe);
-  /// POSIX opens a folder, and its first read fails.
+  /// a file opened before), without waiting: a pipe, device or socket is
+  /// refused (kNotRegularFileError, FileSystem.h; on Windows anything that
+  /// is not a disk file, a device name such as COM1 before it is opened).
+  /// false when it cannot be opened; the reason is left as the last system
+  /// error. Windows refuses a folder here; POSIX opens it, and its first
+  /// read fails.
   bool Open(const char* path);
   /// Reads up to count bytes (at most 1 GiB at a time) with one call of the
   /// system, which may give fewer before the end. Result: the bytes read; 0

@@ -10,6 +10,10 @@ namespace quillet::plat {
 /// the system refuses; POSIX streams never convert and give true.
 bool SetStdoutBinary();
 
+/// The same for standard input: its bytes arrive unchanged (Windows
+/// otherwise turns CR LF into LF and stops at Ctrl-Z).
+bool SetStdinBinary();
+
 /// Makes sure standard input, output and error are open, each missing one
 /// on the null device, so that no file the program opens later (its log)
 /// takes the place of one of them. Call first thing in main. POSIX:

@@ -24,12 +24,6 @@ std::string SystemErrorText(int code);
 /// ("Cannot write 'x' (reason)"); "" when the system has none.
 std::string SystemErrorReason(int code);
 
-/// The runtime error code (errno value) of a name that is no file on disk
-/// but a device or a pipe, which the file functions refuse to open
-/// (OpenFileStream); RuntimeErrorText words it kNotAFileText.
-constexpr int kNotAFileError = 0x5144;
-inline constexpr char kNotAFileText[] = "Not a file: a device or a pipe";
-
 /// The C runtime's error code of the last failed runtime call (errno).
 int LastRuntimeError();
 

@@ -4,6 +4,7 @@
 
 #include "prep/ModuleSyntax.h"
 #include "prep/StrategyInput.h"
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 #include "txt/SPtrArray.h"
 
@@ -125,6 +126,49 @@ void TradeLoop(SectionWriter& section, const char* loop) {
 
 }  // namespace
 
+bool IsAflIdentifier(const char* text) {
+  if (text == nullptr || *text == '\0') return false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const bool letter = IsAsciiLetter(*p) || *p == '_';
+    if (!letter && !(p != text && *p >= '0' && *p <= '9')) return false;
+  }
+  return true;
+}
+
+bool IsAflStringWritable(const char* text) {
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if ((c < 0x20 || c == 0x7F) && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
+
+std::string AflString(const char* text) {
+  std::string out;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    switch (*p) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += *p;
+    }
+  }
+  return out;
+}
+
 int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const char* modulePath,
                                 int backtestLine) {
   const CTxt path(modulePath != nullptr ? modulePath : "");
@@ -136,8 +180,8 @@ int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const
   section.Lines(kHeaderOpening);
   section.Line(InputNameList(inputs));
   section.Lines(kRunVariables);
-  section.Line(Filled(kModuleNameFormat, TextOf(baseName)));
-  section.Line(Filled(kModuleFileFormat, TextOf(path)));
+  section.Line(Filled(kModuleNameFormat, AflString(TextOf(baseName)).c_str()));
+  section.Line(Filled(kModuleFileFormat, AflString(TextOf(path)).c_str()));
   section.Lines(kHeaderCallAndPortfolio);
   section.Line(BacktestCall(backtestLine));
   for (int i = 0; i < inputs.GetSize(); ++i) {

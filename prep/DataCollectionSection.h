@@ -13,11 +13,26 @@ namespace quillet::prep {
 /// Lines of the section with one input line; every further input adds one.
 constexpr int kSectionFixedLines = 53;
 
+/// Whether text is an AFL variable name: a letter or '_', then letters,
+/// digits and '_' (ASCII).
+bool IsAflIdentifier(const char* text);
+
+/// Whether text can be written as an AFL string with the same meaning: it
+/// holds no control character other than tab, line feed and carriage
+/// return, which AFL has escapes for.
+bool IsAflStringWritable(const char* text);
+
+/// text as the inside of an AFL string: '\' and '"' escaped with a
+/// backslash, tab, line feed and carriage return as \t, \n and \r; every
+/// other byte as it is (a text without those is returned unchanged).
+std::string AflString(const char* text);
+
 /// Appends the section's lines to out, each followed by CR LF. inputs holds
-/// StrategyInput*; modulePath gives the module's name and path lines (not
-/// escaped); backtestLine is the 0-based index of the last copied module line
-/// that calls the backtester itself, -1 for none. Result: lines appended
-/// (kSectionFixedLines - 1 + the number of inputs).
+/// StrategyInput*, whose names must be variable names (IsAflIdentifier);
+/// modulePath gives the module's name and path lines, written as AFL
+/// strings (AflString); backtestLine is the 0-based index of the last copied
+/// module line that calls the backtester itself, -1 for none. Result: lines
+/// appended (kSectionFixedLines - 1 + the number of inputs).
 int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const char* modulePath,
                                 int backtestLine);
 

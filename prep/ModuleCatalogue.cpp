@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Folders.h"
+#include "platform/SysError.h"
 #include "prep/ModuleMarkerScan.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
@@ -47,12 +48,17 @@ void ModulePreparer::ResolveFolders() {
 // the marker in a line; the marker scan reads each only as far as needed.
 int ModulePreparer::ListModules() {
   catalogue.RemoveAll();
+  unreadable_.clear();
   CTxtArray files;
-  const int n = files.LoadFromDir(baseFolder, 1, 0, kModulePattern, 0, 0);
+  const int n = files.LoadFromDirReporting(baseFolder, 1, 0, kModulePattern, unreadable_);
   ModuleMarkerScan scan;
   for (int i = 0; i < n; ++i) {
     const char* path = files.GetAtTxt(i);
-    if (path != nullptr && scan.HasMarker(path) == kMarkerFound) catalogue.Add(path);
+    if (path == nullptr) continue;
+    const int marker = scan.HasMarker(path);
+    if (marker == kMarkerFound) catalogue.Add(path);
+    if (marker == kMarkerCannotOpen)
+      unreadable_.push_back({path, plat::SystemErrorReason(plat::LastSystemError())});
   }
   return catalogue.GetSize();
 }

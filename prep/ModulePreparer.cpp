@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ReadOnlyFile.h"
 #include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
 #include "support/Log.h"
@@ -24,6 +25,24 @@ void ModulePreparer::ClearInputs() {
   inputs.RemoveAll();
 }
 
+namespace {
+
+/// Bytes looked at to tell a file with CR-only line ends.
+constexpr std::size_t kLineEndProbe = 65536;
+
+// Whether the file's lines end with CR alone: CRs and no LF in its start.
+bool HasCrOnlyLineEnds(const char* path) {
+  plat::ReadOnlyFile file;
+  if (!file.Open(path)) return false;
+  std::string start(kLineEndProbe, '\0');
+  const long got = file.ReadSome(&start[0], start.size());
+  if (got <= 0) return false;
+  start.resize(static_cast<std::size_t>(got));
+  return start.find('\r') != std::string::npos && start.find('\n') == std::string::npos;
+}
+
+}  // namespace
+
 int ModulePreparer::ScanModule() {
   CTxt path;
   ReadSetting(kSectionQuillet, kKeyLastFile, "", path);
@@ -37,6 +56,10 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
 
   lastReadMessage_.Empty();
   lastRead_ = lines.LoadFromFileBuf(modulePath, lastReadMessage_, 0);
+  if (lastRead_ == 1 && HasCrOnlyLineEnds(modulePath)) {
+    lastRead_ = kReadCrOnlyLineEnds;
+    lastReadMessage_.Format(kCrOnlyLineEndsFormat, static_cast<const char*>(modulePath));
+  }
   if (lastRead_ < 0) lines.RemoveAll();
   const int n = lines.GetSize();
 
@@ -81,6 +104,22 @@ void ModulePreparer::ScanInputs(int n) {
     input->optimization = optimization;
     inputs.Add(input);
   }
+}
+
+int ModulePreparer::LineOfInput(int index) const {
+  std::string scratch;
+  int found = -1;
+  const int n = lines.GetSize();
+  for (int j = 0; j < n; ++j) {
+    if (btSectionLine >= 0 && j >= btSectionLine) break;
+    if (startLine >= 0 && j <= startLine) continue;
+    if (endLine >= 0 && j >= endLine) break;
+    const char* line = lines.GetAtTxt(j);
+    CTxt name, optimization;
+    if (line != nullptr && MatchInputLine(line, name, optimization, scratch) && ++found == index)
+      return j;
+  }
+  return -1;
 }
 
 }  // namespace quillet::prep

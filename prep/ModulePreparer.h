@@ -11,6 +11,8 @@
 #ifndef QUILLET_PREP_MODULEPREPARER_H
 #define QUILLET_PREP_MODULEPREPARER_H
 
+#include <vector>
+
 #include "platform/FileIdentity.h"
 #include "prep/StrategyInput.h"
 #include "txt/CTxt.h"
@@ -41,12 +43,33 @@ inline constexpr char kModuleEmptyFormat[] = "AFL Module empty or missing(%d)";
 constexpr int kBuildModuleTooLarge = -4;
 /// Message of kBuildModuleTooLarge.
 inline constexpr char kModuleTooLargeMessage[] = "AFL Module too large to prepare";
+/// BuildPreparedText: an input's name is not a variable name (the section
+/// would not be valid AFL).
+constexpr int kBuildInputNotName = -5;
+/// Message of kBuildInputNotName: the 1-based line and the name.
+inline constexpr char kInputNotNameFormat[] =
+    "Cannot prepare the module: line %d assigns Optimize to '%s', which is not a variable name";
+/// BuildPreparedText: the module's path holds a control character that an
+/// AFL string cannot hold.
+constexpr int kBuildPathNotWritable = -6;
+/// Message of kBuildPathNotWritable.
+inline constexpr char kPathNotWritableMessage[] =
+    "Cannot prepare the module: its path holds a control character, which the section cannot "
+    "write as an AFL string";
 
 /// VerifyOwnLines: the prepared text would change the module's own code.
 constexpr int kOwnLinesAltered = -3;
 /// Message of kOwnLinesAltered when the module was saved again while it was read.
 inline constexpr char kModuleChangedWhileReadMessage[] =
     "Cannot keep the module's own code unchanged: the module changed while it was read";
+
+/// ModulePreparer::LastReadResult: the module's lines end with CR alone (an
+/// old Mac text file), and would read as one line.
+constexpr int kReadCrOnlyLineEnds = -2;
+/// Its message, with the module's path.
+inline constexpr char kCrOnlyLineEndsFormat[] =
+    "Cannot read %s: its lines end with CR alone (an old Mac text file); save it with CR LF or "
+    "LF line ends";
 
 /// The module that becomes current when none has been chosen yet.
 inline constexpr char kDefaultModuleName[] = "RSICross";
@@ -106,8 +129,9 @@ class ModulePreparer {
   /// again into lines, with the inputs and section marker of the last scan:
   /// its lines before the first section marker, then the 53 lines of the
   /// data-collection section; CR LF after every line. Result: the number of
-  /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildModuleEmpty with
-  /// kModuleEmptyFormat, or kBuildModuleTooLarge with
+  /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with
+  /// kInputNotNameFormat, kBuildPathNotWritable with kPathNotWritableMessage,
+  /// kBuildModuleEmpty with kModuleEmptyFormat, or kBuildModuleTooLarge with
   /// kModuleTooLargeMessage, in message (otherwise message is untouched, and
   /// on failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
@@ -136,9 +160,13 @@ class ModulePreparer {
   /// Rebuilds catalogue: every file with the extension AFL below baseFolder
   /// (any depth, sorted by full path without regard to case) that has
   /// kModuleMarkerText in a line, as the line reader delivers its lines
-  /// (ModuleMarkerScan). Unreadable files are left out.
-  /// Result: the number of modules.
+  /// (ModuleMarkerScan). Unreadable files and folders are left out and
+  /// listed in Unreadable(). Result: the number of modules.
   int ListModules();
+  /// What the last ListModules could not look into: folders it could not
+  /// search (baseFolder itself first, when it is one of them) and AFL files
+  /// it could not open, each with the system's reason.
+  const std::vector<CTxtArray::UnreadablePath>& Unreadable() const { return unreadable_; }
   /// The catalogue path at index; null for a negative index or one at or
   /// beyond the count.
   const char* GetModulePath(int index) const;
@@ -155,9 +183,12 @@ class ModulePreparer {
 
   // ---- The last read --------------------------------------------------------
 
-  /// The reader's result for the last ScanModule: the number of lines, or
-  /// -1 when the module could not be opened (then LastReadMessage holds
-  /// "Cannot open <path> (<reason>)").
+  /// The reader's result for the last ScanModule: the number of lines; -1
+  /// when the module could not be opened (then LastReadMessage holds
+  /// "Cannot open <path> (<reason>)"); kReadCrOnlyLineEnds when its lines
+  /// end with CR alone, which the reader does not take for line ends (then
+  /// LastReadMessage holds kCrOnlyLineEndsFormat, and the scan found no
+  /// input).
   int LastReadResult() const { return lastRead_; }
   const CTxt& LastReadMessage() const { return lastReadMessage_; }
   /// The version of the module (FileIdentity.h) as the last successful
@@ -169,10 +200,17 @@ class ModulePreparer {
  private:
   void ScanMarkers(int n);
   void ScanInputs(int n);
+  /// The 0-based line of the last scan's input at index (the second pass
+  /// again over lines); -1 when there is none.
+  int LineOfInput(int index) const;
+  /// Refuses inputs whose names are not variable names and a path that an
+  /// AFL string cannot hold. Result: 0, or the kBuild* code with message.
+  int CheckSectionTexts(CTxt& message) const;
 
   int lastRead_ = 0;
   CTxt lastReadMessage_;
-  CTxt builtFrom_;                  ///< the path the last successful build read
+  std::vector<CTxtArray::UnreadablePath> unreadable_;  ///< of the last ListModules
+  CTxt builtFrom_;                                     ///< the path the last successful build read
   int ownLinesBuilt_ = 0;           ///< lines of the module the last build copied
   plat::FileVersion builtVersion_;  ///< the module's version when the last build read it
 };

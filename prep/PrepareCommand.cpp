@@ -35,6 +35,10 @@ PrepareFailureKind BuildFailureKind(int result) {
       return PrepareFailureKind::kNoInputs;
     case kBuildModuleTooLarge:
       return PrepareFailureKind::kModuleTooLarge;
+    case kBuildInputNotName:
+      return PrepareFailureKind::kInputNotName;
+    case kBuildPathNotWritable:
+      return PrepareFailureKind::kPathNotWritable;
     default:
       return PrepareFailureKind::kModuleEmpty;
   }
@@ -110,9 +114,11 @@ void NewModulePath(const char* modulePath, CTxt& path) {
 }
 
 bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailure& failure) {
-  preparer.ScanModule(job.modulePath.c_str(), job.logScan ? ScanLog::kWrite : ScanLog::kNone);
+  const std::string& source = job.readFrom.empty() ? job.modulePath : job.readFrom;
+  preparer.ScanModule(source.c_str(), job.logScan ? ScanLog::kWrite : ScanLog::kNone);
+  if (!job.readFrom.empty()) preparer.modulePath = job.modulePath.c_str();
   CTxt message;
-  const int built = preparer.BuildPreparedText(message, nullptr);
+  const int built = preparer.BuildPreparedText(message, source.c_str());
   if (built < 0) {
     failure = Failure(BuildFailureKind(built), preparer, message, preparer.modulePath);
     // No input because the module could not be read at all: the reader says why.

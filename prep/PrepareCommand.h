@@ -42,7 +42,11 @@ inline constexpr char kNewModuleSuffix[] = "BT";
 /// The module a run prepares, and whether its scan writes the log line.
 struct PrepareJob {
   std::string modulePath;  ///< the module, as the catalogue spells paths
-  bool logScan = true;     ///< the scan's log line (the window writes it, the command line not)
+  /// Where its text is read from when that is another file ('' : modulePath):
+  /// a copy of a module read from standard input. The section still names
+  /// modulePath.
+  std::string readFrom;
+  bool logScan = true;  ///< the scan's log line (the window writes it, the command line not)
 };
 
 /// How a run of the command ended.

@@ -36,6 +36,8 @@ enum class WrittenKind {
 /// Why a preparation stopped.
 enum class PrepareFailureKind {
   kNoInputs,         ///< the scan found no strategy input (or no module to read)
+  kInputNotName,     ///< an input's name is not a variable name
+  kPathNotWritable,  ///< the module's path cannot be written as an AFL string
   kModuleEmpty,      ///< the module has fewer than two lines
   kModuleTooLarge,   ///< the prepared text would not fit in a text or in memory
   kOwnLinesAltered,  ///< preparing would change the module's own code

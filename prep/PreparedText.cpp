@@ -23,6 +23,8 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     message = kNoInputsMessage;
     return kBuildNoInputs;
   }
+  const int texts = CheckSectionTexts(message);
+  if (texts < 0) return texts;
   const CTxt from(path != nullptr ? path : static_cast<const char*>(modulePath));
   plat::FileVersion version;
   plat::ReadFileVersion(from, version);
@@ -69,6 +71,19 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   ownLinesBuilt_ = own;
   builtVersion_ = version;
   return inputs.GetSize();
+}
+
+int ModulePreparer::CheckSectionTexts(CTxt& message) const {
+  for (int i = 0; i < inputs.GetSize(); ++i) {
+    const StrategyInput* input = GetInput(i);
+    if (input != nullptr && IsAflIdentifier(input->name)) continue;
+    message.Format(kInputNotNameFormat, LineOfInput(i) + 1,
+                   input != nullptr ? static_cast<const char*>(input->name) : "");
+    return kBuildInputNotName;
+  }
+  if (IsAflStringWritable(modulePath)) return 0;
+  message = kPathNotWritableMessage;
+  return kBuildPathNotWritable;
 }
 
 int ModulePreparer::VerifyOwnLines(CTxt& message) {

@@ -16,7 +16,6 @@
 #include "platform/FileSystem.h"
 #include "platform/SysError.h"
 #include "txt/AsciiCase.h"
-#include "txt/FileOpen.h"
 
 namespace {
 
@@ -261,7 +260,7 @@ std::atomic<int> fileReads{0};
 
 bool LoadFile(const char* path, std::string& text) {
   ++fileReads;
-  std::FILE* f = quillet::txt::OpenFileNotFolder(path, "rb");
+  std::FILE* f = quillet::plat::OpenFileStream(path, "rb");
   if (f == nullptr) return false;
   text.clear();
   char block[65536];

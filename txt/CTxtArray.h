@@ -181,6 +181,17 @@ class CTxtArray {
   /// LoadFromDirNoSort; then, for nLev 0, the whole list (earlier items
   /// too) is sorted as Sort does. Result: number of items.
   int LoadFromDir(const char* Dir, int Desc, int File, const char* Path, int nLev, int logLevel);
+  /// A path a listing could not look into, and the system's reason.
+  struct UnreadablePath {
+    std::string path;
+    std::string reason;
+  };
+  /// LoadFromDir, telling what it could not look into: every folder whose
+  /// search failed for another reason than finding nothing (no permission,
+  /// a name longer than the system takes) is appended to unreadable, Dir
+  /// itself included. Result: number of items.
+  int LoadFromDirReporting(const char* Dir, int Desc, int File, const char* Path,
+                           std::vector<UnreadablePath>& unreadable);
   /// listStyle becomes 1 (and stays); then LoadFromDir, except that only
   /// the two sort lines are traced. Result: number of items.
   int LoadFromDirSortTime(const char* Dir, int Desc, int File, const char* Path, int nLev,

@@ -11,6 +11,7 @@
 
 #include "platform/Directory.h"
 #include "platform/FileTimes.h"
+#include "platform/SysError.h"
 #include "support/Log.h"
 #include "txt/CTxtArray.h"
 #include "txt/FileStatus.h"
@@ -148,8 +149,9 @@ struct Walk {
   const char* source;  // trace source
   int logLevel;
   DescentPath descent;
-  CTxt entry;   // scratch for building one entry
-  CTxt normal;  // scratch for a normalised path
+  CTxt entry;                                                    // scratch for building one entry
+  CTxt normal;                                                   // scratch for a normalised path
+  std::vector<CTxtArray::UnreadablePath>* unreadable = nullptr;  // folders not searched
 };
 
 // The kind of the entry at `full`: the search's answer when it describes
@@ -207,7 +209,11 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
   if (walk.logLevel > 0)
     LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir,
              args.desc, args.file, searchPath.data, nLev, search.Handle(), search.Name());
-  if (!found) return;
+  if (!found) {
+    if (walk.unreadable != nullptr && search.OpenError() != 0)
+      walk.unreadable->push_back({dir, plat::SystemErrorReason(search.OpenError())});
+    return;
+  }
   EnteredFolder folder(walk.descent, search);
   if (!folder.entered()) return TraceLoop(walk, dir, nLev);
   // A pattern with a folder in it searches that folder, while the entries
@@ -292,6 +298,14 @@ int CTxtArray::LoadFromDir(const char* Dir, int Desc, int File, const char* Path
                            int logLevel) {
   LoadFromDirNoSort(Dir, Desc, File, Path, nLev, logLevel);
   SortListing(*this, Dir, Desc, File, Path, nLev, logLevel);
+  return GetSize();
+}
+
+int CTxtArray::LoadFromDirReporting(const char* Dir, int Desc, int File, const char* Path,
+                                    std::vector<UnreadablePath>& unreadable) {
+  Walk walk{*this, kDirSource, 0, {}, {}, {}, &unreadable};
+  ListFolder(walk, DirArgs{Desc, File, Path}, Dir, 0);
+  SortListing(*this, Dir, Desc, File, Path, 0, 0);
   return GetSize();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Memory.h"
 #include "platform/SysError.h"
 #include "txt/CTxtArray.h"
-#include "txt/FileOpen.h"
 #include "txt/LineReader.h"
 
 namespace {
@@ -71,7 +70,7 @@ int ReadFileLine(char* buffer, int size, std::FILE* file) {
 }
 
 int CTxtArray::LoadFromFile(const char* path, CTxt& message) {
-  std::FILE* file = quillet::txt::OpenFileNotFolder(path, "rb");
+  std::FILE* file = quillet::plat::OpenFileStream(path, "rb");
   if (file == nullptr) {
     ReportFileError(message, "Cannot open %s (%s)", path, errno);
     return -1;
@@ -123,7 +122,7 @@ int CTxtArray::LoadFromCSV(const char* path, CTxt& message) {
 }
 
 int CTxtArray::SaveToFile(const char* path, CTxt& message, int maxLines, int append) {
-  std::FILE* file = quillet::txt::OpenFileNotFolder(path, append == 1 ? "ab" : "wb");
+  std::FILE* file = quillet::plat::OpenFileStream(path, append == 1 ? "ab" : "wb");
   if (file == nullptr) {
     ReportFileError(message, "Cannot open %s (%s)", path, errno);
     return -1;

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
-#include "txt/FileOpen.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -152,7 +151,7 @@ bool Exhausted() { return reader.position >= reader.fill && reader.delivered >= 
 int OpenLineReader(const char* path) {
   GiveUpSource();
   if (reader.buffer == nullptr && !ObtainBuffer(path)) return -2;
-  reader.file = quillet::txt::OpenFileNotFolder(path, "rb");
+  reader.file = quillet::plat::OpenFileStream(path, "rb");
   if (reader.file == nullptr) {
     const int error = errno;
     ReleaseAll();

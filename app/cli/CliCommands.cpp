@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "app/cli/CliPrepareHost.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/ModuleArgument.h"
 #include "app/cli/ShowModule.h"
+#include "app/cli/StandardInput.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/StdStreams.h"
@@ -35,11 +37,24 @@ bool WriteBytes(std::string_view bytes, std::FILE* out) {
   return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
+// Standard input ("-") kept in a file, or nothing to do for a module file.
+// false after the reason was printed.
+bool TakeStandardInput(const std::string& module, StandardInputCopy& copy, std::FILE* err) {
+  std::string error;
+  if (module != kStandardInputName || copy.Take(stdin, error)) return true;
+  std::fprintf(err, "quillet: %s\n", error.c_str());
+  return false;
+}
+
 int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
+  StandardInputCopy input;
+  if (!TakeStandardInput(module, input, err)) return kExitFailed;
+  const std::string path =
+      module == kStandardInputName
+          ? input.Path()
+          : ModuleToPrepare(module, quillet::plat::CurrentFolder(), kWindowsPaths);
   prep::ModulePreparer preparer;
-  const int n = preparer.ScanModule(
-      ModuleToPrepare(module, quillet::plat::CurrentFolder(), kWindowsPaths).c_str(),
-      prep::ScanLog::kNone);
+  const int n = preparer.ScanModule(path.c_str(), prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
     PrintBoxText(preparer.LastReadMessage(), err);
     return kExitFailed;
@@ -72,8 +87,20 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
     return kExitFailed;
   }
   const int n = preparer.ListModules();
-  for (int i = 0; i < n; ++i) std::fprintf(out, "%s\n", preparer.GetModulePath(i));
-  return kExitOk;
+  const char end = request.nullSeparated ? '\0' : '\n';
+  for (int i = 0; i < n; ++i) {
+    std::fputs(preparer.GetModulePath(i), out);
+    std::fputc(end, out);
+  }
+  // What could not be read is said, never passed over in silence.
+  int status = kExitOk;
+  for (const CTxtArray::UnreadablePath& unread : preparer.Unreadable()) {
+    const bool isBase = unread.path == base;
+    std::fprintf(err, "quillet: cannot read %s%s (%s)\n", isBase ? "the base folder " : "",
+                 unread.path.c_str(), unread.reason.c_str());
+    if (isBase) status = kExitFailed;
+  }
+  return status;
 }
 
 // --replace and --new: the Prepare command, its question answered.
@@ -101,7 +128,8 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   if (mode == PrepareMode::kDryRun) return WriteBytes(prepared, out) ? kExitOk : kExitFailed;
 
   CTxt module;
-  if (module.LoadFromFile(preparer.modulePath) < 0) {
+  if (module.LoadFromFile(job.readFrom.empty() ? job.modulePath.c_str() : job.readFrom.c_str()) <
+      0) {
     PrintBoxText(module, err);
     return kExitFailed;
   }
@@ -123,9 +151,17 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
   const bool writes = request.mode == PrepareMode::kReplace || request.mode == PrepareMode::kNew;
   int status = kExitOk;
   for (const std::string& module : request.modules) {
+    StandardInputCopy input;
+    if (!TakeStandardInput(module, input, err)) {
+      status = kExitFailed;
+      continue;
+    }
     prep::ModulePreparer preparer;
     prep::PrepareJob job;
-    job.modulePath = ModuleToPrepare(module, folder, kWindowsPaths);
+    const bool fromInput = module == kStandardInputName;
+    job.modulePath =
+        ModuleToPrepare(fromInput ? request.assumeFilename : module, folder, kWindowsPaths);
+    job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
                               : PrepareWithoutWriting(preparer, job, request.mode, out, err);
@@ -194,7 +230,16 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  const int status = RunRequest(ParseCommandLine(args), out, err);
+  int status = kExitFailed;
+  try {
+    status = RunRequest(ParseCommandLine(args), out, err);
+  } catch (const std::bad_alloc&) {
+    // No input may abort the program: a module too large for this machine's
+    // memory is a failure like any other. Nothing was written half-way:
+    // every write goes through a complete new file.
+    std::fflush(out);
+    std::fputs(kOutOfMemoryMessage, err);
+  }
   // A settings file that could not be written (a default the log added, say).
   PrintNotice(TakeSettingsWriteFailure(), err);
   return status;

@@ -13,8 +13,13 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  ///< a module failed, or (--check) needs preparing
 constexpr int kExitUsage = 2;   ///< the command line is wrong
 
+/// The message when memory runs out during a command (exit kExitFailed).
+inline constexpr char kOutOfMemoryMessage[] =
+    "quillet: out of memory: the module is too large for this machine's memory\n";
+
 /// Runs the command that args (the arguments after the program name) ask
-/// for, writing its results to out and its messages to err. The command
+/// for, writing its results to out and its messages to err. Running out of
+/// memory ends the command with kOutOfMemoryMessage, never the program. The command
 /// line never writes a setting and never reads the window's current module
 /// (LastFile): each module named is the current module in turn; `list`
 /// without --base reads the base folder setting. Result: the exit code.

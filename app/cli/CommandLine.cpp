@@ -1,5 +1,7 @@
 #include "app/cli/CommandLine.h"
 
+#include <algorithm>
+
 namespace quillet::cli {
 
 namespace {
@@ -25,6 +27,33 @@ CliRequest UsageError(const std::string& error) {
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
+constexpr char kAssumeFilename[] = "--assume-filename";
+constexpr char kAssumeFilenameIs[] = "--assume-filename=";
+
+// --assume-filename PATH or --assume-filename=PATH at args[i] (i moves past
+// its value). false when args[i] is not that option.
+bool TakeAssumeFilename(const std::vector<std::string>& args, std::size_t& i, CliRequest& request) {
+  if (args[i] == kAssumeFilename) {
+    request.assumeFilename = i + 1 < args.size() ? args[++i] : "";
+    return true;
+  }
+  if (args[i].rfind(kAssumeFilenameIs, 0) != 0) return false;
+  request.assumeFilename = args[i].substr(sizeof kAssumeFilenameIs - 1);
+  return true;
+}
+
+// What every command that takes modules checks of them: no empty name, and
+// standard input ("-") at most once.
+CliRequest CheckModules(const std::string& command, CliRequest request) {
+  int fromInput = 0;
+  for (const std::string& module : request.modules) {
+    if (module.empty()) return UsageError(command + ": a MODULE name is empty");
+    if (module == "-") ++fromInput;
+  }
+  if (fromInput > 1) return UsageError(command + ": standard input (-) can be read only once");
+  return request;
+}
+
 CliRequest ParseScan(const std::vector<std::string>& args) {
   CliRequest request;
   request.command = CliCommand::kScan;
@@ -32,6 +61,8 @@ CliRequest ParseScan(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!optionsEnded && args[i] == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && TakeAssumeFilename(args, i, request)) {
+      continue;
     } else if (!optionsEnded && IsOption(args[i])) {
       return UsageError("scan: unknown option '" + args[i] + "'");
     } else {
@@ -39,10 +70,10 @@ CliRequest ParseScan(const std::vector<std::string>& args) {
     }
   }
   if (request.modules.size() != 1) return UsageError("scan takes exactly one MODULE");
-  return request;
+  return CheckModules("scan", request);
 }
 
-// list [--base DIR] (also --base=DIR; a later --base wins).
+// list [--base DIR] [-0|--null] (also --base=DIR; a later --base wins).
 CliRequest ParseList(const std::vector<std::string>& args) {
   constexpr char kBase[] = "--base";
   constexpr char kBaseIs[] = "--base=";
@@ -57,6 +88,8 @@ CliRequest ParseList(const std::vector<std::string>& args) {
     } else if (arg.rfind(kBaseIs, 0) == 0) {
       named = true;
       request.base = arg.substr(sizeof kBaseIs - 1);
+    } else if (arg == "-0" || arg == "--null") {
+      request.nullSeparated = true;
     } else if (IsOption(arg)) {
       return UsageError("list: unknown option '" + arg + "'");
     } else {
@@ -79,6 +112,8 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
     }
     if (arg == "--") {
       optionsEnded = true;
+    } else if (TakeAssumeFilename(args, i, request)) {
+      continue;
     } else if (arg == "--show") {
       request.show = true;
     } else {
@@ -94,7 +129,18 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
   if (request.mode == PrepareMode::kNone)
     return UsageError(std::string("prepare needs one of ") + kModeList);
   if (request.modules.empty()) return UsageError("prepare needs at least one MODULE");
-  return request;
+  const bool fromInput =
+      std::find(request.modules.begin(), request.modules.end(), "-") != request.modules.end();
+  const bool writes = request.mode == PrepareMode::kReplace || request.mode == PrepareMode::kNew;
+  if (fromInput && writes)
+    return UsageError(
+        "prepare: a module read from standard input (-) cannot be written; use "
+        "--dry-run, --diff or --check");
+  if (fromInput && request.assumeFilename.empty())
+    return UsageError(
+        "prepare: a module read from standard input (-) needs "
+        "--assume-filename PATH, the path its section names");
+  return CheckModules("prepare", request);
 }
 
 }  // namespace
@@ -124,9 +170,14 @@ const char* UsageText() {
          "\n"
          "Commands:\n"
          "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
-         "  list [--base DIR]    list the modules below the base folder, one full path a\n"
+         "                       (MODULE - reads the module from standard input)\n"
+         "  list [--base DIR] [-0]\n"
+         "                       list the modules below the base folder, one full path a\n"
          "                       line: the .afl files that mention \"Optimize\", at any\n"
-         "                       depth; DIR defaults to the window's base folder\n"
+         "                       depth; DIR defaults to the window's base folder; with -0\n"
+         "                       (--null) each path ends with a NUL byte instead (as find\n"
+         "                       -print0 does); what cannot be read is named on standard\n"
+         "                       error\n"
          "  prepare MODE [--show] MODULE...\n"
          "                       prepare each module, in one of these modes:\n"
          "    --replace          replace the module with its prepared text\n"
@@ -136,13 +187,16 @@ const char* UsageText() {
          "    --check            change no file; list the modules whose section is missing\n"
          "                       or stale\n"
          "    --show             show each written module in the editor\n"
+         "    --assume-filename PATH\n"
+         "                       the path the section names for a MODULE read from\n"
+         "                       standard input, given as - (--dry-run, --diff, --check)\n"
          "  --help               show this help\n"
          "  --version            show the version\n"
          "\n"
          "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
          "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
          "1 a module failed (with --check also: a module needs preparing), or the base\n"
-         "folder of list does not exist; 2 the command line is wrong.\n";
+         "folder of list does not exist or cannot be read; 2 the command line is wrong.\n";
 }
 
 }  // namespace quillet::cli

@@ -25,7 +25,11 @@ struct CliRequest {
   bool show = false;                 ///< --show
   std::vector<std::string> modules;  ///< as given
   std::string base;                  ///< list: the folder of --base as given; "" for the default
-  std::string error;                 ///< kUsageError: what is wrong, one line
+  bool nullSeparated = false;        ///< list -0 / --null: paths end with NUL instead of LF
+  /// --assume-filename: the path the section names for a module read from
+  /// standard input ("-"); "" when not given.
+  std::string assumeFilename;
+  std::string error;  ///< kUsageError: what is wrong, one line
 };
 
 /// Reads the arguments after the program name. No arguments at all is a

@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 namespace quillet::plat {
@@ -38,6 +39,7 @@ struct DirSearch::State {
   bool matchAll = false;
   const char* name = "";  // inside the stream's current entry
   EntryType type = EntryType::kUnknown;
+  int openError = 0;
 };
 
 DirSearch::DirSearch() : state_(new State) {}
@@ -48,6 +50,7 @@ DirSearch::~DirSearch() { Close(); }
 // current folder, "/x*" the root. A backslash is part of a name here.
 bool DirSearch::Open(const char* search) {
   Close();
+  state_->openError = 0;
   if (search == nullptr) return false;
   const std::string whole(search);
   const std::size_t slash = whole.rfind('/');
@@ -60,7 +63,10 @@ bool DirSearch::Open(const char* search) {
   state_->matchAll = state_->pattern == "*";
   if (state_->pattern.empty()) return false;
   state_->dir = opendir(folder.c_str());
-  if (state_->dir == nullptr) return false;
+  if (state_->dir == nullptr) {
+    state_->openError = errno != 0 ? errno : EIO;
+    return false;
+  }
   if (Next()) return true;
   Close();
   return false;
@@ -92,6 +98,8 @@ void DirSearch::Close() {
 const char* DirSearch::Name() const { return state_->name; }
 
 EntryType DirSearch::Type() const { return state_->type; }
+
+int DirSearch::OpenError() const { return state_->openError; }
 
 const void* DirSearch::Handle() const { return state_->dir; }
 

@@ -24,8 +24,9 @@ bool ReadFileVersion(const char* path, FileVersion& version) {
 
 bool SystemFileName(const char* path, std::string& name) {
   struct stat st;
-  name = path != nullptr ? path : "";
-  return path != nullptr && lstat(path, &st) == 0;
+  const bool found = path != nullptr && lstat(path, &st) == 0;
+  name = found ? path : "";
+  return found;
 }
 
 }  // namespace quillet::plat

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/SysError.h"
 
 namespace quillet::plat {
@@ -102,7 +103,7 @@ bool CheckTarget(const std::string& final, bool followLinks, Existing& existing)
     return false;
   }
   if (!S_ISREG(existing.st.st_mode)) {
-    errno = EINVAL;
+    errno = kNotRegularFileError;
     return false;
   }
   // The owner's write bit decides, as the read-only attribute does on

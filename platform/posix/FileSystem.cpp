@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace quillet::plat {
 
@@ -22,7 +24,71 @@ std::int64_t CreationTime(const char* path, const struct stat& st) {
   return st.st_mtime;
 }
 
+// The open flags of a stream mode; false for a mode that is not one of ours.
+bool FlagsOfMode(const char* mode, int& flags) {
+  const std::string m = mode != nullptr ? mode : "";
+  if (m == "rb" || m == "r")
+    flags = O_RDONLY;
+  else if (m == "wb" || m == "w")
+    flags = O_WRONLY | O_CREAT;
+  else if (m == "ab" || m == "a")
+    flags = O_WRONLY | O_CREAT | O_APPEND;
+  else
+    return false;
+  return true;
+}
+
+// Why a file opened with these flags is not used: 0 when it is. Reading
+// takes regular files only; writing also takes devices, never a pipe or a
+// socket (a reader of ours would wait on them).
+int Refusal(const struct stat& st, int flags) {
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (S_ISREG(st.st_mode)) return 0;
+  const bool reading = (flags & (O_WRONLY | O_RDWR)) == 0;
+  if (reading || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return kNotRegularFileError;
+  return 0;
+}
+
 }  // namespace
+
+std::FILE* OpenFileStream(const char* path, const char* mode) {
+  int flags = 0;
+  if (path == nullptr || !FlagsOfMode(mode, flags)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  // Never waiting: a pipe without its other end would block the open.
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    struct stat st;
+    if (errno == ENXIO && stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+      errno = kNotRegularFileError;
+    return nullptr;
+  }
+  struct stat st;
+  int error = fstat(fd, &st) != 0 ? errno : Refusal(st, flags);
+  // Emptied only now that it is known to be a plain file.
+  const bool empty = S_ISREG(st.st_mode) && (flags & O_CREAT) && !(flags & O_APPEND);
+  if (error == 0 && empty && ftruncate(fd, 0) != 0) error = errno;
+  if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  std::FILE* stream = error == 0 ? fdopen(fd, mode) : nullptr;
+  if (stream == nullptr) {
+    if (error == 0) error = errno;
+    close(fd);
+    errno = error;
+  }
+  return stream;
+}
+
+std::string CreateTemporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillet-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return "";
+  close(fd);
+  return name;
+}
 
 bool StatPath(const char* path, FileInfo& info) {
   struct stat st;
@@ -61,14 +127,6 @@ int RemoveFile(const char* path) {
   if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
     return errno = EACCES;
   return unlink(path) == 0 ? 0 : errno;
-}
-
-std::FILE* OpenFileStream(const char* path, const char* mode) {
-  if (path == nullptr || mode == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  return std::fopen(path, mode);
 }
 
 int CloseFileStream(std::FILE* stream) {

@@ -1,9 +1,12 @@
 #include "platform/ReadOnlyFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/FileSystem.h"
 
 namespace quillet::plat {
 
@@ -23,9 +26,17 @@ bool ReadOnlyFile::Open(const char* path) {
   }
   int fd;
   do {
-    fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Never waiting on a pipe without a writer; only regular files are read.
+    fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+    close(fd);
+    errno = kNotRegularFileError;
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
   return true;
 }

@@ -9,6 +9,8 @@ namespace quillet::plat {
 
 bool SetStdoutBinary() { return true; }
 
+bool SetStdinBinary() { return true; }
+
 void EnsureStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

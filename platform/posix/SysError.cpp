@@ -1,5 +1,7 @@
 #include "platform/SysError.h"
 
+#include "platform/FileSystem.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +35,7 @@ std::string SystemErrorText(int code) {
   // The C library names codes it does not know "Unknown error N": for those,
   // as for code 0, the system has no message.
   if (code == 0) return std::string();
+  if (code == kNotRegularFileError) return kNotRegularFileText;
   std::string text = ErrnoText(code);
   return text.rfind("Unknown error", 0) == 0 ? std::string() : text;
 }
@@ -43,7 +46,7 @@ std::string SystemErrorReason(int code) { return SystemErrorText(code); }
 int LastRuntimeError() { return errno; }
 
 std::string RuntimeErrorText(int errnoValue) {
-  return errnoValue == kNotAFileError ? kNotAFileText : ErrnoText(errnoValue);
+  return errnoValue == kNotRegularFileError ? kNotRegularFileText : ErrnoText(errnoValue);
 }
 
 }  // namespace quillet::plat

@@ -15,6 +15,7 @@ struct DirSearch::State {
   std::string name;  // the current entry's name in UTF-8
   bool hasEntry = false;
   std::string folder;  // the search path up to and including its last separator
+  DWORD openError = 0;
 };
 
 namespace {
@@ -39,10 +40,20 @@ DirSearch::~DirSearch() { Close(); }
 
 bool DirSearch::Open(const char* search) {
   Close();
+  state_->openError = 0;
   std::wstring wide;
-  if (search == nullptr || !SystemPath(search, wide)) return false;
+  if (search == nullptr) return false;
+  if (!SystemPath(search, wide)) {
+    state_->openError = GetLastError();
+    return false;
+  }
   state_->find = FindFirstFileW(wide.c_str(), &state_->data);
-  if (state_->find == INVALID_HANDLE_VALUE) return false;
+  if (state_->find == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // Nothing matching is no error; anything else kept the folder unread.
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_NO_MORE_FILES) state_->openError = code;
+    return false;
+  }
   const std::string whole(search);
   const std::size_t separator = whole.find_last_of("/\\");
   state_->folder = separator == std::string::npos ? "." : whole.substr(0, separator + 1);
@@ -63,6 +74,8 @@ void DirSearch::Close() {
   state_->find = INVALID_HANDLE_VALUE;
   state_->hasEntry = false;
 }
+
+int DirSearch::OpenError() const { return static_cast<int>(state_->openError); }
 
 const char* DirSearch::Name() const { return state_->hasEntry ? state_->name.c_str() : ""; }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "platform/SysError.h"
@@ -100,6 +101,21 @@ int RemoveFile(const char* path) {
   return DeleteFileW(wide.c_str()) ? 0 : static_cast<int>(GetLastError());
 }
 
+std::string CreateTemporaryFile() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+  if (n == 0 || n > MAX_PATH) return "";
+  if (GetTempFileNameW(folder, L"qlt", 0, name) == 0) return "";
+  std::string path;
+  if (!ProgramPath(name, path)) {
+    DeleteFileW(name);
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return "";
+  }
+  return path;
+}
+
 std::FILE* OpenFileStream(const char* path, const char* mode) {
   std::wstring wide;
   const std::wstring wideMode = mode != nullptr ? WideMode(mode) : L"";
@@ -111,15 +127,24 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     errno = EILSEQ;
     return nullptr;
   }
+  // A device by its name alone (COM1, AUX) may block the open itself: it is
+  // refused before anything is opened.
   if (IsDeviceName(wide)) {
-    errno = kNotAFileError;
+    errno = kNotRegularFileError;
+    return nullptr;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = EISDIR;
     return nullptr;
   }
   std::FILE* stream = _wfopen(wide.c_str(), wideMode.c_str());
   if (stream == nullptr) return nullptr;
-  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) != FILE_TYPE_DISK) {
+  // Only a disk file is one: a pipe or a console, by whatever name, is not.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
     std::fclose(stream);
-    errno = kNotAFileError;
+    errno = kNotRegularFileError;
     return nullptr;
   }
   return stream;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
@@ -26,6 +27,11 @@ bool ReadOnlyFile::Open(const char* path) {
     return false;
   }
   if (!SystemPath(path, wide)) return false;
+  // A device by its name alone (COM1, AUX) may block the open itself.
+  if (IsDeviceName(wide)) {
+    SetLastError(kNotRegularFileError);
+    return false;
+  }
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -33,7 +39,7 @@ bool ReadOnlyFile::Open(const char* path) {
   // A device (COM1, AUX...) or a pipe could keep a read waiting for ever.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    SetLastError(ERROR_BAD_FILE_TYPE);
+    SetLastError(kNotRegularFileError);
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);

@@ -12,6 +12,8 @@ bool SetStdoutBinary() {
   return _setmode(_fileno(stdout), _O_BINARY) != -1;
 }
 
+bool SetStdinBinary() { return _setmode(_fileno(stdin), _O_BINARY) != -1; }
+
 void EnsureStandardStreams() {}
 
 }  // namespace quillet::plat

@@ -1,11 +1,12 @@
 #include "platform/SysError.h"
 
+#include "platform/FileSystem.h"
+#include "platform/win32/WideNames.h"
+
 #include <windows.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -14,6 +15,7 @@ int LastSystemError() { return static_cast<int>(GetLastError()); }
 void SetLastSystemError(int code) { SetLastError(static_cast<DWORD>(code)); }
 
 std::string SystemErrorText(int code) {
+  if (code == kNotRegularFileError) return kNotRegularFileText;
   // The system's own messages may hold inserts (%1) that we have no
   // arguments for: they are left as they stand. Its wide text is given in
   // UTF-8, as every text inside the program.
@@ -37,7 +39,7 @@ std::string SystemErrorReason(int code) {
 int LastRuntimeError() { return errno; }
 
 std::string RuntimeErrorText(int errnoValue) {
-  if (errnoValue == kNotAFileError) return kNotAFileText;
+  if (errnoValue == kNotRegularFileError) return kNotRegularFileText;
   // The runtime keeps strerror's text per thread; it is copied at once.
   const char* text = std::strerror(errnoValue);
   std::string copy = text != nullptr ? text : "";

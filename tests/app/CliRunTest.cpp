@@ -2,9 +2,19 @@
 // the modules of the example tree copied next to it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -456,8 +466,7 @@ TEST_F(CliRunTest, DevicesAreRefusedNotRead) {
     SCOPED_TRACE(args[1] + " " + args.back());
     const auto result = Run(args);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(Lines(result.err).find(" (Not a file: a device or a pipe)\n"), std::string::npos)
-        << result.err;
+    EXPECT_NE(Lines(result.err).find(" (Not a regular file)\n"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
   EXPECT_TRUE(Snapshot(dir.File("w")).empty());
@@ -693,6 +702,219 @@ TEST_F(CliRunTest, UnreadableModuleFails) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(Lines(result.err).rfind("Cannot open " + path + " (", 0), 0u) << result.err;
   EXPECT_FALSE(fs::exists(dir.File("w/DEVadu.txt")));
+}
+
+#ifndef _WIN32
+// Modules, settings and logs are regular files: a pipe or a device in their
+// place is refused at once, never waited on or read for ever.
+TEST_F(CliRunTest, PipesAndDevicesAreRefusedNotWaitedOn) {
+  const std::string fifo = dir.File("f/Pipe.afl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.File("f/Zero.afl"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"scan", fifo},
+                                               {"prepare", "--check", fifo},
+                                               {"prepare", "--dry-run", fifo},
+                                               {"prepare", "--replace", dir.File("f/Zero.afl")}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("(Not a regular file)"), std::string::npos) << result.err;
+  }
+  // The listing leaves them out and lists the rest.
+  const auto listed = Run({"list", "--base", dir.File("f")});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.out.find("Pipe.afl"), std::string::npos);
+  EXPECT_EQ(listed.out.find("Zero.afl"), std::string::npos);
+  EXPECT_NE(listed.out.find("RSICross.afl"), std::string::npos);
+
+  // A pipe as the settings file and as the day's log: the run does its job.
+  fs::remove(dir.File("h/quillet.ini"));
+  ASSERT_EQ(mkfifo(dir.File("h/quillet.ini").c_str(), 0600), 0);
+  char day[16];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(day, sizeof day, "%Y%m%d", std::localtime(&now));
+  fs::remove_all(dir.File("h/logs"));
+  fs::create_directories(dir.File("h/logs/") + day);
+  ASSERT_EQ(mkfifo((dir.File("h/logs/") + day + "/quillet.log").c_str(), 0600), 0);
+  const auto prepared = Run({"prepare", "--new", Module("RSICross.afl")});
+  EXPECT_EQ(prepared.exitCode, 0) << prepared.err;
+  EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
+}
+#endif  // named pipes and /dev/zero are POSIX matters
+
+// What list cannot read is named on standard error; a base folder that
+// cannot be read is a failure, not an empty list.
+TEST_F(CliRunTest, ListNamesWhatItCannotRead) {
+  if (!kPosix) GTEST_SKIP() << "permissions and long paths are tried on POSIX here";
+  const std::string base = dir.File("f");
+  fs::create_directory(dir.File("f/Locked"));
+  dir.Write("f/Locked/Hidden.afl", "x = Optimize(\"x\",1,1,2,1);\r\n");
+  const std::string unreadable = dir.Write("f/Unreadable.afl", "y = Optimize(\"y\",1,1,2,1);\r\n");
+  fs::permissions(dir.File("f/Locked"), fs::perms::none);
+  fs::permissions(unreadable, fs::perms::none);
+  const bool locked = std::fopen(unreadable.c_str(), "rb") == nullptr;
+  if (locked) {
+    const auto result = Run({"list", "--base", base});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find(base + "/RSICross.afl\n"), std::string::npos);
+    EXPECT_NE(result.err.find("quillet: cannot read " + dir.File("f/Locked") + " ("),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("quillet: cannot read " + unreadable + " ("), std::string::npos);
+
+    fs::permissions(base, fs::perms::none);
+    const auto none = Run({"list", "--base", base});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.rfind("quillet: cannot read the base folder " + base + " (", 0), 0u)
+        << none.err;
+    fs::permissions(base, fs::perms::owner_all);
+  }
+  fs::permissions(dir.File("f/Locked"), fs::perms::owner_all);
+  fs::permissions(unreadable, fs::perms::owner_read | fs::perms::owner_write);
+
+  // A folder deeper than the system's longest path: named, not passed over.
+  const fs::path before = fs::current_path();
+  fs::current_path(base);
+  std::string deep = base;
+  while (deep.size() < 4200) {
+    const std::string part(200, 'd');
+    fs::create_directory(part);
+    fs::current_path(part);
+    deep += "/" + part;
+  }
+  { std::ofstream("Deep.afl") << "z = Optimize(\"z\",1,1,2,1);\r\n"; }
+  fs::current_path(before);
+  const auto result = Run({"list", "--base", base});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.err.find("quillet: cannot read "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("(File name too long)"), std::string::npos) << result.err;
+}
+
+// -0 ends each path with NUL, so any name (a line break in it too) comes
+// through whole.
+TEST_F(CliRunTest, ListWithNullSeparatedPaths) {
+  const std::string module = "y = Optimize(\"y\",1,1,2,1);\r\n";
+  std::vector<std::string> names = {"Custom/ProfitPerBar.afl", "RSICross.afl",
+                                    "Systems/MovingAverageCross.afl",
+                                    "Systems/Trend/DonchianBreakout.afl"};
+  if (kPosix) {
+    dir.Write("f/two\nlines.afl", module);
+    names.push_back("two\nlines.afl");
+  }
+  // names stand in the catalogue's order: full paths compared without regard to case.
+  const auto result = Run({"list", "-0", "--base", dir.File("f")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::string expected;
+  for (const std::string& name : names) expected += dir.File("f/" + name) + '\0';
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(Run({"list", "--null", "--base", dir.File("f")}).out, expected);
+}
+
+// A module read from standard input ("-"), with --assume-filename for the
+// path its section names, gives what the same module as a file gives.
+TEST_F(CliRunTest, ModuleFromStandardInput) {
+  const std::string path = Module("RSICross.afl");
+  const std::string prepared = Prepared(path);
+  auto runWithInput = [&](const std::vector<std::string>& args, const std::string& input) {
+    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                     dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "", input);
+  };
+  const auto scanned = runWithInput({"scan", "-"}, path);
+  EXPECT_EQ(scanned.exitCode, 0) << scanned.err;
+  EXPECT_EQ(scanned.out, Run({"scan", path}).out);
+
+  const auto dry = runWithInput({"prepare", "--dry-run", "--assume-filename", path, "-"}, path);
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(dry.out, prepared);
+  const auto diff = runWithInput({"prepare", "--diff", "--assume-filename=" + path, "-"}, path);
+  EXPECT_EQ(diff.out, Run({"prepare", "--diff", path}).out);
+  const auto stale = runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, path);
+  EXPECT_EQ(stale.exitCode, 1);
+  EXPECT_EQ(Lines(stale.out), path + "\n");
+  const std::string preparedFile = dir.Write("w/prepared.txt", prepared);
+  const auto current =
+      runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, preparedFile);
+  EXPECT_EQ(current.exitCode, 0) << current.out << current.err;
+  // Nothing is left behind in the temporary folder's copy: the run's own folder is clean.
+  EXPECT_EQ(Snapshot(dir.File("w")).size(), 1u);
+}
+
+TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {{"scan", ""}, 2, "quillet: scan: a MODULE name is empty (try 'quillet --help')\n"},
+      {{"prepare", "--dry-run", ""},
+       2,
+       "quillet: prepare: a MODULE name is empty (try 'quillet --help')\n"},
+      {{"prepare", "--replace", "--assume-filename", "x.afl", "-"},
+       2,
+       "quillet: prepare: a module read from standard input (-) cannot be written; use "
+       "--dry-run, --diff or --check (try 'quillet --help')\n"},
+      {{"prepare", "--dry-run", "-"},
+       2,
+       "quillet: prepare: a module read from standard input (-) needs --assume-filename PATH, "
+       "the path its section names (try 'quillet --help')\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(Lines(result.err), c.err);
+  }
+  // A module whose lines end with CR alone is said to be one, not scanned
+  // as a single line.
+  const std::string mac =
+      dir.Write("f/Mac.afl", "// old\rLen = Optimize(\"Len\",1,1,9,1);\rBuy = 1;\r");
+  const auto scanned = Run({"scan", mac});
+  EXPECT_EQ(scanned.exitCode, 1);
+  EXPECT_EQ(scanned.out, "");
+  EXPECT_EQ(Lines(scanned.err), "Cannot read " + mac +
+                                    ": its lines end with CR alone (an old Mac text file); save "
+                                    "it with CR LF or LF line ends\n");
+  const auto prepared = Run({"prepare", "--dry-run", mac});
+  EXPECT_EQ(prepared.exitCode, 1);
+  EXPECT_EQ(Lines(prepared.err).rfind("Cannot read " + mac + ": its lines end with CR alone", 0),
+            0u)
+      << prepared.err;
+}
+
+// Memory that runs out is a clear failure, never an abort: the program runs
+// here with its address space limited (RLIMIT_AS) on a module of ten
+// million empty lines.
+TEST_F(CliRunTest, RunningOutOfMemoryIsAFailureNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (!kPosix) GTEST_SKIP() << "the address-space limit is a POSIX matter";
+  const std::string path =
+      dir.Write("f/Empty.afl", "x = Optimize(\"x\",1,1,2,1);\n" + std::string(10000000, '\n'));
+#ifndef _WIN32
+  const std::string err = dir.File("o/oom.err");
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    const int devnull = open("/dev/null", O_WRONLY);
+    const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(devnull, 1);
+    dup2(errFile, 2);
+    setenv("QUILLET_HOME", dir.File("h").c_str(), 1);
+    const std::string program = quillet::test::QuilletProgram();
+    execl(program.c_str(), program.c_str(), "prepare", "--dry-run", path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(err),
+            "quillet: out of memory: the module is too large for this machine's memory\n");
+#endif
 }
 
 TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {

@@ -49,12 +49,15 @@ std::string Quoted(const std::string& arg) {
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
   return wide;
 }
+
+// The exit code of a program ended for hanging: 128 + SIGALRM, as on POSIX.
+constexpr UINT kHungExitCode = 128 + 14;
 
 HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -67,7 +70,7 @@ HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition)
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& outTo) {
+                         const std::string& outTo, const std::string& inPath) {
   ProgramResult result;
   const bool closed = outTo == kClosedOutput;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
@@ -78,7 +81,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   for (const auto& [name, value] : env)
     SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
 
-  HANDLE in = OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE in = OpenInheritable(inPath.empty() ? "NUL" : inPath, GENERIC_READ, OPEN_EXISTING);
   HANDLE out = closed ? nullptr : OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
@@ -88,22 +91,19 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                     Wide(workDir).c_str(), &startup, &process);
+  const BOOL started = CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE,
+                                      0, nullptr, Wide(workDir).c_str(), &startup, &process);
   CloseHandle(in);
   if (out != nullptr) CloseHandle(out);
   CloseHandle(err);
   if (started) {
     DWORD code = 0;
-    if (WaitForSingleObject(process.hProcess, kRunTimeLimitSeconds * 1000) == WAIT_OBJECT_0) {
-      GetExitCodeProcess(process.hProcess, &code);
-      result.exitCode = static_cast<int>(code);
-    } else {
-      TerminateProcess(process.hProcess, 1);
-      WaitForSingleObject(process.hProcess, INFINITE);
-      result.exitCode = kTimedOut;
-    }
+    // A hang ends as a POSIX program ended by SIGALRM would.
+    if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
+      TerminateProcess(process.hProcess, kHungExitCode);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &code);
+    result.exitCode = static_cast<int>(code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -117,7 +117,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& outTo) {
+                         const std::string& outTo, const std::string& inPath) {
   ProgramResult result;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
   const std::string errPath = captureDir + "/stderr";
@@ -130,13 +130,14 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   const pid_t pid = fork();
   if (pid == 0) {
     const bool closed = outTo == kClosedOutput;
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(inPath.empty() ? "/dev/null" : inPath.c_str(), O_RDONLY);
     const int out = closed ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || (!closed && out < 0) || err < 0 || dup2(in, 0) < 0 ||
         (!closed && dup2(out, 1) < 0) || dup2(err, 2) < 0 || chdir(workDir.c_str()) != 0)
       _exit(127);
     if (closed) close(1);
+    alarm(kProgramTimeLimit);  // kept across exec: a hang ends the program
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -2,9 +2,11 @@
 // data-collection section, CR LF after every line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "prep/DataCollectionSection.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
 #include "tests/prep/PrepTestSupport.h"
@@ -207,6 +209,83 @@ TEST_F(PreparedTextTest, FailuresLeaveThePreparedTextAlone) {
   EXPECT_STREQ(failure,
                "Not Strategy Inputs found\r\n(i.e. Variable = Optimize(\"Name\",Default,...)");
   EXPECT_EQ(Prepared(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The section's strings are valid AFL whatever the module's name: quotes,
+// backslashes and line breaks are escaped, so a name can never end the
+// string and add code of its own.
+TEST_F(PreparedTextTest, ModuleNamesAreWrittenAsValidAflStrings) {
+  struct Case {
+    std::string file;  // the module's file name
+    std::string name;  // expected inside the quotes of BT_strModuleName
+    std::string path;  // expected inside the quotes of BT_strModuleFile, after the folder
+  };
+  std::vector<Case> cases = {
+      {"plain.afl", "plain", "plain.afl"},
+      {"dq\"uote.afl", "dq\\\"uote", "dq\\\"uote.afl"},
+      {"a\"; Sell=0; x.afl", "a\\\"; Sell=0; x", "a\\\"; Sell=0; x.afl"},
+  };
+  if (quillet::test::kPosix) {
+    // A backslash also separates folders in the module's display name.
+    cases.push_back({"back\\slash.afl", "slash", "back\\\\slash.afl"});
+    cases.push_back({"new\nline.afl", "new\\nline", "new\\nline.afl"});
+    cases.push_back({"tab\tand\rcr.afl", "tab\\tand\\rcr", "tab\\tand\\rcr.afl"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScanBytes(JoinLines({Input("a"), "x = 1;"}), c.file);
+    ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1) << static_cast<const char*>(message);
+    const std::string text = Prepared();
+    EXPECT_NE(text.find("\r\n    BT_strModuleName = \"" + c.name + "\";\r\n"), std::string::npos);
+    const std::string folder = AflString((dir.Path() + "/").c_str());
+    EXPECT_NE(text.find("\r\n    BT_strModuleFile = \"" + folder + c.path + "\";\r\n"),
+              std::string::npos);
+    // No name adds a line to the section.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 53);
+  }
+}
+
+TEST_F(PreparedTextTest, PathsAnAflStringCannotHoldAreRefused) {
+  if (!quillet::test::kPosix) GTEST_SKIP() << "file names with control characters are POSIX's";
+  const std::string path = ScanBytes(JoinLines({Input("a"), "x = 1;"}), "bell\x07.afl");
+  EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), kBuildPathNotWritable);
+  EXPECT_STREQ(message,
+               "Cannot prepare the module: its path holds a control character, which the "
+               "section cannot write as an AFL string");
+  EXPECT_EQ(Prepared(), "");
+}
+
+// An input whose name is no variable would give broken code (a comment that
+// swallows the rest of the section, an assignment to nothing): refused,
+// naming the line.
+TEST_F(PreparedTextTest, InputsThatAreNoVariablesAreRefusedNamingTheLine) {
+  const struct {
+    std::vector<std::string> module;
+    std::string message;
+  } cases[] = {
+      {{"x = 1;", "/* x = Optimize(\"x\",1,1,2,1); */", "y = 2;"},
+       "Cannot prepare the module: line 2 assigns Optimize to '/*x', which is not a variable "
+       "name"},
+      {{Input("a"), "=Optimize(\"b\",1,1,2,1);"},
+       "Cannot prepare the module: line 2 assigns Optimize to '', which is not a variable name"},
+      {{"1x = Optimize(\"c\",1,1,2,1);", "z = 1;"},
+       "Cannot prepare the module: line 1 assigns Optimize to '1x', which is not a variable "
+       "name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    message = "untouched";
+    ScanBytes(JoinLines(c.module));
+    EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), kBuildInputNotName);
+    EXPECT_STREQ(message, c.message.c_str());
+  }
+  // Names with digits and underscores are variables.
+  ScanBytes(JoinLines({"_len2 = Optimize(\"L\",1,1,2,1);", "x = 1;"}));
+  EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
 }
 
 }  // namespace

@@ -345,7 +345,6 @@ TEST_F(FileLayer, UnbufferedReadAndWriteKeepEveryByte) {
   std::fclose(in);
 }
 
-
 // ---- Names as the system has them --------------------------------------------
 
 using quillet::test::FsPath;
@@ -437,17 +436,17 @@ TEST_F(FileLayer, PathsBeyondTheOldLimitWork) {
 // device or a pipe is no file, and reading it could wait for ever.
 TEST_F(FileLayer, DevicesAreNoFiles) {
   if (!kWindows) GTEST_SKIP() << "device names in every folder are a Windows matter";
-  for (const std::string& device : {std::string("NUL"), std::string("COM1"), dir.File("aux.afl"),
-                                    dir.File("nul.txt")}) {
+  for (const std::string& device :
+       {std::string("NUL"), std::string("COM1"), dir.File("aux.afl"), dir.File("nul.txt")}) {
     SCOPED_TRACE(device);
     errno = 0;
     EXPECT_EQ(plat::OpenFileStream(device.c_str(), "rb"), nullptr);
-    EXPECT_EQ(errno, plat::kNotAFileError);
+    EXPECT_EQ(errno, plat::kNotRegularFileError);
     plat::ReadOnlyFile file;
     EXPECT_FALSE(file.Open(device.c_str()));
     CTxt text;
     EXPECT_EQ(text.LoadFromFile(device.c_str()), -1);
-    EXPECT_EQ(Text(text), "Cannot open '" + device + "' (Not a file: a device or a pipe)");
+    EXPECT_EQ(Text(text), "Cannot open '" + device + "' (Not a regular file)");
     plat::FileReplaceError error;
     EXPECT_FALSE(plat::ReplaceFileContent(device.c_str(), "x", 1, error));
     EXPECT_EQ(error.step, plat::FileReplaceStep::kCheck);
@@ -491,9 +490,9 @@ TEST_F(FileLayer, SystemFileNameIsTheRealName) {
     EXPECT_EQ(name, path);
     return;
   }
-  std::vector<std::string> spellings = {dir.File("MODULE.AFL"), dir.File("module.afl."),
-                                        dir.File("./x/../Module.afl "), "\\\\?\\" + Backslashed(path),
-                                        "\\\\.\\" + Backslashed(path)};
+  std::vector<std::string> spellings = {
+      dir.File("MODULE.AFL"), dir.File("module.afl."), dir.File("./x/../Module.afl "),
+      "\\\\?\\" + Backslashed(path), "\\\\.\\" + Backslashed(path)};
 #ifdef _WIN32
   wchar_t shortName[1024];
   const DWORD n = GetShortPathNameW(FsPath(path).wstring().c_str(), shortName, 1024);
