@@ -35,14 +35,19 @@ class TestDir {
 std::string ReadBytes(const std::string& path);
 
 /// The file-system path of a UTF-8 path (on Windows not through the ANSI
-/// code page).
+/// code page, and in the \\?\ form when it is long).
 std::filesystem::path FsPath(const std::string& path);
 
 /// Every entry below folder (its path in UTF-8), depth first, folders
-/// before their entries. An entry the iterator cannot look into (under Wine
-/// a host's link that leads nowhere) is listed and not entered, where a bare
-/// loop over recursive_directory_iterator would never move on.
+/// before their entries; links are listed, not followed. An entry that
+/// cannot be looked into (under Wine a host's link that leads nowhere) is
+/// listed and not entered.
 std::vector<std::filesystem::path> EntriesBelow(const std::string& folder);
+
+/// Under Wine: removes folder and everything in it with the host's rm, for
+/// what Wine cannot see (a host's link that leads nowhere). Elsewhere
+/// nothing.
+void RemoveByHost(const std::string& folder);
 
 /// Makes a symbolic link at `link` that leads to `target`, a name relative
 /// to the link's folder. Windows: CreateSymbolicLinkW (which needs a
