@@ -226,10 +226,10 @@ TEST_F(PreparedTextTest, ModuleNamesAreWrittenAsValidAflStrings) {
   };
   std::vector<Case> cases = {
       {"plain.afl", "plain", "plain.afl"},
-      {"dq\"uote.afl", "dq\\\"uote", "dq\\\"uote.afl"},
-      {"a\"; Sell=0; x.afl", "a\\\"; Sell=0; x", "a\\\"; Sell=0; x.afl"},
   };
-  if (quillet::test::kPosix) {
+  if (quillet::test::kPosix) {  // Windows allows none of these in a file name
+    cases.push_back({"dq\"uote.afl", "dq\\\"uote", "dq\\\"uote.afl"});
+    cases.push_back({"a\"; Sell=0; x.afl", "a\\\"; Sell=0; x", "a\\\"; Sell=0; x.afl"});
     // A backslash also separates folders in the module's display name.
     cases.push_back({"back\\slash.afl", "slash", "back\\\\slash.afl"});
     cases.push_back({"new\nline.afl", "new\\nline", "new\\nline.afl"});
