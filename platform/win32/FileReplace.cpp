@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/SysError.h"
 #include "platform/win32/WideNames.h"
 
@@ -53,9 +54,8 @@ bool FinalName(const char* target, std::string& final) {
   final = target;
   std::wstring wide;
   if (!SystemPath(target, wide)) return false;
-  HANDLE file =
-      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
@@ -88,7 +88,7 @@ bool IsDiskFile(const std::wstring& path) {
   if (file == INVALID_HANDLE_VALUE) return true;  // the move will tell
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
   CloseHandle(file);
-  if (!disk) SetLastError(ERROR_BAD_FILE_TYPE);
+  if (!disk) SetLastError(kNotRegularFileError);
   return disk;
 }
 
@@ -100,7 +100,7 @@ bool CheckTarget(const std::string& final, DWORD* attributes) {
   std::wstring wide;
   if (!SystemPath(final.c_str(), wide)) return false;
   if (IsDeviceName(wide)) {
-    SetLastError(ERROR_BAD_FILE_TYPE);
+    SetLastError(kNotRegularFileError);
     return false;
   }
   *attributes = GetFileAttributesW(wide.c_str());
@@ -233,8 +233,8 @@ bool MoveOver(const std::string& temp, const std::string& final) {
   if (Injected(FileReplaceStep::kMove)) return false;
   std::wstring from, to;
   return SystemPath(temp.c_str(), from) && SystemPath(final.c_str(), to) &&
-         MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-             0;
+         MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool Fail(FileReplaceError& error, FileReplaceStep step, const std::string& path) {

@@ -450,6 +450,7 @@ TEST_F(FileLayer, DevicesAreNoFiles) {
     plat::FileReplaceError error;
     EXPECT_FALSE(plat::ReplaceFileContent(device.c_str(), "x", 1, error));
     EXPECT_EQ(error.step, plat::FileReplaceStep::kCheck);
+    EXPECT_EQ(error.code, plat::kNotRegularFileError);
   }
 }
 
