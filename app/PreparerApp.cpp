@@ -6,6 +6,7 @@
 
 #include "app/DisplayCheck.h"
 #include "app/cli/CliCommands.h"
+#include "platform/ProgramArguments.h"
 
 namespace quillet::app {
 
@@ -26,6 +27,21 @@ int PreparerApp::Run(int& argc, char** argv, std::FILE* out, std::FILE* err) {
   argv_ = argv;
   InitInstance();
   return exitCode_;
+}
+
+int PreparerApp::RunProgram(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> args;
+  int bad = -1;
+  if (!quillet::plat::ProgramArguments(argc, argv, args, bad)) {
+    std::fprintf(err, kArgumentNotUnicodeFormat, bad);
+    return quillet::cli::kExitUsage;
+  }
+  // The window's toolkit may keep argc and argv: they live until Run returns.
+  std::vector<char*> values;
+  for (std::string& arg : args) values.push_back(&arg[0]);
+  values.push_back(nullptr);
+  int count = static_cast<int>(args.size());
+  return Run(count, values.data(), out, err);
 }
 
 bool PreparerApp::InitInstance() {

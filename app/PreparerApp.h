@@ -19,6 +19,10 @@ inline constexpr char kProgramTitle[] = "AmiBroker Module Preparation";
 /// Exit code when no window can be opened for want of a display.
 constexpr int kExitNoWindow = 1;
 
+/// An argument that is no Unicode text, with its number.
+inline constexpr char kArgumentNotUnicodeFormat[] =
+    "quillet: argument %d is not a valid Unicode text (it holds an unpaired surrogate)\n";
+
 class PreparerApp {
  public:
   /// Runs the main window modally, with the program's arguments for the
@@ -33,6 +37,12 @@ class PreparerApp {
   /// The program: argv[1..] given, the command line (RunCommandLine) with
   /// out and err; none, InitInstance. Result: the exit code.
   int Run(int& argc, char** argv, std::FILE* out, std::FILE* err);
+
+  /// Run with the arguments the system started the program with, in UTF-8
+  /// on every system (plat::ProgramArguments; main's argc and argv stand
+  /// for them on POSIX). An argument that has no UTF-8 form is a usage
+  /// error (kArgumentNotUnicodeFormat on err).
+  int RunProgram(int argc, char** argv, std::FILE* out, std::FILE* err);
 
   /// Runs the main window modally; when it has closed, the program ends.
   /// Result: false (no message loop of the program's own follows).

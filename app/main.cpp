@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
 #else
   quillet::app::PreparerApp app(nullptr);
 #endif
-  return app.Run(argc, argv, stdout, stderr);
+  return app.RunProgram(argc, argv, stdout, stderr);
 }

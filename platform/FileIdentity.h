@@ -4,6 +4,7 @@
 #define QUILLET_PLATFORM_FILEIDENTITY_H
 
 #include <cstdint>
+#include <string>
 
 namespace quillet::plat {
 
@@ -12,17 +13,30 @@ namespace quillet::plat {
 /// otherwise, also when either does not exist.
 bool SameFile(const char* a, const char* b);
 
+/// The name the system keeps for the existing file or folder at path. On
+/// Windows every part as its folder lists it (its case; its long name where
+/// an 8.3 short name was given), "." and ".." resolved, the dots and blanks
+/// that end the last part dropped, a \\?\ or \\.\ prefix gone (a
+/// network path keeps its \\server\share), backslashes between the parts;
+/// a symbolic link keeps its own name. Elsewhere path itself, since a name
+/// has one spelling only. false when the system does not find it (or a part
+/// holds a wildcard); name is then ''.
+bool SystemFileName(const char* path, std::string& name);
+
 /// Which file a path names and which version of its content: the file itself
 /// (device and file number; on Windows the volume serial number and the file
-/// index), its size, and the times of its last write and, on POSIX, of its
-/// last status change (which a program cannot set back). Another file moved
-/// to the path, or any write to the file, gives another version.
+/// index), its size, and the times of its last write and of its last change
+/// (POSIX: the status change, which a program cannot set back; Windows: the
+/// change time, which a program setting the write time back leaves as it
+/// is). Another file moved to the path, or any write to the file, gives
+/// another version.
 struct FileVersion {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   std::int64_t size = -1;
   std::int64_t written = 0;  ///< last write, in the system's finest unit
-  std::int64_t changed = 0;  ///< POSIX: last status change, in nanoseconds; Windows: 0
+  std::int64_t changed = 0;  ///< POSIX: last status change, in nanoseconds; Windows: the change
+                             ///< time in 100-ns units, 0 where the file system keeps none
   int links = 1;             ///< the names (hard links) the file has
 
   /// The same file with the same content: links are not compared.

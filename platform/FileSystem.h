@@ -46,7 +46,13 @@ inline constexpr char kNotRegularFileText[] = "Not a regular file";
 /// reads a device for ever. Writing refuses a pipe or a socket
 /// (kNotRegularFileError) and takes a device (the null device, a full
 /// one). A folder is refused either way (EISDIR). null with errno set when
-/// it cannot be opened; a null path gives EINVAL.
+/// it cannot be opened; a null path gives EINVAL. The name goes to the
+/// system exactly as it is (Windows: UTF-8 to the wide functions, in the
+/// \\?\ form when long; EILSEQ for a name that is not UTF-8). Windows opens
+/// only disk files, in any mode: a name the system takes for a device
+/// (COM1, AUX, NUL, in any folder) is refused before it is opened, and
+/// anything else that is not a disk file (GetFileType) once it is. The
+/// caller owns the stream (CloseFileStream).
 std::FILE* OpenFileStream(const char* path, const char* mode);
 
 /// Makes a new, empty file of this process's own in the system's folder for
@@ -57,6 +63,12 @@ std::string CreateTemporaryFile();
 
 /// Deletes a file. 0, or the system's error code (also left as last error).
 int RemoveFile(const char* path);
+
+/// Writes out what the stream still holds, then closes it; it is closed in
+/// any case. 0, or the runtime error code (errno) of that last write or of
+/// the close: a full disk found only now is reported, where a runtime's
+/// fclose alone might not report it.
+int CloseFileStream(std::FILE* stream);
 
 /// Forces what was written to `stream` through to the storage device:
 /// the stream's buffer, then the system's cache. 0, or the system's error code.

@@ -1,6 +1,6 @@
 // The system's known folders (program files, documents, application data).
 //
-// Windows: SHGetFolderPathA of "SHFolder.dll", loaded on first use and kept
+// Windows: SHGetFolderPathW of "SHFolder.dll" (the folder in UTF-8), loaded on first use and kept
 // loaded; a failed load is tried again at the next call. Elsewhere: program
 // files are those of the Wine prefix ($WINEPREFIX, by default ~/.wine), in
 // which Windows programs such as AmiBroker live, when it holds them;

@@ -2,7 +2,7 @@
 // in it, so that a part with heavy dependencies (the window's toolkit) costs
 // nothing to a run that does not use it.
 //
-// Windows: LoadLibraryA and GetProcAddress. Elsewhere: dlopen (every symbol
+// Windows: LoadLibraryW (the path in UTF-8) and GetProcAddress. Elsewhere: dlopen (every symbol
 // resolved at once, the library's symbols kept to itself) and dlsym.
 #ifndef QUILLET_PLATFORM_LOADABLEMODULE_H
 #define QUILLET_PLATFORM_LOADABLEMODULE_H

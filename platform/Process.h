@@ -10,9 +10,15 @@ namespace quillet::plat {
 constexpr int kMaxExePath = 259;
 
 /// Full path of the running executable as the system reports it
-/// (GetModuleFileNameA, at most kMaxExePath characters; /proc/self/exe,
+/// (GetModuleFileNameW in UTF-8, at most kMaxExePath characters; /proc/self/exe,
 /// whole); "" when the system does not tell.
 std::string ExecutablePath();
+
+/// The value of the environment variable `name`, as a text of the program:
+/// POSIX getenv's bytes; Windows the wide environment in UTF-8 (never
+/// through the ANSI code page). false, and value '', when it is not set
+/// (on Windows also when its value has no UTF-8 form).
+bool EnvironmentValue(const char* name, std::string& value);
 
 }  // namespace quillet::plat
 

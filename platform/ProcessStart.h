@@ -1,8 +1,8 @@
 // Starting another program, and waiting for it to end.
 //
-// Windows: CreateProcessA with the command line (no application name, no
-// handle inheritance, this process's environment and folder), the start-up
-// flags and show state in its STARTUPINFOA, then WaitForSingleObject and
+// Windows: CreateProcessW with the command line in UTF-8 (no application
+// name, no handle inheritance, this process's environment and folder), the
+// start-up flags and show state in its STARTUPINFOW, then WaitForSingleObject and
 // GetExitCodeProcess. Elsewhere: posix_spawnp with the argument list (the
 // program is searched on PATH when it holds no '/'), never a shell, then
 // waitpid; the window flags have no meaning there.

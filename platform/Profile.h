@@ -1,6 +1,7 @@
 // The profile (ini) store: one value of one section of a settings file.
-// On Windows the system's profile functions; elsewhere the library's own
-// reader and writer, which keeps the same rules.
+// On Windows the system's profile functions (their wide forms: texts in
+// UTF-8); elsewhere the library's own reader and writer, which keeps the
+// same rules.
 #ifndef QUILLET_PLATFORM_PROFILE_H
 #define QUILLET_PLATFORM_PROFILE_H
 
@@ -18,7 +19,9 @@ int ReadProfileValue(const char* section, const char* key, const char* deflt, ch
 /// Writes key=value into section of the settings file at path, creating the
 /// file, section and key as needed, or replacing the value in place.
 /// None of the four may be null. false when the write was refused (the file
-/// or folder cannot be written); the file is then unchanged.
+/// or folder cannot be written; on Windows also a text that a settings file
+/// in the ANSI code page cannot hold exactly, ERROR_NO_UNICODE_TRANSLATION);
+/// the file is then unchanged.
 bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path);
 
 }  // namespace quillet::plat

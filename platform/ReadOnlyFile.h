@@ -18,9 +18,11 @@ class ReadOnlyFile {
 
   /// Opens path for reading, sharing it with readers and writers (closing
   /// a file opened before), without waiting: a pipe, device or socket is
-  /// refused (kNotRegularFileError, FileSystem.h). false when it cannot be
-  /// opened; the reason is left as the last system error. Windows refuses a
-  /// folder here; POSIX opens it, and its first read fails.
+  /// refused (kNotRegularFileError, FileSystem.h; on Windows anything that
+  /// is not a disk file, a device name such as COM1 before it is opened).
+  /// false when it cannot be opened; the reason is left as the last system
+  /// error. Windows refuses a folder here; POSIX opens it, and its first
+  /// read fails.
   bool Open(const char* path);
   /// Reads up to count bytes (at most 1 GiB at a time) with one call of the
   /// system, which may give fewer before the end. Result: the bytes read; 0

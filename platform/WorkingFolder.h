@@ -7,7 +7,7 @@
 namespace quillet::plat {
 
 /// The current working folder as the system reports it (getcwd /
-/// GetCurrentDirectoryA: backslashes on Windows); "" when the system does
+/// GetCurrentDirectoryW in UTF-8: backslashes on Windows); "" when the system does
 /// not tell.
 std::string CurrentFolder();
 

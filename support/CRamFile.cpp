@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/FileAppend.h"
+#include "platform/FileSystem.h"
 #include "platform/RecursiveLock.h"
 #include "platform/SysError.h"
 #include "support/Log.h"
@@ -76,7 +77,7 @@ long long ReadAndClose(std::FILE* file, const std::string& path, unsigned char* 
 
 // The file at path opened for reading; null with message set.
 std::FILE* OpenForReading(const std::string& path, CTxt& message) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = quillet::plat::OpenFileStream(path.c_str(), "rb");
   if (file == nullptr) {
     const int error = errno;
     message.Format(kCannotOpen, path.c_str(), quillet::plat::RuntimeErrorText(error).c_str());

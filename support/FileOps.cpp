@@ -46,20 +46,21 @@ int CopyBlocks(std::FILE* from, std::FILE* to, char* buffer, int size) {
 // be read.
 int CopyOpenFiles(const char* source, const char* target, char* buffer, int size) {
   quillet::plat::FileInfo info;
-  std::FILE* from = std::fopen(source, "rb");
+  std::FILE* from = quillet::plat::OpenFileStream(source, "rb");
   if (from == nullptr) return kFileCopyCannotRead;
   if (quillet::plat::StatPath(source, info) && info.isDirectory) {
     std::fclose(from);
     return kFileCopyCannotRead;
   }
-  std::FILE* to = std::fopen(target, "wb");
+  std::FILE* to = quillet::plat::OpenFileStream(target, "wb");
   if (to == nullptr) {
     std::fclose(from);
     return kFileCopyCannotOpenTarget;
   }
   int result = CopyBlocks(from, to, buffer, size);
   std::fclose(from);
-  if (std::fclose(to) != 0 && result == kFileCopyDone) result = kFileCopyShortWrite;
+  if (quillet::plat::CloseFileStream(to) != 0 && result == kFileCopyDone)
+    result = kFileCopyShortWrite;
   return result;
 }
 

@@ -94,9 +94,10 @@ const ProgramPaths& KnownPaths() {
   ProgramPaths& paths = Paths();
   if (paths.known) return paths;
   std::string exe = quillet::plat::ExecutablePath();
-  const char* variable = std::getenv(kHomeVariable);
-  paths.home =
-      LimitedPath(variable && *variable ? HomeFromVariable(variable) : HomeBesideExecutable(exe));
+  std::string variable;
+  quillet::plat::EnvironmentValue(kHomeVariable, variable);
+  paths.home = LimitedPath(!variable.empty() ? HomeFromVariable(variable.c_str())
+                                              : HomeBesideExecutable(exe));
   std::string name =
       exe.empty() ? kFallbackExeName : IniBaseNameOfExe(exe, quillet::plat::kDirSeparator);
   paths.ini = LimitedPath(

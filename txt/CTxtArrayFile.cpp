@@ -152,9 +152,10 @@ int CTxtArray::SaveToFile(const char* path, CTxt& message, int maxLines, int app
     failed = std::fwrite(text, 1, n, file) != n || std::fwrite("\r\n", 1, 2, file) != 2;
     if (failed) error = errno;
   }
-  if (std::fclose(file) != 0 && !failed) {
+  const int closeError = quillet::plat::CloseFileStream(file);
+  if (closeError != 0 && !failed) {
     failed = true;
-    error = errno;
+    error = closeError;
   }
   if (failed) {
     ReportFileError(message, "Cannot write %s (%s)", path, error != 0 ? error : EIO);

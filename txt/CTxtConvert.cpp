@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/SysError.h"
 #include "txt/AsciiCase.h"
@@ -536,7 +537,7 @@ int CTxt::PrintFile(const char* path, int width, int numbered) {
     Format(kEmptyOrMissing, input.c_str(), size);
     return kPrintEmptyOrMissing;
   }
-  std::FILE* in = std::fopen(input.c_str(), "rb");
+  std::FILE* in = quillet::plat::OpenFileStream(input.c_str(), "rb");
   if (in == nullptr) {
     const int error = errno;
     Format(kCannotOpenFile, input.c_str(), RuntimeReason(error).c_str());
@@ -550,7 +551,7 @@ int CTxt::PrintFile(const char* path, int width, int numbered) {
   }
 
   const std::string dump = DumpPath(input.c_str(), width);
-  std::FILE* out = std::fopen(dump.c_str(), "wb");
+  std::FILE* out = quillet::plat::OpenFileStream(dump.c_str(), "wb");
   if (out == nullptr) {
     const int error = errno;
     Format(kCannotCreateFile, dump.c_str(), RuntimeReason(error).c_str());
@@ -559,13 +560,13 @@ int CTxt::PrintFile(const char* path, int width, int numbered) {
   errno = 0;
   bool written = WriteDump(out, input.c_str(), bytes.get(), size, width, numbered);
   int error = written ? 0 : errno;
-  errno = 0;
-  if (std::fclose(out) != 0 && written) {
+  const int closeError = quillet::plat::CloseFileStream(out);
+  if (closeError != 0 && written) {
     written = false;
-    error = errno;
+    error = closeError;
   }
   if (!written) {
-    std::remove(dump.c_str());  // a cut dump would pass for the whole file
+    quillet::plat::RemoveFile(dump.c_str());  // a cut dump would pass for the whole file
     Format(kCannotWriteFile, dump.c_str(), RuntimeReason(error).c_str());
     return kPrintCannotWriteDump;
   }

@@ -132,8 +132,8 @@ int SaveText(CTxt& text, const char* path, int append, bool commit) {
     const int code = quillet::plat::CommitFile(stream);
     if (code != 0) reason = quillet::plat::SystemErrorReason(code);
   }
-  errno = 0;
-  if (std::fclose(stream) != 0 && reason.empty()) reason = RuntimeReason(errno);
+  const int closeError = quillet::plat::CloseFileStream(stream);
+  if (closeError != 0 && reason.empty()) reason = RuntimeReason(closeError);
   if (!reason.empty()) {
     text.Format(kCannotWrite, file.c_str(), reason.c_str());
     return -1;

@@ -53,7 +53,7 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   const std::string path =
       module == kStandardInputName
           ? input.Path()
-          : AbsoluteModulePath(module, quillet::plat::CurrentFolder(), kWindowsPaths);
+          : ModuleToPrepare(module, quillet::plat::CurrentFolder(), kWindowsPaths);
   prep::ModulePreparer preparer;
   const int n = preparer.ScanModule(path.c_str(), prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
@@ -161,7 +161,7 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
     prep::PrepareJob job;
     const bool fromInput = module == kStandardInputName;
     job.modulePath =
-        AbsoluteModulePath(fromInput ? request.assumeFilename : module, folder, kWindowsPaths);
+        ModuleToPrepare(fromInput ? request.assumeFilename : module, folder, kWindowsPaths);
     job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
@@ -171,14 +171,33 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
   return status;
 }
 
+// 0 when everything written to out arrived; else the runtime's error code.
+int OutputError(std::FILE* out) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
 // Output that did not arrive is a failure too (a full disk, a closed pipe).
 int CheckOutput(int status, std::FILE* out, std::FILE* err) {
-  errno = 0;
-  if (std::fflush(out) == 0 && !std::ferror(out)) return status;
-  const int error = errno != 0 ? errno : EIO;
+  const int error = OutputError(out);
+  if (error == 0) return status;
   std::fprintf(err, "quillet: cannot write the output (%s)\n",
                quillet::plat::RuntimeErrorText(error).c_str());
   return kExitFailed;
+}
+
+// --replace and --new report on the modules they wrote: a written module
+// stays a success when the line naming it cannot be printed, which is then
+// a warning. The other modes' output is their result (CheckOutput).
+int CheckPrepareOutput(const CliRequest& request, int status, std::FILE* out, std::FILE* err) {
+  if (request.mode != PrepareMode::kReplace && request.mode != PrepareMode::kNew)
+    return CheckOutput(status, out, err);
+  const int error = OutputError(out);
+  if (error != 0)
+    std::fprintf(err, "quillet: warning: cannot write the output (%s)\n",
+                 quillet::plat::RuntimeErrorText(error).c_str());
+  return status;
 }
 
 }  // namespace
@@ -204,7 +223,7 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
     case CliCommand::kList:
       return CheckOutput(RunList(request, out, err), out, err);
     case CliCommand::kPrepare:
-      return CheckOutput(RunPrepare(request, out, err), out, err);
+      return CheckPrepareOutput(request, RunPrepare(request, out, err), out, err);
   }
   return kExitUsage;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/FileIdentity.h"
 #include "txt/AsciiCase.h"
 
 namespace quillet::cli {
@@ -34,14 +35,24 @@ void SplitRoot(const std::string& path, bool windowsPaths, std::string& root, st
   }
 }
 
-// rest's components with "." and empty ones dropped and ".." applied.
-std::string NormalComponents(const std::string& rest) {
+// A part as Windows takes it: without the dots and blanks that end it
+// ("m.afl." and "m.afl " name m.afl); "." and ".." stay what they are.
+std::string WindowsPart(const std::string& part) {
+  if (part == "." || part == "..") return part;
+  const std::size_t end = part.find_last_not_of(". ");
+  return end == std::string::npos ? "" : part.substr(0, end + 1);
+}
+
+// rest's components with "." and empty ones dropped and ".." applied; with
+// windowsPaths each part first as Windows takes it.
+std::string NormalComponents(const std::string& rest, bool windowsPaths) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= rest.size()) {
     std::size_t end = rest.find('/', start);
     if (end == std::string::npos) end = rest.size();
-    const std::string part = rest.substr(start, end - start);
+    const std::string given = rest.substr(start, end - start);
+    const std::string part = windowsPaths ? WindowsPart(given) : given;
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -60,11 +71,20 @@ std::string Slashed(std::string path) {
   return path;
 }
 
+// A slashed path without the prefix of the \\?\ and \\.\ forms, which
+// name the same file as the path after them (//?/UNC/server is //server).
+std::string WithoutPrefix(const std::string& path) {
+  if (path.rfind("//?/UNC/", 0) == 0 || path.rfind("//./UNC/", 0) == 0)
+    return "//" + path.substr(8);
+  if (path.rfind("//?/", 0) == 0 || path.rfind("//./", 0) == 0) return path.substr(4);
+  return path;
+}
+
 }  // namespace
 
 std::string AbsoluteModulePath(const std::string& argument, const std::string& currentFolder,
                                bool windowsPaths) {
-  std::string path = windowsPaths ? Slashed(argument) : argument;
+  std::string path = windowsPaths ? WithoutPrefix(Slashed(argument)) : argument;
   const std::string folder = windowsPaths ? Slashed(currentFolder) : currentFolder;
   std::string root, rest;
   SplitRoot(path, windowsPaths, root, rest);
@@ -79,7 +99,15 @@ std::string AbsoluteModulePath(const std::string& argument, const std::string& c
   } else if (root.empty()) {
     SplitRoot(folder + "/" + path, windowsPaths, root, rest);
   }
-  return root + NormalComponents(rest);
+  return root + NormalComponents(rest, windowsPaths);
+}
+
+std::string ModuleToPrepare(const std::string& argument, const std::string& currentFolder,
+                            bool windowsPaths) {
+  const std::string path = AbsoluteModulePath(argument, currentFolder, windowsPaths);
+  std::string kept;
+  if (!windowsPaths || !quillet::plat::SystemFileName(path.c_str(), kept)) return path;
+  return Slashed(kept);
 }
 
 }  // namespace quillet::cli

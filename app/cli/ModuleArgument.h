@@ -11,10 +11,21 @@ namespace quillet::cli {
 /// absolute, "." and empty components dropped and ".." taken back by name
 /// (links are not resolved, as a listing does not resolve them either).
 /// With windowsPaths, backslashes separate too and become '/', a drive
-/// ("C:") or a network root ("//server") starts an absolute path, and a
-/// path with a root but no drive takes the current folder's drive.
+/// ("C:") or a network root ("//server") starts an absolute path, a path
+/// with a root but no drive takes the current folder's drive, the prefix of
+/// the \\?\ and \\.\ forms is dropped, and every part loses the dots
+/// and blanks that end it, as Windows takes names ("m.afl." is m.afl).
 std::string AbsoluteModulePath(const std::string& argument, const std::string& currentFolder,
                                bool windowsPaths);
+
+/// The module the command line works on: AbsoluteModulePath, and with
+/// windowsPaths then the name the system keeps for the file
+/// (plat::SystemFileName: its real case and long names, '/' separators), so
+/// that every spelling of one file writes the same name into its section.
+/// A module the system does not find keeps the absolute form, which its
+/// failure then names.
+std::string ModuleToPrepare(const std::string& argument, const std::string& currentFolder,
+                            bool windowsPaths);
 
 }  // namespace quillet::cli
 

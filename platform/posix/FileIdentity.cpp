@@ -22,4 +22,11 @@ bool ReadFileVersion(const char* path, FileVersion& version) {
   return true;
 }
 
+bool SystemFileName(const char* path, std::string& name) {
+  struct stat st;
+  const bool found = path != nullptr && lstat(path, &st) == 0;
+  name = found ? path : "";
+  return found;
+}
+
 }  // namespace quillet::plat

@@ -129,6 +129,15 @@ int RemoveFile(const char* path) {
   return unlink(path) == 0 ? 0 : errno;
 }
 
+int CloseFileStream(std::FILE* stream) {
+  errno = 0;
+  int error = 0;
+  if (std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
+  errno = 0;
+  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
 int CommitFile(std::FILE* stream) {
   if (stream == nullptr) return EINVAL;
   if (std::fflush(stream) != 0) return errno;

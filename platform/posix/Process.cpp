@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace quillet::plat {
 
 // Linux has no MAX_PATH: the path is given whole (a cut path would name
@@ -11,6 +13,12 @@ std::string ExecutablePath() {
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
   if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return std::string();
   return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool EnvironmentValue(const char* name, std::string& value) {
+  const char* found = name != nullptr ? std::getenv(name) : nullptr;
+  value = found != nullptr ? found : "";
+  return found != nullptr;
 }
 
 }  // namespace quillet::plat

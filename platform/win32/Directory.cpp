@@ -2,17 +2,37 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
+
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
 struct DirSearch::State {
   HANDLE find = INVALID_HANDLE_VALUE;
-  WIN32_FIND_DATAA data;
+  WIN32_FIND_DATAW data;
+  std::string name;  // the current entry's name in UTF-8
   bool hasEntry = false;
   std::string folder;  // the search path up to and including its last separator
   DWORD openError = 0;
 };
+
+namespace {
+
+// The current entry, unless its name has no UTF-8 form (an unpaired
+// surrogate, which no name the program gives could open again): such an
+// entry is passed over. false when no entry is left.
+bool TakeEntry(HANDLE find, WIN32_FIND_DATAW& data, std::string& name, bool found) {
+  while (found) {
+    if (Utf8FromWide(data.cFileName, std::wcslen(data.cFileName), name)) return true;
+    found = FindNextFileW(find, &data) != 0;
+  }
+  name.clear();
+  return false;
+}
+
+}  // namespace
 
 DirSearch::DirSearch() : state_(new State) {}
 
@@ -21,24 +41,31 @@ DirSearch::~DirSearch() { Close(); }
 bool DirSearch::Open(const char* search) {
   Close();
   state_->openError = 0;
+  std::wstring wide;
   if (search == nullptr) return false;
-  state_->find = FindFirstFileA(search, &state_->data);
+  if (!SystemPath(search, wide)) {
+    state_->openError = GetLastError();
+    return false;
+  }
+  state_->find = FindFirstFileW(wide.c_str(), &state_->data);
   if (state_->find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // Nothing matching is no error; anything else kept the folder unread.
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_NO_MORE_FILES) state_->openError = code;
     return false;
   }
-  state_->hasEntry = true;
   const std::string whole(search);
   const std::size_t separator = whole.find_last_of("/\\");
   state_->folder = separator == std::string::npos ? "." : whole.substr(0, separator + 1);
-  return true;
+  state_->hasEntry = TakeEntry(state_->find, state_->data, state_->name, true);
+  if (!state_->hasEntry) Close();
+  return state_->hasEntry;
 }
 
 bool DirSearch::Next() {
-  state_->hasEntry =
-      state_->find != INVALID_HANDLE_VALUE && FindNextFileA(state_->find, &state_->data) != 0;
+  state_->hasEntry = state_->find != INVALID_HANDLE_VALUE &&
+                     TakeEntry(state_->find, state_->data, state_->name,
+                               FindNextFileW(state_->find, &state_->data) != 0);
   return state_->hasEntry;
 }
 
@@ -50,7 +77,7 @@ void DirSearch::Close() {
 
 int DirSearch::OpenError() const { return static_cast<int>(state_->openError); }
 
-const char* DirSearch::Name() const { return state_->hasEntry ? state_->data.cFileName : ""; }
+const char* DirSearch::Name() const { return state_->hasEntry ? state_->name.c_str() : ""; }
 
 EntryType DirSearch::Type() const {
   if (!state_->hasEntry) return EntryType::kUnknown;
@@ -63,8 +90,10 @@ const void* DirSearch::Handle() const { return state_->find; }
 // The folder is opened (through any junction or link on the way) and its
 // volume and file index read.
 bool DirSearch::GetFolderId(FolderId& id) const {
-  if (state_->find == INVALID_HANDLE_VALUE) return false;
-  HANDLE folder = CreateFileA(state_->folder.c_str(), FILE_READ_ATTRIBUTES,
+  std::wstring wide;
+  if (state_->find == INVALID_HANDLE_VALUE || !SystemPath(state_->folder.c_str(), wide))
+    return false;
+  HANDLE folder = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return false;
@@ -78,8 +107,9 @@ bool DirSearch::GetFolderId(FolderId& id) const {
 }
 
 EntryType PathType(const char* path) {
-  if (path == nullptr) return EntryType::kUnknown;
-  const DWORD attributes = GetFileAttributesA(path);
+  std::wstring wide;
+  if (path == nullptr || !SystemPath(path, wide)) return EntryType::kUnknown;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return EntryType::kUnknown;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::kFolder : EntryType::kFile;
 }

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
+
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -40,14 +43,15 @@ AppendFile* OpenAppendFile(const char* path, int& code) {
     code = injectedCode.load();
     return nullptr;
   }
-  if (path == nullptr) {
-    code = ERROR_INVALID_PARAMETER;
+  std::wstring wide;
+  if (path == nullptr || !SystemPath(path, wide)) {
+    code = path == nullptr ? ERROR_INVALID_PARAMETER : static_cast<int>(GetLastError());
     return nullptr;
   }
   // With only the right to append, every write lands at the file's end.
-  HANDLE handle =
-      CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(wide.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     code = static_cast<int>(GetLastError());
     return nullptr;

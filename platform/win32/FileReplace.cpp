@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/SysError.h"
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -12,6 +16,8 @@ namespace {
 
 /// Names tried for the new file before giving up.
 constexpr int kMaxTempNames = 100;
+/// The longest path the system's wide functions take, with its NUL.
+constexpr std::size_t kLongestPath = 32768;
 /// WriteFile takes at most a DWORD count at a time.
 constexpr std::size_t kMaxChunk = 1u << 30;
 /// Attributes of the target that its replacement carries on.
@@ -30,33 +36,60 @@ bool Injected(FileReplaceStep step) {
   return true;
 }
 
+// Deletes the new file again; the last error stays as it was.
+void DeleteTemp(const std::string& temp) {
+  const DWORD code = GetLastError();
+  std::wstring wide;
+  if (SystemPath(temp.c_str(), wide)) DeleteFileW(wide.c_str());
+  SetLastError(code);
+}
+
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
-// The file a path finally names: a symbolic link (a reparse point) is
-// resolved to the file it leads to.
+// The file a path finally names, as the system spells it: a symbolic link
+// (a reparse point; under Wine a link of the host's file system, which shows
+// no reparse attribute) is resolved to the file it leads to. A target that
+// does not exist yet is taken as it stands.
 bool FinalName(const char* target, std::string& final) {
   final = target;
-  const DWORD attributes = GetFileAttributesA(target);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return true;
-  HANDLE file = CreateFileA(target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  std::wstring wide;
+  if (!SystemPath(target, wide)) return false;
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::string buffer(32768, '\0');
-  const DWORD n = GetFinalPathNameByHandleA(file, &buffer[0], static_cast<DWORD>(buffer.size()),
-                                            FILE_NAME_NORMALIZED);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {  // a device: CheckTarget refuses it
+    CloseHandle(file);
+    return true;
+  }
+  std::wstring buffer(kLongestPath, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(file, &buffer[0], static_cast<DWORD>(buffer.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   const DWORD code = GetLastError();
   CloseHandle(file);
+  // Wine answers a final path longer than MAX_PATH with ERROR_MORE_DATA
+  // whatever the buffer: the name is then taken as it stands.
+  if (n == 0 && code == ERROR_MORE_DATA) return true;
   if (n == 0 || n >= buffer.size()) {
     SetLastError(n == 0 ? code : ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  final = buffer.substr(0, n);
-  if (final.rfind("\\\\?\\UNC\\", 0) == 0)
-    final = "\\\\" + final.substr(8);
-  else if (final.rfind("\\\\?\\", 0) == 0)
-    final = final.substr(4);
-  return true;
+  buffer.resize(n);
+  return ProgramPath(buffer, final);
+}
+
+// Whether the existing plain name at path is a file on disk: a device
+// (COM1, NUL...) reports file attributes too, and must not be replaced.
+bool IsDiskFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;  // the move will tell
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  if (!disk) SetLastError(kNotRegularFileError);
+  return disk;
 }
 
 // Refuses a target that may not be replaced. *attributes: the target's, or
@@ -64,14 +97,23 @@ bool FinalName(const char* target, std::string& final) {
 // replaced rather than followed.
 bool CheckTarget(const std::string& final, DWORD* attributes) {
   if (Injected(FileReplaceStep::kCheck)) return false;
-  *attributes = GetFileAttributesA(final.c_str());
+  std::wstring wide;
+  if (!SystemPath(final.c_str(), wide)) return false;
+  if (IsDeviceName(wide)) {
+    SetLastError(kNotRegularFileError);
+    return false;
+  }
+  *attributes = GetFileAttributesW(wide.c_str());
   if (*attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
   if (*attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  if (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) *attributes = INVALID_FILE_ATTRIBUTES;
-  return true;
+  if (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    *attributes = INVALID_FILE_ATTRIBUTES;
+    return true;
+  }
+  return IsDiskFile(wide);
 }
 
 // The folder part of final, with its separator ('' for none), and the name.
@@ -97,19 +139,42 @@ bool IsTempNameOf(const std::string& entry, const std::string& name) {
          middle.find('-', dash + 1) == std::string::npos;
 }
 
+// Whether the process with that id still runs. One that cannot be asked
+// (another user's) counts as running.
+bool ProcessRuns(DWORD id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
+// The process id in a new file's name ("." NAME "." ID "-" N ".tmp").
+DWORD ProcessOfTempName(const std::string& entry, const std::string& name) {
+  return static_cast<DWORD>(std::strtoul(entry.c_str() + name.size() + 2, nullptr, 10));
+}
+
 // Removes the new files of earlier replacements of the same target that
-// their processes left behind when they were killed. A live process holds
-// its new file open without sharing it, so deleting that one fails.
+// their processes left behind when they were killed. A live process's file
+// is never touched: its process still runs, and it holds the file open
+// without sharing it while it writes, so deleting it would fail anyway.
 void RemoveLeftovers(const std::string& final) {
   std::string folder, name;
   SplitFinal(final, folder, name);
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "." + name + ".*.tmp").c_str(), &found);
+  std::wstring pattern;
+  if (!SystemPath((folder + "." + name + ".*.tmp").c_str(), pattern)) return;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsTempNameOf(found.cFileName, name))
-      DeleteFileA((folder + found.cFileName).c_str());
-  } while (FindNextFileA(search, &found));
+    std::string entry;
+    std::wstring path;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !Utf8FromWide(found.cFileName, std::wcslen(found.cFileName), entry) ||
+        !IsTempNameOf(entry, name) || ProcessRuns(ProcessOfTempName(entry, name)))
+      continue;
+    if (SystemPath((folder + entry).c_str(), path)) DeleteFileW(path.c_str());
+  } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
@@ -131,7 +196,9 @@ HANDLE CreateBeside(const std::string& final, DWORD attributes, std::string& tem
   for (int i = 0; i < kMaxTempNames; ++i) {
     temp = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
            std::to_string(i) + ".tmp";
-    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept, nullptr);
+    std::wstring wide;
+    if (!SystemPath(temp.c_str(), wide)) return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
@@ -164,7 +231,9 @@ bool CommitAndClose(HANDLE file) {
 
 bool MoveOver(const std::string& temp, const std::string& final) {
   if (Injected(FileReplaceStep::kMove)) return false;
-  return MoveFileExA(temp.c_str(), final.c_str(),
+  std::wstring from, to;
+  return SystemPath(temp.c_str(), from) && SystemPath(final.c_str(), to) &&
+         MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -218,14 +287,14 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   auto abandon = [&](FileReplaceStep step, bool open) {
     const DWORD code = GetLastError();
     if (open) CloseHandle(file);
-    DeleteFileA(temp.c_str());
     SetLastError(code);
+    DeleteTemp(temp);
     return Fail(error, step, final);
   };
   if (!WriteAll(file, bytes, size)) return abandon(FileReplaceStep::kWrite, true);
   if (!CommitAndClose(file)) return abandon(FileReplaceStep::kCommit, false);
   if (!IsExpectedVersion(final, options.expected)) {
-    DeleteFileA(temp.c_str());
+    DeleteTemp(temp);
     return Refuse(error, FileReplaceStep::kMove, final, FileReplaceRefusal::kChanged);
   }
   if (!MoveOver(temp, final)) return abandon(FileReplaceStep::kMove, false);

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string>
+
+#include "platform/SysError.h"
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -37,10 +41,10 @@ void FillFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data, FileInfo& info) {
 // Devices such as "NUL" have no file attributes but the runtime's _stat
 // reports them; the attribute query's error stays the last error when that
 // fails too.
-bool StatDevice(const char* path, FileInfo& info) {
+bool StatDevice(const std::wstring& path, FileInfo& info) {
   DWORD reason = GetLastError();
   struct _stat64 st;
-  if (_stat64(path, &st) != 0) {
+  if (_wstat64(path.c_str(), &st) != 0) {
     SetLastError(reason);
     return false;
   }
@@ -56,43 +60,25 @@ bool StatDevice(const char* path, FileInfo& info) {
 // Win32 calls take at most a DWORD count; the CRT's _read/_write an unsigned.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
+// The runtime's mode text in wide characters; "" for anything but the
+// letters and '+' of a byte mode.
+std::wstring WideMode(const char* mode) {
+  std::wstring wide;
+  for (const char* p = mode; *p != '\0'; ++p) {
+    if (std::char_traits<char>::find("rwab+", 5, *p) == nullptr) return L"";
+    wide += static_cast<wchar_t>(*p);
+  }
+  return wide;
+}
+
 }  // namespace
 
-std::string CreateTemporaryFile() {
-  char folder[MAX_PATH + 1];
-  char name[MAX_PATH + 1];
-  const DWORD n = GetTempPathA(sizeof folder, folder);
-  if (n == 0 || n > MAX_PATH) return "";
-  if (GetTempFileNameA(folder, "qlt", 0, name) == 0) return "";
-  return name;
-}
-
-std::FILE* OpenFileStream(const char* path, const char* mode) {
-  if (path == nullptr || mode == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  const DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    errno = EISDIR;
-    return nullptr;
-  }
-  std::FILE* stream = std::fopen(path, mode);
-  if (stream == nullptr) return nullptr;
-  // A device name (NUL, CON, COM1) opens too: only a disk file is one.
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    std::fclose(stream);
-    errno = kNotRegularFileError;
-    return nullptr;
-  }
-  return stream;
-}
-
 bool StatPath(const char* path, FileInfo& info) {
-  if (path == nullptr) return false;
+  std::wstring wide;
+  if (path == nullptr || !SystemPath(path, wide)) return false;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return StatDevice(path, info);
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+    return StatDevice(wide, info);
   FillFromAttributes(data, info);
   return true;
 }
@@ -103,11 +89,74 @@ bool PathExists(const char* path) {
 }
 
 int ClearReadOnly(const char* path) {
-  return SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? 0 : static_cast<int>(GetLastError());
+  std::wstring wide;
+  if (!SystemPath(path, wide)) return static_cast<int>(GetLastError());
+  return SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0
+                                                                 : static_cast<int>(GetLastError());
 }
 
 int RemoveFile(const char* path) {
-  return DeleteFileA(path) ? 0 : static_cast<int>(GetLastError());
+  std::wstring wide;
+  if (!SystemPath(path, wide)) return static_cast<int>(GetLastError());
+  return DeleteFileW(wide.c_str()) ? 0 : static_cast<int>(GetLastError());
+}
+
+std::string CreateTemporaryFile() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+  if (n == 0 || n > MAX_PATH) return "";
+  if (GetTempFileNameW(folder, L"qlt", 0, name) == 0) return "";
+  std::string path;
+  if (!ProgramPath(name, path)) {
+    DeleteFileW(name);
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return "";
+  }
+  return path;
+}
+
+std::FILE* OpenFileStream(const char* path, const char* mode) {
+  std::wstring wide;
+  const std::wstring wideMode = mode != nullptr ? WideMode(mode) : L"";
+  if (path == nullptr || wideMode.empty()) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (!SystemPath(path, wide)) {
+    errno = EILSEQ;
+    return nullptr;
+  }
+  // A device by its name alone (COM1, AUX) may block the open itself: it is
+  // refused before anything is opened.
+  if (IsDeviceName(wide)) {
+    errno = kNotRegularFileError;
+    return nullptr;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  std::FILE* stream = _wfopen(wide.c_str(), wideMode.c_str());
+  if (stream == nullptr) return nullptr;
+  // Only a disk file is one: a pipe or a console, by whatever name, is not.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(stream);
+    errno = kNotRegularFileError;
+    return nullptr;
+  }
+  return stream;
+}
+
+int CloseFileStream(std::FILE* stream) {
+  errno = 0;
+  int error = 0;
+  if (std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
+  errno = 0;
+  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
 }
 
 int CommitFile(std::FILE* stream) {

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/win32/TimeParts.h"
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -26,8 +29,9 @@ FileTimes TimesOf(const FILETIME& created, const FILETIME& accessed, const FILET
 
 // GetFileTime on the file opened for reading with the given sharing.
 FileTimesRead ReadTimesShared(const char* path, DWORD share, FileTimes& times) {
-  if (path == nullptr) return FileTimesRead::kCannotOpen;
-  HANDLE file = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+  std::wstring wide;
+  if (path == nullptr || !SystemPath(path, wide)) return FileTimesRead::kCannotOpen;
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FileTimesRead::kCannotOpen;
   FILETIME created, accessed, written;
@@ -51,9 +55,10 @@ FileTimesRead ReadOpenedFileTimes(const char* path, FileTimes& times) {
 }
 
 bool ReadEntryTimes(const char* path, FileTimes& times) {
-  if (path == nullptr) return false;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(path, &entry);
+  std::wstring wide;
+  if (path == nullptr || !SystemPath(path, wide)) return false;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(wide.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   times = TimesOf(entry.ftCreationTime, entry.ftLastAccessTime, entry.ftLastWriteTime);

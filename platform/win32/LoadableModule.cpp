@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/SysError.h"
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -17,7 +18,8 @@ std::string LastErrorReason(const char* fallback) {
 }  // namespace
 
 ModuleFunction LoadModuleFunction(const std::string& path, const char* name, std::string& error) {
-  HMODULE library = LoadLibraryA(path.c_str());
+  std::wstring wide;
+  HMODULE library = SystemPath(path.c_str(), wide) ? LoadLibraryW(wide.c_str()) : nullptr;
   if (library == nullptr) {
     error = LastErrorReason("cannot load the library");
     return nullptr;

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "platform/win32/WideNames.h"
+
 namespace quillet::plat {
 
 namespace {
@@ -28,14 +32,19 @@ ProgramStartResult StartProcess(const ProgramStart& request) {
     outcome.error = ERROR_FILE_NOT_FOUND;
     return outcome;
   }
-  STARTUPINFOA startup = {};
+  // The command line in UTF-8, as every text inside the program.
+  std::wstring line;
+  if (!WideFromUtf8(request.commandLine.c_str(), line)) {
+    outcome.error = static_cast<int>(GetLastError());
+    return outcome;
+  }
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = request.startupFlags;
   startup.wShowWindow = static_cast<WORD>(request.showState);
   PROCESS_INFORMATION process = {};
-  // CreateProcessA may write into the line it is given.
-  std::string line = request.commandLine;
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, request.creationFlags, nullptr,
+  // CreateProcessW may write into the line it is given.
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, request.creationFlags, nullptr,
                       nullptr, &startup, &process)) {
     outcome.error = static_cast<int>(GetLastError());
     return outcome;

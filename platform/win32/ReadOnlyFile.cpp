@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/FileSystem.h"
+#include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
 
@@ -18,15 +21,23 @@ ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 bool ReadOnlyFile::Open(const char* path) {
   Close();
+  std::wstring wide;
   if (path == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  HANDLE file =
-      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (!SystemPath(path, wide)) return false;
+  // A device by its name alone (COM1, AUX) may block the open itself.
+  if (IsDeviceName(wide)) {
+    SetLastError(kNotRegularFileError);
+    return false;
+  }
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  if (GetFileType(file) != FILE_TYPE_DISK) {  // a device name: NUL, CON, COM1
+  // A device (COM1, AUX...) or a pipe could keep a read waiting for ever.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
     SetLastError(kNotRegularFileError);
     return false;

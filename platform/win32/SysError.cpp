@@ -1,6 +1,7 @@
 #include "platform/SysError.h"
 
 #include "platform/FileSystem.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 
@@ -16,13 +17,14 @@ void SetLastSystemError(int code) { SetLastError(static_cast<DWORD>(code)); }
 std::string SystemErrorText(int code) {
   if (code == kNotRegularFileError) return kNotRegularFileText;
   // The system's own messages may hold inserts (%1) that we have no
-  // arguments for: they are left as they stand.
-  char* buffer = nullptr;
-  DWORD n = FormatMessageA(
+  // arguments for: they are left as they stand. Its wide text is given in
+  // UTF-8, as every text inside the program.
+  wchar_t* buffer = nullptr;
+  DWORD n = FormatMessageW(
       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
   std::string text;
-  if (n > 0 && buffer != nullptr) text.assign(buffer, n);
+  if (n > 0 && buffer != nullptr) text = ShownFromWide(buffer, n);
   if (buffer != nullptr) LocalFree(buffer);
   if (text.size() > static_cast<std::size_t>(kMaxSystemMessage)) text.resize(kMaxSystemMessage);
   return text;

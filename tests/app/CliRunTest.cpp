@@ -24,6 +24,11 @@
 #include "prep/ModuleSyntax.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
+#include "txt/AsciiCase.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace quillet::prep;
 
@@ -53,13 +58,16 @@ std::string Lines(std::string text) {
   return plain;
 }
 
+bool IsFolder(const fs::path& entry) {
+  std::error_code error;
+  return fs::is_directory(entry, error);
+}
+
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
-  std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(folder, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored))
-    files[fs::relative(it->path(), folder).generic_string()] =
-        it->is_directory() ? "<dir>" : ReadBytes(it->path().string());
+  for (const fs::path& entry : quillet::test::EntriesBelow(folder))
+    files[fs::relative(entry, quillet::test::FsPath(folder)).generic_u8string()] =
+        IsFolder(entry) ? "<dir>" : ReadBytes(entry.u8string());
   return files;
 }
 
@@ -306,6 +314,197 @@ TEST_F(CliRunTest, ListWithoutBaseReadsTheWindowsFolderAndWritesNoSetting) {
   }
   EXPECT_TRUE(Snapshot(dir.File("h")).empty());
   EXPECT_TRUE(Snapshot(dir.File("w")).empty());
+}
+
+// ---- Names and paths as Windows has them ----------------------------------------
+
+std::string Backslashed(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::string InCase(std::string text, char (*fold)(char)) {
+  for (char& c : text) c = fold(c);
+  return text;
+}
+
+// A name outside the ANSI code page names its own file, never the file of
+// its best fit: omegaΩ.afl is not omegaO.afl, and a fullwidth solidus
+// (U+FF0F) is a character of the name, not a folder separator.
+TEST_F(CliRunTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
+  const std::string original = ReadBytes(Module("RSICross.afl"));
+  const std::string omega = dir.Write(u8"f/omega\u03A9.afl", original);
+  const std::string bestFit = dir.Write("f/omegaO.afl", original);
+  fs::create_directory(quillet::test::FsPath(Module("x")));
+  const std::string inFolder = dir.Write("f/x/m.afl", original);
+  const std::string solidus = dir.Write(u8"f/x\uFF0Fm.afl", original);
+
+  auto result = Run({"scan", omega});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out).substr(0, 7), "RSILen\t") << result.out;
+
+  for (const std::string& module : {omega, solidus}) {
+    SCOPED_TRACE(module);
+    const std::string prepared = Prepared(module);
+    result = Run({"prepare", "--replace", module});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + module + "\n");
+    EXPECT_EQ(ReadBytes(module), prepared);
+  }
+  EXPECT_EQ(ReadBytes(bestFit), original);
+  EXPECT_EQ(ReadBytes(inFolder), original);
+
+  result = Run({"list", "--base", dir.File("f")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  for (const std::string& module : {omega, bestFit, solidus, inFolder})
+    EXPECT_NE(Lines(result.out).find(module + "\n"), std::string::npos) << module;
+}
+
+// Paths longer than the system's old limit of 260 characters work in every
+// command, writing included, and list finds the modules in such folders.
+TEST_F(CliRunTest, ModulesBeyondTheOldPathLimitArePreparedAndListed) {
+  std::string folder = "f/long";
+  for (char c = 'a'; c < 'f'; ++c) folder += "/" + std::string(60, c);
+  fs::create_directories(quillet::test::FsPath(dir.File(folder)));
+  const std::string path = dir.Write(folder + "/RSICross.afl", ReadBytes(Module("RSICross.afl")));
+  const std::string bt = dir.File(folder + "/RSICross-BT.afl");
+  ASSERT_GT(path.size(), 320u);
+  const std::string prepared = Prepared(path);
+
+  auto result = Run({"scan", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out).substr(0, 7), "RSILen\t") << result.out;
+  result = Run({"prepare", "--dry-run", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, prepared);
+  result = Run({"prepare", "--check", path});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(Lines(result.out), path + "\n");
+
+  result = Run({"prepare", "--new", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
+  EXPECT_EQ(ReadBytes(bt), prepared);
+  result = Run({"prepare", "--replace", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadBytes(path), prepared);
+
+  result = Run({"list", "--base", dir.File("f/long")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), Listed({bt, path}));
+  EXPECT_EQ(result.err, "");
+}
+
+// Windows takes "m.afl." and "m.afl " for m.afl: so does every name the
+// preparation derives from them (the new module, the section's path).
+TEST_F(CliRunTest, TrailingDotsAndBlanksAreDroppedAsWindowsDoes) {
+  if (kPosix) GTEST_SKIP() << "on POSIX a trailing dot or blank belongs to the name";
+  const std::string path = Module("RSICross.afl");
+  const std::string original = ReadBytes(path);
+  const std::string prepared = Prepared(path);
+  for (const std::string& spelling :
+       {path + ".", path + " ", path + ". .", Module("Custom./../RSICross.afl")}) {
+    SCOPED_TRACE("'" + spelling + "'");
+    const auto result = Run({"prepare", "--dry-run", spelling});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, prepared);
+  }
+  auto result = Run({"prepare", "--new", path + "."});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("RSICross-BT.afl") + "\n");
+  EXPECT_EQ(ReadBytes(Module("RSICross-BT.afl")), prepared);
+  EXPECT_FALSE(fs::exists(quillet::test::FsPath(Module("RSICross.afl-BT"))));
+  result = Run({"prepare", "--replace", path + " "});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(ReadBytes(path), prepared);
+}
+
+// Another case, an 8.3 short name, a \\?\ or \\.\ prefix: each spelling of
+// the module gives the section its real name, so --check with that name
+// finds it current.
+TEST_F(CliRunTest, EverySpellingOfAModuleWritesItsRealName) {
+  if (kPosix) GTEST_SKIP() << "a POSIX name has one spelling";
+  const std::string path = Module("RSICross.afl");
+  const std::string prepared = Prepared(path);
+  std::vector<std::string> spellings = {
+      InCase(path, quillet::AsciiToUpper), Backslashed(InCase(path, quillet::AsciiToLower)),
+      "\\\\?\\" + Backslashed(path), "\\\\.\\" + Backslashed(path), "//?/" + path};
+#ifdef _WIN32
+  wchar_t shortName[1024];
+  const std::wstring wide = quillet::test::FsPath(path).wstring();
+  const DWORD n = GetShortPathNameW(wide.c_str(), shortName, 1024);
+  if (n > 0 && n < 1024 && std::wstring(shortName, n) != wide)
+    spellings.push_back(fs::path(std::wstring(shortName, n)).u8string());
+#endif
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    const auto result = Run({"prepare", "--dry-run", spelling});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, prepared);
+  }
+  auto result = Run({"prepare", "--replace", spellings[0]});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  result = Run({"prepare", "--check", path});
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+}
+
+// A device name is no module: nothing waits for a device to send a line
+// (COM1, AUX), and the null device does not pass for an empty module.
+TEST_F(CliRunTest, DevicesAreRefusedNotRead) {
+  if (kPosix) GTEST_SKIP() << "device names in every folder are a Windows matter";
+  const std::vector<std::vector<std::string>> runs = {
+      {"scan", "COM1"},
+      {"scan", "AUX"},
+      {"prepare", "--dry-run", "NUL"},
+      {"prepare", "--check", Module("com1.afl")},
+      {"prepare", "--replace", "nul.afl"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[1] + " " + args.back());
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(Lines(result.err).find(" (Not a regular file)\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_TRUE(Snapshot(dir.File("w")).empty());
+}
+
+// The exit status reports the job: for --replace and --new the written
+// modules (a line naming one that cannot be printed is a warning), for
+// --dry-run (as for --diff, scan and list) the output itself.
+TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
+  std::vector<std::string> outputs;
+  const std::string full = kPosix ? "/dev/full" : "Z:/dev/full";  // Wine shows the host's
+  if (std::FILE* probe = std::fopen(full.c_str(), "wb")) {
+    std::fclose(probe);
+    outputs.push_back(full);
+  }
+  if (!kPosix) outputs.push_back(quillet::test::kClosedOutput);
+  if (outputs.empty()) GTEST_SKIP() << "needs /dev/full";
+  for (const std::string& output : outputs) {
+    SCOPED_TRACE(output);
+    const std::string path = dir.Write("f/m.afl", ReadBytes(Module("RSICross.afl")));
+    const std::string prepared = Prepared(path);
+    auto run = [&](const std::vector<std::string>& args) {
+      return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                       dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, output);
+    };
+    auto result = run({"prepare", "--dry-run", path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.err).rfind("quillet: cannot write the output (", 0), 0u) << result.err;
+    for (const char* mode : {"--replace", "--new"}) {
+      SCOPED_TRACE(mode);
+      result = run({"prepare", mode, path});
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(Lines(result.err).rfind("quillet: warning: cannot write the output (", 0), 0u)
+          << result.err;
+    }
+    EXPECT_EQ(ReadBytes(path), prepared);
+    EXPECT_EQ(ReadBytes(dir.File("f/m-BT.afl")), prepared);
+  }
 }
 
 // ---- prepare ----------------------------------------------------------------------
@@ -842,15 +1041,20 @@ TEST_F(CliRunTest, LargeModuleDryRun) {
 }
 
 TEST_F(CliRunTest, SymbolicLinkKeepsPointingAtTheReplacedModule) {
-  if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
   const std::string target = Module("RSICross.afl");
   const std::string link = Module("Linked.afl");
-  fs::create_symlink(target, link);
+  if (!quillet::test::MakeSymbolicLink("RSICross.afl", link))
+    GTEST_SKIP() << "no symbolic link can be made here (Windows without the privilege)";
   const std::string prepared = Prepared(link);
   const auto result = Run({"prepare", "--replace", link});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(fs::is_symlink(link));
+  // The target holds the new text, and the link still leads there (under
+  // Wine the host's link shows no attribute of its own).
+  if (kPosix) {
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
   EXPECT_EQ(ReadBytes(target), prepared);
+  EXPECT_EQ(ReadBytes(link), prepared);
 }
 
 }  // namespace

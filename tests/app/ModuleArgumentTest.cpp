@@ -32,6 +32,21 @@ TEST(ModuleArgumentTest, MakesAbsoluteForwardSlashPaths) {
       {"\\\\server\\share\\m.afl", "C:\\AB", true, "//server/share/m.afl"},
       {"..\\..\\..\\m.afl", "C:\\AB", true, "C:/m.afl"},
       {"Z:/work/examples/m.afl", "C:\\users", true, "Z:/work/examples/m.afl"},
+      // Windows takes a part without the dots and blanks that end it;
+      // POSIX names keep them.
+      {"m.afl.", "C:\\AB", true, "C:/AB/m.afl"},
+      {"m.afl . ", "C:\\AB", true, "C:/AB/m.afl"},
+      {"Custom. \\m.afl", "C:\\AB", true, "C:/AB/Custom/m.afl"},
+      {"...\\m.afl", "C:\\AB", true, "C:/AB/m.afl"},
+      {"..\\x.\\..\\m.afl", "C:\\AB\\F", true, "C:/AB/m.afl"},
+      {"m.afl.", "/home", false, "/home/m.afl."},
+      {"m.afl ", "/home", false, "/home/m.afl "},
+      // The \\?\ and \\.\ forms name the file of the path after them.
+      {"\\\\?\\C:\\F\\m.afl", "D:\\", true, "C:/F/m.afl"},
+      {"\\\\.\\Z:\\F\\m.afl", "D:\\", true, "Z:/F/m.afl"},
+      {"//?/C:/F/m.afl", "D:\\", true, "C:/F/m.afl"},
+      {"\\\\?\\UNC\\server\\share\\m.afl", "D:\\", true, "//server/share/m.afl"},
+      {"//?/C:/F/m.afl", "/home", false, "/?/C:/F/m.afl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);

@@ -47,9 +47,21 @@ std::string Quoted(const std::string& arg) {
   return quoted + "\"";
 }
 
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
+// The exit code of a program ended for hanging: 128 + SIGALRM, as on POSIX.
+constexpr UINT kHungExitCode = 128 + 14;
+
 HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+  return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -60,30 +72,36 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::pair<std::string, std::string>>& env,
                          const std::string& outTo, const std::string& inPath) {
   ProgramResult result;
+  const bool closed = outTo == kClosedOutput;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
   const std::string errPath = captureDir + "/stderr";
   std::string commandLine = Quoted(program);
   for (const std::string& arg : args) commandLine += " " + Quoted(arg);
-  for (const auto& [name, value] : env) SetEnvironmentVariableA(name.c_str(), value.c_str());
+  std::wstring wideLine = Wide(commandLine);
+  for (const auto& [name, value] : env)
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
 
   HANDLE in = OpenInheritable(inPath.empty() ? "NUL" : inPath, GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE out = closed ? nullptr : OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
-                                      nullptr, workDir.c_str(), &startup, &process);
+  const BOOL started = CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE,
+                                      0, nullptr, Wide(workDir).c_str(), &startup, &process);
   CloseHandle(in);
-  CloseHandle(out);
+  if (out != nullptr) CloseHandle(out);
   CloseHandle(err);
   if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
+    // A hang ends as a POSIX program ended by SIGALRM would.
+    if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
+      TerminateProcess(process.hProcess, kHungExitCode);
+    WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &code);
     result.exitCode = static_cast<int>(code);
     CloseHandle(process.hThread);

@@ -20,15 +20,18 @@ std::string QuilletProgram();
 /// Seconds a started program may run before it counts as hung.
 constexpr unsigned kProgramTimeLimit = 60;
 
-/// outPath that starts the program with its standard output closed (POSIX).
+/// outPath that starts the program with its standard output closed (POSIX:
+/// descriptor 1 closed; Windows: no standard output handle).
 inline constexpr char kClosedOutput[] = "<closed>";
 
 /// Runs program with args in workDir, standard input empty (or the file at
-/// inPath, when that is given), the environment
-/// of this process plus `env`; standard output and error go through files
+/// inPath, when that is given), the environment of this process plus `env`
+/// (texts in UTF-8, also on Windows, where the program gets its command
+/// line in wide characters); standard output and error go through files
 /// in captureDir (standard output to outPath instead when that is given, or
 /// closed with kClosedOutput). Waits for it to end; a program that hangs is
-/// ended after kProgramTimeLimit seconds (POSIX; exit code 128 + SIGALRM).
+/// ended after kProgramTimeLimit seconds (exit code 128 + SIGALRM, 142, on
+/// both systems).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env = {},

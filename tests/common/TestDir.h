@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quillet::test {
 
@@ -20,15 +22,39 @@ class TestDir {
   const std::string& Path() const { return path_; }
   /// Path() + "/" + name.
   std::string File(const std::string& name) const;
-  /// Writes bytes to the file `name` (created or replaced). Result: its path.
+  /// Writes bytes to the file `name` (created or replaced; UTF-8, as every
+  /// path here). Result: its path.
   std::string Write(const std::string& name, const std::string& bytes) const;
 
  private:
   std::string path_;
 };
 
-/// The whole content of a file, byte for byte; "" when it cannot be read.
+/// The whole content of a file (its path in UTF-8), byte for byte; "" when
+/// it cannot be read.
 std::string ReadBytes(const std::string& path);
+
+/// The file-system path of a UTF-8 path (on Windows not through the ANSI
+/// code page, and in the \\?\ form when it is long).
+std::filesystem::path FsPath(const std::string& path);
+
+/// Every entry below folder (its path in UTF-8), depth first, folders
+/// before their entries; links are listed, not followed. An entry that
+/// cannot be looked into (under Wine a host's link that leads nowhere) is
+/// listed and not entered.
+std::vector<std::filesystem::path> EntriesBelow(const std::string& folder);
+
+/// Under Wine: removes folder and everything in it with the host's rm, for
+/// what Wine cannot see (a host's link that leads nowhere). Elsewhere
+/// nothing.
+void RemoveByHost(const std::string& folder);
+
+/// Makes a symbolic link at `link` that leads to `target`, a name relative
+/// to the link's folder. Windows: CreateSymbolicLinkW (which needs a
+/// privilege or the developer mode); under Wine, whose CreateSymbolicLinkW
+/// makes no link, the host's ln makes one on the host's file system, as a
+/// user of the host would. false when no link can be made here.
+bool MakeSymbolicLink(const std::string& target, const std::string& link);
 
 /// Sets (or, with value null, removes) an environment variable.
 void SetEnv(const char* name, const char* value);

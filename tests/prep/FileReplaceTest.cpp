@@ -140,27 +140,40 @@ TEST_F(FileReplaceTest, KeepsPermissionBitsOrAttributes) {
 #endif
 }
 
+// Under Wine the links are the host's (made by its ln): they show no
+// attribute of their own, and only reading through them tells where they
+// lead.
 TEST_F(FileReplaceTest, ReplacesALinksTargetAndKeepsTheLink) {
-  if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
   fs::create_directory(dir.File("real"));
   const std::string target = dir.Write("real/m.afl", "old\r\n");
-  fs::create_symlink("real/m.afl", dir.File("hop.afl"));       // relative
-  fs::create_symlink(dir.File("hop.afl"), dir.File("m.afl"));  // absolute, to a link
+  if (!quillet::test::MakeSymbolicLink("real/m.afl", dir.File("hop.afl")))
+    GTEST_SKIP() << "no symbolic link can be made here (Windows without the privilege)";
+  ASSERT_TRUE(quillet::test::MakeSymbolicLink("hop.afl", dir.File("m.afl")));  // to a link
   ASSERT_TRUE(Replace(dir.File("m.afl"), "new\r\n"));
-  EXPECT_TRUE(fs::is_symlink(dir.File("m.afl")));
-  EXPECT_TRUE(fs::is_symlink(dir.File("hop.afl")));
+  if (kPosix) {
+    EXPECT_TRUE(fs::is_symlink(dir.File("m.afl")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("hop.afl")));
+  }
   EXPECT_EQ(ReadBytes(target), "new\r\n");
   EXPECT_EQ(error.path, "");
+  // Replaced again through the links: a link replaced by a file would have
+  // kept the target's first new text.
+  ASSERT_TRUE(Replace(dir.File("m.afl"), "newer\r\n"));
+  EXPECT_EQ(ReadBytes(target), "newer\r\n");
+  EXPECT_EQ(Snapshot(dir.File("real")).size(), 1u);
 
-  // A link whose target does not exist yet gets it.
-  fs::create_symlink("real/later.afl", dir.File("later.afl"));
-  ASSERT_TRUE(Replace(dir.File("later.afl"), "made\r\n"));
-  EXPECT_TRUE(fs::is_symlink(dir.File("later.afl")));
-  EXPECT_EQ(ReadBytes(dir.File("real/later.afl")), "made\r\n");
+  // A link whose target does not exist yet gets it (POSIX; Windows takes a
+  // link that leads nowhere for a name of its own and replaces it).
+  if (kPosix) {
+    ASSERT_TRUE(quillet::test::MakeSymbolicLink("real/later.afl", dir.File("later.afl")));
+    ASSERT_TRUE(Replace(dir.File("later.afl"), "made\r\n"));
+    EXPECT_TRUE(fs::is_symlink(dir.File("later.afl")));
+    EXPECT_EQ(ReadBytes(dir.File("real/later.afl")), "made\r\n");
+  }
 
   // A loop is refused.
-  fs::create_symlink(dir.File("loop2.afl"), dir.File("loop1.afl"));
-  fs::create_symlink(dir.File("loop1.afl"), dir.File("loop2.afl"));
+  ASSERT_TRUE(quillet::test::MakeSymbolicLink("loop2.afl", dir.File("loop1.afl")));
+  ASSERT_TRUE(quillet::test::MakeSymbolicLink("loop1.afl", dir.File("loop2.afl")));
   EXPECT_FALSE(Replace(dir.File("loop1.afl"), "x"));
   EXPECT_EQ(error.step, FileReplaceStep::kCheck);
 }
@@ -214,11 +227,10 @@ TEST_F(FileReplaceTest, RefusesATargetThatIsNoLongerTheVersionRead) {
     const std::string saved = ReadBytes(path);
     FileReplaceOptions options;
     options.expected = &read;
-    if (kPosix || std::string(save.what).find("time set back") == std::string::npos) {
-      EXPECT_FALSE(Replace(path, "new\r\n", options));
-      EXPECT_EQ(error.refusal, FileReplaceRefusal::kChanged);
-      EXPECT_EQ(ReadBytes(path), saved);
-    }
+    // The time set back: the change time (POSIX: of the status) still tells.
+    EXPECT_FALSE(Replace(path, "new\r\n", options));
+    EXPECT_EQ(error.refusal, FileReplaceRefusal::kChanged);
+    EXPECT_EQ(ReadBytes(path), saved);
     // The version read now is accepted.
     FileVersion now;
     ASSERT_TRUE(quillet::plat::ReadFileVersion(path.c_str(), now));
@@ -246,19 +258,25 @@ TEST_F(FileReplaceTest, RefusesAFileWithOtherNamesWhenAsked) {
 // it (in a shared folder, by another user) must not send the write to the
 // file it leads to, nor create that file.
 TEST_F(FileReplaceTest, NotFollowingLinksReplacesTheLinkItself) {
-  if (!kPosix) GTEST_SKIP() << "symbolic links need a privilege on Windows";
   const std::string victim = dir.Write("victim.txt", "precious\r\n");
-  fs::create_symlink(victim, dir.File("m-BT.afl"));
-  fs::create_symlink(dir.File("nowhere.txt"), dir.File("DEVadu.txt"));
+  if (!quillet::test::MakeSymbolicLink("victim.txt", dir.File("m-BT.afl")))
+    GTEST_SKIP() << "no symbolic link can be made here (Windows without the privilege)";
+  ASSERT_TRUE(quillet::test::MakeSymbolicLink("nowhere.txt", dir.File("DEVadu.txt")));
   FileReplaceOptions options;
   options.followLinks = false;
   ASSERT_TRUE(Replace(dir.File("m-BT.afl"), "new\r\n", options));
   ASSERT_TRUE(Replace(dir.File("DEVadu.txt"), "copy\r\n", options));
-  EXPECT_FALSE(fs::is_symlink(dir.File("m-BT.afl")));
   EXPECT_EQ(ReadBytes(dir.File("m-BT.afl")), "new\r\n");
   EXPECT_EQ(ReadBytes(victim), "precious\r\n");
-  EXPECT_FALSE(fs::is_symlink(dir.File("DEVadu.txt")));
+  EXPECT_EQ(ReadBytes(dir.File("DEVadu.txt")), "copy\r\n");
   EXPECT_FALSE(fs::exists(dir.File("nowhere.txt")));
+  // The names are files now: writing them again leaves the victim alone.
+  ASSERT_TRUE(Replace(dir.File("m-BT.afl"), "again\r\n", options));
+  EXPECT_EQ(ReadBytes(victim), "precious\r\n");
+  if (kPosix) {
+    EXPECT_FALSE(fs::is_symlink(dir.File("m-BT.afl")));
+    EXPECT_FALSE(fs::is_symlink(dir.File("DEVadu.txt")));
+  }
 }
 
 // New files of replacements killed on the way are removed by the next
@@ -276,6 +294,27 @@ TEST_F(FileReplaceTest, LeftoversOfKilledReplacementsAreRemoved) {
   EXPECT_TRUE(fs::exists(dir.File(other)));  // another target's, left for its own next run
   EXPECT_TRUE(fs::exists(dir.File(notOurs)));
   EXPECT_EQ(ReadBytes(path), "new\r\n");
+}
+
+// A live replacement's new file is never taken for a leftover: not while it
+// is written (held open without sharing), nor between its close and its
+// move (its process still runs).
+TEST_F(FileReplaceTest, ANewFileOfALiveReplacementIsKept) {
+  if (kPosix) GTEST_SKIP() << "POSIX new files have no name, or are locked while they live";
+#ifdef _WIN32
+  const std::string path = dir.Write("m.afl", "old\r\n");
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  const std::string closed = dir.Write(".m.afl." + pid + "-90.tmp", "closed, about to be moved");
+  const std::string held = dir.Write(".m.afl.4244-0.tmp", "being written");
+  HANDLE writing = CreateFileW(quillet::test::FsPath(held).wstring().c_str(), GENERIC_WRITE, 0,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(Replace(path, "new\r\n"));
+  CloseHandle(writing);
+  EXPECT_EQ(ReadBytes(closed), "closed, about to be moved");
+  EXPECT_EQ(ReadBytes(held), "being written");
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
+#endif
 }
 
 }  // namespace

@@ -105,13 +105,16 @@ std::string ExpectedSection(const std::vector<std::string>& names, const std::st
   return Crlf(lf);
 }
 
+static bool IsFolder(const fs::path& entry) {
+  std::error_code error;
+  return fs::is_directory(entry, error);
+}
+
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
-  std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(folder, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    const std::string relative = fs::relative(it->path(), folder).generic_string();
-    files[relative] = it->is_directory() ? "<dir>" : ReadBytes(it->path().string());
+  for (const fs::path& entry : EntriesBelow(folder)) {
+    const std::string relative = fs::relative(entry, FsPath(folder)).generic_u8string();
+    files[relative] = IsFolder(entry) ? "<dir>" : ReadBytes(entry.u8string());
   }
   return files;
 }

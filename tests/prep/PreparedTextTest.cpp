@@ -228,8 +228,7 @@ TEST_F(PreparedTextTest, ModuleNamesAreWrittenAsValidAflStrings) {
       {"plain.afl", "plain", "plain.afl"},
       {"semi; Sell=0; x.afl", "semi; Sell=0; x", "semi; Sell=0; x.afl"},
   };
-  if (quillet::test::kPosix) {
-    // Windows names hold no quotes.
+  if (quillet::test::kPosix) {  // Windows allows none of these in a file name
     cases.push_back({"dq\"uote.afl", "dq\\\"uote", "dq\\\"uote.afl"});
     cases.push_back({"a\"; Sell=0; x.afl", "a\\\"; Sell=0; x", "a\\\"; Sell=0; x.afl"});
     // A backslash also separates folders in the module's display name.

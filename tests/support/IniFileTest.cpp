@@ -12,6 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -164,6 +167,26 @@ std::vector<ReadCase> ReadCases() {
   };
 }
 
+// The text of a file's bytes as the backend gives it: Windows' profile
+// functions read a file in the ANSI code page and give its text in UTF-8,
+// as every text inside the program; the library's store gives the bytes.
+std::string TextAsTheBackendGivesIt(const IniBackend& backend, const std::string& bytes) {
+#ifdef _WIN32
+  if (backend.read != quillet::plat::ReadProfileValue || bytes.empty()) return bytes;
+  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                    nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(m), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &text[0], m, nullptr, nullptr);
+  return text;
+#else
+  (void)backend;
+  return bytes;
+#endif
+}
+
 class IniReadTest : public quillet::test::TempDirTest,
                     public ::testing::WithParamInterface<std::tuple<IniBackend, ReadCase>> {};
 
@@ -173,9 +196,10 @@ TEST_P(IniReadTest, ReadsAsTheProfileFunctionsDo) {
   std::string path = c.file == kNoFile ? dir.File("missing.ini") : dir.Write("t.ini", c.file);
   std::vector<char> out(2000, '#');
   int n = backend.read(c.section, c.key, c.deflt, out.data(), c.size, path.c_str());
-  EXPECT_EQ(n, static_cast<int>(c.expected.size()));
-  EXPECT_EQ(std::string(out.data(), c.expected.size()), c.expected);
-  EXPECT_EQ(out[c.expected.size()], '\0');
+  const std::string expected = TextAsTheBackendGivesIt(backend, c.expected);
+  EXPECT_EQ(n, static_cast<int>(expected.size()));
+  EXPECT_EQ(std::string(out.data(), expected.size()), expected);
+  EXPECT_EQ(out[expected.size()], '\0');
 }
 
 TEST_P(IniReadTest, ReadingLeavesTheFileAsItWas) {

@@ -11,14 +11,26 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "platform/Directory.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/Profile.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/Resources.h"
 #include "platform/SysError.h"
 #include "tests/common/TestDir.h"
 #include "txt/CObject.h"
 #include "txt/CTxt.h"
+#include "txt/CTxtArray.h"
 #include "txt/ResourceIds.h"
 #include "txt/TextHelpers.h"
 
@@ -31,6 +43,12 @@ namespace {
 
 std::string Text(const CTxt& t) {
   return t.GetData() ? std::string(t.GetData(), t.GetLength()) : "<null>";
+}
+
+std::string Backslashed(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -325,6 +343,197 @@ TEST_F(FileLayer, UnbufferedReadAndWriteKeepEveryByte) {
   EXPECT_EQ(std::string(buffer, 10), bytes);
   EXPECT_EQ(plat::ReadUnbuffered(in, buffer, 4), 0);
   std::fclose(in);
+}
+
+// ---- Names as the system has them --------------------------------------------
+
+using quillet::test::FsPath;
+
+// The names a folder search gives for a pattern.
+std::vector<std::string> Found(const std::string& search) {
+  std::vector<std::string> names;
+  plat::DirSearch dirSearch;
+  for (bool more = dirSearch.Open(search.c_str()); more; more = dirSearch.Next())
+    names.push_back(dirSearch.Name());
+  return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (n == name) return true;
+  return false;
+}
+
+// A name outside the ANSI code page is that file's name at every service:
+// never its best fit (omegaΩ is not omegaO).
+TEST_F(FileLayer, NamesOutsideTheAnsiCodePageAreExact) {
+  const std::string omega = dir.Write(u8"omega\u03A9.afl", "omega");
+  const std::string bestFit = dir.Write("omegaO.afl", "O");
+  std::FILE* stream = plat::OpenFileStream(omega.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  char bytes[8] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream), 5u);
+  std::fclose(stream);
+  EXPECT_EQ(std::string(bytes, 5), "omega");
+
+  plat::FileInfo info;
+  ASSERT_TRUE(plat::StatPath(omega.c_str(), info));
+  EXPECT_EQ(info.size, 5);
+  EXPECT_FALSE(plat::SameFile(omega.c_str(), bestFit.c_str()));
+  EXPECT_TRUE(Has(Found(dir.File("*.afl")), u8"omega\u03A9.afl"));
+  std::string name;
+  ASSERT_TRUE(plat::SystemFileName(omega.c_str(), name));
+  EXPECT_EQ(name, kWindows ? Backslashed(omega) : omega);
+
+  CTxt text;
+  EXPECT_EQ(text.LoadFromFile(omega.c_str()), 5);
+  plat::FileReplaceError error;
+  ASSERT_TRUE(plat::ReplaceFileContent(omega.c_str(), "new", 3, error));
+  EXPECT_EQ(ReadBytes(omega), "new");
+  EXPECT_EQ(ReadBytes(bestFit), "O");
+  EXPECT_EQ(plat::RemoveFile(omega.c_str()), 0);
+  EXPECT_TRUE(plat::PathExists(bestFit.c_str()));
+}
+
+// Paths longer than the old limit of 260 characters: every service works
+// on them (on Windows through their \\?\ form).
+TEST_F(FileLayer, PathsBeyondTheOldLimitWork) {
+  std::string folder = dir.Path();
+  for (char c = 'a'; c < 'f'; ++c) {
+    folder += "/" + std::string(60, c);
+    ASSERT_EQ(plat::MakeFolder(folder.c_str()), 0) << folder.size();
+  }
+  const std::string path = folder + "/m.afl";
+  ASSERT_GT(path.size(), 320u);
+  EXPECT_TRUE(plat::IsFolder(folder.c_str()));
+  EXPECT_TRUE(plat::IsFolderWritable(folder.c_str()));
+  CTxt text("first");
+  EXPECT_EQ(text.SaveToFile(path.c_str(), 0), 5);
+  EXPECT_EQ(text.LoadFromFile(path.c_str()), 5);
+  plat::FileInfo info;
+  ASSERT_TRUE(plat::StatPath(path.c_str(), info));
+  EXPECT_EQ(info.size, 5);
+  plat::FileVersion version;
+  EXPECT_TRUE(plat::ReadFileVersion(path.c_str(), version));
+  plat::FileReplaceOptions options;
+  options.expected = &version;
+  plat::FileReplaceError error;
+  ASSERT_TRUE(plat::ReplaceFileContent(path.c_str(), "second", 6, error, options))
+      << plat::SystemErrorReason(error.code);
+  plat::ReadOnlyFile file;
+  ASSERT_TRUE(file.Open(path.c_str()));
+  char bytes[8] = {};
+  EXPECT_EQ(file.ReadSome(bytes, sizeof bytes), 6);
+  file.Close();
+  EXPECT_EQ(Found(folder + "/*.afl"), std::vector<std::string>{"m.afl"});
+  std::string name;
+  EXPECT_TRUE(plat::SystemFileName(path.c_str(), name));
+  EXPECT_EQ(plat::RemoveFile(path.c_str()), 0);
+  EXPECT_FALSE(plat::PathExists(path.c_str()));
+}
+
+// Windows takes the names COM1, AUX, NUL... in every folder for devices; a
+// device or a pipe is no file, and reading it could wait for ever.
+TEST_F(FileLayer, DevicesAreNoFiles) {
+  if (!kWindows) GTEST_SKIP() << "device names in every folder are a Windows matter";
+  for (const std::string& device :
+       {std::string("NUL"), std::string("COM1"), dir.File("aux.afl"), dir.File("nul.txt")}) {
+    SCOPED_TRACE(device);
+    errno = 0;
+    EXPECT_EQ(plat::OpenFileStream(device.c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, plat::kNotRegularFileError);
+    plat::ReadOnlyFile file;
+    EXPECT_FALSE(file.Open(device.c_str()));
+    CTxt text;
+    EXPECT_EQ(text.LoadFromFile(device.c_str()), -1);
+    EXPECT_EQ(Text(text), "Cannot open '" + device + "' (Not a regular file)");
+    plat::FileReplaceError error;
+    EXPECT_FALSE(plat::ReplaceFileContent(device.c_str(), "x", 1, error));
+    EXPECT_EQ(error.step, plat::FileReplaceStep::kCheck);
+    EXPECT_EQ(error.code, plat::kNotRegularFileError);
+  }
+}
+
+// A full disk found only when the last bytes go out (at the close) is a
+// failed write, with the system's reason, for every writer. Under Wine the
+// host's /dev/full stands for a full disk; Wine's runtime then reports
+// success from fclose, so the stream's last write is checked on its own.
+TEST_F(FileLayer, AFullDiskIsAFailedWrite) {
+  const std::string full = kWindows ? "Z:/dev/full" : "/dev/full";
+  std::FILE* stream = std::fopen(full.c_str(), "wb");
+  if (stream == nullptr) GTEST_SKIP() << "needs /dev/full";
+  std::fputs("x", stream);
+  EXPECT_EQ(plat::CloseFileStream(stream), ENOSPC);
+  // Windows: the writers refuse a device before writing (DevicesAreNoFiles).
+  if (kWindows) return;
+  const std::string reason = "(No space left on device)";
+  CTxt text("three");
+  EXPECT_EQ(text.SaveToFile(full.c_str(), 0), -1);
+  EXPECT_TRUE(EndsWith(Text(text), reason)) << Text(text);
+  text = "three";
+  EXPECT_EQ(text.SaveToFileCommit(full.c_str(), 0), -1);  // the commit's reason: the system's
+  EXPECT_TRUE(EndsWith(Text(text), reason)) << Text(text);
+  CTxtArray lines;
+  lines.Add("one");
+  CTxt message;
+  EXPECT_EQ(lines.SaveToFile(full.c_str(), message, 0, 0), -1);
+  EXPECT_TRUE(EndsWith(Text(message), reason)) << Text(message);
+}
+
+// The name the system keeps for a file, whatever spelling named it.
+TEST_F(FileLayer, SystemFileNameIsTheRealName) {
+  const std::string path = dir.Write("Module.afl", "x");
+  std::string name;
+  EXPECT_FALSE(plat::SystemFileName(dir.File("missing.afl").c_str(), name));
+  EXPECT_EQ(name, "");
+  if (!kWindows) {
+    ASSERT_TRUE(plat::SystemFileName(path.c_str(), name));
+    EXPECT_EQ(name, path);
+    return;
+  }
+  std::vector<std::string> spellings = {
+      dir.File("MODULE.AFL"), dir.File("module.afl."), dir.File("./x/../Module.afl "),
+      "\\\\?\\" + Backslashed(path), "\\\\.\\" + Backslashed(path)};
+#ifdef _WIN32
+  wchar_t shortName[1024];
+  const DWORD n = GetShortPathNameW(FsPath(path).wstring().c_str(), shortName, 1024);
+  if (n > 0 && n < 1024) spellings.push_back(fs::path(std::wstring(shortName, n)).u8string());
+#endif
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    ASSERT_TRUE(plat::SystemFileName(spelling.c_str(), name));
+    EXPECT_EQ(name, Backslashed(path));
+  }
+  if (quillet::test::MakeSymbolicLink("Module.afl", dir.File("Link.afl"))) {
+    ASSERT_TRUE(plat::SystemFileName(dir.File("LINK.afl").c_str(), name));
+    EXPECT_EQ(name, Backslashed(dir.File("Link.afl")));  // the link's own name
+  }
+  EXPECT_FALSE(plat::SystemFileName(dir.File("*.afl").c_str(), name));
+}
+
+// A settings file in the ANSI code page (the profile functions' own form)
+// is read in UTF-8, and a text it cannot hold exactly is refused, never
+// written as its best fit.
+TEST_F(FileLayer, SettingsInTheAnsiCodePageStayExact) {
+  if (!kWindows) GTEST_SKIP() << "the system's profile functions are Windows'";
+#ifdef _WIN32
+  if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+  const std::string ini = dir.Write("q.ini", "[S]\r\nk=Jos\xE9.afl\r\n");
+  char value[100];
+  EXPECT_EQ(plat::ReadProfileValue("S", "k", "", value, sizeof value, ini.c_str()), 9);
+  EXPECT_EQ(std::string(value), u8"Jos\u00E9.afl");
+
+  EXPECT_FALSE(plat::WriteProfileValue("S", "k", u8"omega\u03A9.afl", ini.c_str()));
+  EXPECT_EQ(plat::LastSystemError(), ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(ReadBytes(ini), "[S]\r\nk=Jos\xE9.afl\r\n");
+
+  EXPECT_TRUE(plat::WriteProfileValue("S", "k", u8"Zo\u00EB.afl", ini.c_str()));
+  EXPECT_EQ(plat::ReadProfileValue("S", "k", "", value, sizeof value, ini.c_str()), 8);
+  EXPECT_EQ(std::string(value), u8"Zo\u00EB.afl");
+  // Cut to the buffer without splitting a character.
+  EXPECT_EQ(plat::ReadProfileValue("S", "k", "", value, 4, ini.c_str()), 2);
+  EXPECT_EQ(std::string(value), "Zo");
+#endif
 }
 
 }  // namespace

@@ -339,6 +339,26 @@ TEST_F(PrepareCommandTest, FailedScratchCopyIsToldWithTheLastBoxAndStopsNothing)
   }
 }
 
+// A scratch copy cut short by a full disk is no success: the box that ends
+// the command says so with the system's reason, whichever step found it.
+TEST_F(PrepareCommandTest, ScratchCopyOnAFullDiskIsToldWithTheSystemsReason) {
+  const std::string reason = quillet::plat::SystemErrorReason(kDiskFull);
+  for (const FileReplaceStep step : {FileReplaceStep::kWrite, FileReplaceStep::kCommit}) {
+    SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
+    host.Reset();
+    const std::string path = Module(JoinLines(kModuleLines));
+    const std::string scratch = ScratchCopyPath();
+    quillet::plat::InjectFileReplaceFailure(step, kDiskFull, scratch);
+    EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+    quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[1].text, "Replaced Module:\r\n" + path + "\r\nThe scratch copy " +
+                                      scratch + " could not be written (" + reason +
+                                      "); the preparation went on without it\r\n");
+    EXPECT_FALSE(ScratchExists());
+  }
+}
+
 // An editor's save while the question is open (or while the module is
 // read) wins: the preparation is refused and the user's version stays.
 TEST_F(PrepareCommandTest, ASaveDuringTheRunIsKept) {
