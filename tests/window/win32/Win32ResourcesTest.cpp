@@ -1,8 +1,9 @@
 // The window's resources as the program carries them: dialog templates 100
 // and 102 read back from the resource section and compared, control by
 // control and in tab order, with the portable templates; the icon.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
