@@ -3,6 +3,8 @@
 // MessageBoxA driven by messages, where the window system can show them.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -192,6 +194,49 @@ TEST(MessageBoxShown, ABoxWithoutDetailsIsTheSystemsBoxWithItsFlags) {
   EXPECT_EQ(RunWin32MessageBox(call, nullptr), ui::kIdNo);
   EXPECT_TRUE(g_seen.box);
   EXPECT_EQ(g_seen.caption, "Plain");
+}
+
+// The folder picker's callback, sent to a window that records what the
+// browse dialog would receive.
+std::vector<std::pair<UINT, std::string>> g_received;
+
+LRESULT CALLBACK RecordBrowseMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == BFFM_SETSELECTIONA || message == BFFM_SETSTATUSTEXTA) {
+    g_received.emplace_back(message, reinterpret_cast<const char*>(lParam));
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(FolderPickerCallback, SelectsTheStartFolderAndShowsTheSelectionsPath) {
+  if (!CanShowWindows()) GTEST_SKIP() << "no window system here";
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = RecordBrowseMessages;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "QuilletBrowseRecorder";
+  RegisterClassA(&windowClass);
+  HWND dialog = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  g_received.clear();
+  const std::string start = "C:\\Program Files";
+  EXPECT_EQ(
+      FolderPickerCallback(dialog, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(start.c_str())),
+      0);
+  // A selection without a file-system path (none at all here) sends no status.
+  EXPECT_EQ(FolderPickerCallback(dialog, BFFM_SELCHANGED, 0, 0), 0);
+  char windows[MAX_PATH] = "";
+  GetWindowsDirectoryA(windows, sizeof windows);
+  PIDLIST_ABSOLUTE item = ILCreateFromPathA(windows);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(FolderPickerCallback(dialog, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item),
+                                 reinterpret_cast<LPARAM>(item)),
+            0);
+  ILFree(item);
+  DestroyWindow(dialog);
+  ASSERT_EQ(g_received.size(), 2u);
+  EXPECT_EQ(g_received[0], std::make_pair(UINT{BFFM_SETSELECTIONA}, start));
+  EXPECT_EQ(g_received[1], std::make_pair(UINT{BFFM_SETSTATUSTEXTA}, std::string(windows)));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AboutDialog.h"
 #include "app/MainDialog.h"
 #include "app/win32/Win32MainWindow.h"
 #include "app/win32/Win32UiPresenters.h"
@@ -158,6 +159,43 @@ TEST_F(Win32MainWindowTest, BaseFolderCancelledShowsUserAbortedAndChangesNothing
     EXPECT_EQ(ui::ShownMessageBoxes()[0].flags, kErrorBoxFlags);
   });
   EXPECT_EQ(Setting(prep::kKeyAbFormBase), base);
+}
+
+// The about box, opened from the window menu, read and closed from a timer
+// of its own modal loop.
+std::string g_aboutText;
+std::string g_aboutCaption;
+
+void CALLBACK ReadAndCloseAbout(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND about = GetLastActivePopup(g_window->Window());
+  if (about == g_window->Window()) {
+    if (++g_ticks > 100) KillTimer(nullptr, timer);
+    return;
+  }
+  KillTimer(nullptr, timer);
+  g_aboutCaption = TextOf(about);
+  g_aboutText = TextOf(GetDlgItem(about, kIdcAboutText));
+  SendMessageA(GetDlgItem(about, kIdcAboutOk), BM_CLICK, 0, 0);
+}
+
+TEST_F(Win32MainWindowTest, WindowMenuOpensTheAboutBoxAndStayOnTopIsWritten) {
+  if (!CanShowWindows()) GTEST_SKIP() << "no window system here";
+  UseBase(Tree({{"Alpha.afl", ModuleText(1)}}));
+  RunWindow([&](Win32MainWindow& view) {
+    HWND window = view.Window();
+    for (int time = 0; time < 2; ++time) {  // the same box every time
+      g_aboutText.clear();
+      g_ticks = 0;
+      SetTimer(nullptr, 0, 50, ReadAndCloseAbout);
+      SendMessageA(window, WM_SYSCOMMAND, kAboutCommand, 0);
+      EXPECT_EQ(g_aboutCaption, kAboutCaption);
+      EXPECT_EQ(g_aboutText, AboutText());
+    }
+    // Unticking Stay on Top writes the option; the window stays top-most.
+    SendMessageA(GetDlgItem(window, kIdcStayOnTop), BM_CLICK, 0, 0);
+    EXPECT_EQ(Setting(kKeyStayOnTop), "NO");
+    EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  });
 }
 
 }  // namespace
