@@ -8,23 +8,36 @@ namespace quillet::app {
 
 namespace {
 
-// Template 100, 215 x 55 units: the icon, the text, OK.
-const DialogItem kAboutItems[] = {
-    {kIdcStatic, ControlKind::kStatic, "", {187, 28, 21, 20}, kStyleIcon},
-    {kIdcAboutText, ControlKind::kStatic, kAboutResourceText, {7, 7, 138, 41}, kStyleNoPrefix},
-    {1, ControlKind::kDefPushButton, "OK", {158, 7, 50, 14}, kStyleTabStop},
+// Template 100 in tab order (AboutDialog.def).
+#define QUILLET_DIALOG(symbol, id, width, height, caption, font, points)
+#define QUILLET_DIALOG_ITEM(symbol, id, kind, text, x, y, width, height, styles) \
+  {symbol, ControlKind::kind, text, {x, y, width, height}, styles},
+constexpr DialogItem kAboutItems[] = {
+#include "app/AboutDialog.def"
 };
+#undef QUILLET_DIALOG_ITEM
+#undef QUILLET_DIALOG
+
+// The box's named constants are the ids and texts the template gives.
+#define QUILLET_DIALOG(symbol, id, width, height, caption, font, points) \
+  static_assert(symbol == id && SameText(caption, kAboutCaption));
+#define QUILLET_DIALOG_ITEM(symbol, id, kind, text, x, y, width, height, styles) \
+  static_assert(symbol == id);
+#include "app/AboutDialog.def"
+#undef QUILLET_DIALOG_ITEM
+#undef QUILLET_DIALOG
+static_assert(SameText(kAboutItems[1].text, kAboutResourceText));
 
 }  // namespace
 
-const DialogTemplate kAboutDialogTemplate = {kAboutDialogId,
-                                             kAboutCaption,
-                                             215,
-                                             55,
-                                             "MS Sans Serif",
-                                             8,
-                                             kAboutItems,
-                                             sizeof kAboutItems / sizeof kAboutItems[0]};
+#define QUILLET_DIALOG(symbol, id, width, height, caption, font, points) \
+  const DialogTemplate kAboutDialogTemplate = {                          \
+      symbol, caption, width,       height,                              \
+      font,   points,  kAboutItems, sizeof kAboutItems / sizeof kAboutItems[0]};
+#define QUILLET_DIALOG_ITEM(symbol, id, kind, text, x, y, width, height, styles)
+#include "app/AboutDialog.def"
+#undef QUILLET_DIALOG_ITEM
+#undef QUILLET_DIALOG
 
 // The compiler's own date and time of this file's build, in exactly the
 // form the box shows.

@@ -15,6 +15,8 @@ namespace quillet::app {
 constexpr int kAboutDialogId = 100;
 /// The text field whose resource text is replaced when the box opens.
 constexpr int kIdcAboutText = 1001;
+/// "OK": IDOK, the default button; closes the box.
+constexpr int kIdcAboutOk = 1;
 /// The text field's resource text.
 inline constexpr char kAboutResourceText[] = "Quillet Version 1.0";
 inline constexpr char kAboutCaption[] = "About Quillet";

@@ -95,6 +95,13 @@ struct DialogTemplate {
   std::size_t itemCount;
 };
 
+/// True when the two texts are equal, byte for byte; usable in constant
+/// expressions, so a template's texts can be checked against named ones.
+constexpr bool SameText(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 /// The item with control ID id; null when the template has none.
 const DialogItem* FindDialogItem(const DialogTemplate& dialog, int id);
 

@@ -24,25 +24,24 @@ namespace quillet::app {
 
 namespace {
 
-// Template 102, 343 x 199 units, in tab order.
-const DialogItem kMainItems[] = {
-    {kIdcStatic, ControlKind::kStatic, "Module:", {7, 9, 26, 9}, kStyleNone},
-    {kIdcModuleBox, ControlKind::kComboBox, "", {35, 7, 192, 163}, kStyleSorted | kStyleTabStop},
-    {kIdcPrepare, ControlKind::kDefPushButton, "&Prepare", {238, 7, 60, 14}, kStyleTabStop},
-    {kIdcView, ControlKind::kPushButton, "&View", {301, 6, 33, 14}, kStyleTabStop},
-    {kIdcModulePath, ControlKind::kStatic, "", {38, 23, 298, 8}, kStyleNone},
-    {kIdcInputList, ControlKind::kListView, "", {7, 33, 329, 145}, kStyleBorder | kStyleTabStop},
-    {kIdcShowFile,
-     ControlKind::kCheckBox,
-     "Show &File after preparation",
-     {7, 183, 104, 8},
-     kStyleMultiLine | kStyleTabStop},
-    {kIdcStayOnTop, ControlKind::kCheckBox, "Stay on &Top", {111, 183, 55, 8}, kStyleTabStop},
-    {kIdcBaseFolder, ControlKind::kPushButton, "&Base Folder", {168, 179, 55, 13}, kStyleTabStop},
-    {kIdcHelp, ControlKind::kPushButton, "&Help", {226, 179, 28, 13}, kStyleTabStop},
-    {kIdcVersion, ControlKind::kStatic, "", {257, 181, 45, 9}, kStyleAlignRight},
-    {kIdcClose, ControlKind::kPushButton, "&Close", {308, 178, 28, 14}, kStyleTabStop},
+// Template 102 in tab order (MainDialog.def).
+#define QUILLET_DIALOG(symbol, id, width, height, caption, font, points)
+#define QUILLET_DIALOG_ITEM(symbol, id, kind, text, x, y, width, height, styles) \
+  {symbol, ControlKind::kind, text, {x, y, width, height}, styles},
+constexpr DialogItem kMainItems[] = {
+#include "app/MainDialog.def"
 };
+#undef QUILLET_DIALOG_ITEM
+#undef QUILLET_DIALOG
+
+// The window's named constants are the ids the template gives.
+#define QUILLET_DIALOG(symbol, id, width, height, caption, font, points) \
+  static_assert(symbol == id && SameText(caption, kMainDialogCaption));
+#define QUILLET_DIALOG_ITEM(symbol, id, kind, text, x, y, width, height, styles) \
+  static_assert(symbol == id);
+#include "app/MainDialog.def"
+#undef QUILLET_DIALOG_ITEM
+#undef QUILLET_DIALOG
 
 // Paths handed to a system dialog take the system's separators.
 constexpr bool kBackslashPaths = quillet::plat::kDirSeparator == '\\';
@@ -58,14 +57,14 @@ bool IsFolder(const char* path) {
 
 }  // namespace
 
-const DialogTemplate kMainDialogTemplate = {kMainDialogId,
-                                            kMainDialogCaption,
-                                            343,
-                                            199,
-                                            "MS Sans Serif",
-                                            8,
-                                            kMainItems,
-                                            sizeof kMainItems / sizeof kMainItems[0]};
+#define QUILLET_DIALOG(symbol, id, width, height, caption, font, points) \
+  const DialogTemplate kMainDialogTemplate = {                           \
+      symbol, caption, width,      height,                               \
+      font,   points,  kMainItems, sizeof kMainItems / sizeof kMainItems[0]};
+#define QUILLET_DIALOG_ITEM(symbol, id, kind, text, x, y, width, height, styles)
+#include "app/MainDialog.def"
+#undef QUILLET_DIALOG_ITEM
+#undef QUILLET_DIALOG
 
 MainDialog::MainDialog(MainView& view) : ready(0), view_(view) {}
 

@@ -6,11 +6,19 @@
 #include "app/PreparerApp.h"
 #include "app/WindowModule.h"
 #include "platform/StdStreams.h"
+#ifdef QUILLET_WIN32_WINDOW
+#include "app/win32/Win32MainWindow.h"
+#endif
 
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard output must not become the log.
   quillet::plat::EnsureStandardStreams();
-#ifdef QUILLET_HAS_WINDOW
+#if defined(QUILLET_WIN32_WINDOW)
+  // The Win32 window is part of the program.
+  quillet::app::PreparerApp app(
+      [](int&, char**) { return quillet::app::RunWin32WindowProgram(stderr); },
+      quillet::app::CanCreateWin32Window);
+#elif defined(QUILLET_HAS_WINDOW)
   quillet::app::PreparerApp app(
       [](int& count, char** args) { return quillet::app::RunWindowModule(count, args, stderr); });
 #else

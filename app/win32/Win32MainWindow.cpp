@@ -1,0 +1,433 @@
+#include "app/win32/Win32MainWindow.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/AboutDialog.h"
+#include "app/PreparerApp.h"
+#include "app/win32/Win32UiPresenters.h"
+
+namespace quillet::app {
+
+namespace ui = quillet::ui;
+
+namespace {
+
+// Texts are bytes in the system's code page; the controls that only speak
+// UTF-16 get them converted.
+std::wstring Wide(const char* text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (length <= 1) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+  wide.resize(static_cast<std::size_t>(length - 1));
+  return wide;
+}
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+Rect ToRect(const RECT& rect) { return Rect{rect.left, rect.top, rect.right, rect.bottom}; }
+
+// ---- The about box on template 100 -----------------------------------------------
+
+class Win32AboutView : public AboutView {
+ public:
+  explicit Win32AboutView(HWND box) : box_(box) {}
+  void SetItemText(int id, const char* text) override { SetDlgItemTextA(box_, id, text); }
+
+ private:
+  HWND box_;
+};
+
+// The template's icon control has no id: the one static that shows an icon.
+BOOL CALLBACK SetIconOfIconStatic(HWND child, LPARAM icon) {
+  if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+    SendMessageA(child, STM_SETICON, static_cast<WPARAM>(icon), 0);
+  return TRUE;
+}
+
+INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAppIconId));
+      EnumChildWindows(box, SetIconOfIconStatic, reinterpret_cast<LPARAM>(icon));
+      Win32AboutView view(box);
+      AboutDialog about(view);
+      return about.OnInitDialog() ? TRUE : FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(box, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CALLBACK AddMonitorArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  auto& list = *reinterpret_cast<std::vector<Rect>*>(areas);
+  // The primary screen first.
+  if (info.dwFlags & MONITORINFOF_PRIMARY)
+    list.insert(list.begin(), ToRect(info.rcWork));
+  else
+    list.push_back(ToRect(info.rcWork));
+  return TRUE;
+}
+
+// Private message: the window has shown (posted from WM_SHOWWINDOW, which
+// comes before the window is on the screen).
+constexpr UINT kShownMessage = WM_APP + 1;
+
+}  // namespace
+
+Win32MainWindow::Win32MainWindow() : dialog_(*this) {}
+
+Win32MainWindow::~Win32MainWindow() {
+  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+}
+
+int Win32MainWindow::Run() {
+  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMainDialogId),
+                                         nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+  window_ = nullptr;
+  return static_cast<int>(result);
+}
+
+ui::UiPresenters Win32MainWindow::Presenters() {
+  auto boxes = [this](const ui::MessageBoxCall& call) { return RunWin32MessageBox(call, window_); };
+  auto folders = [this](const ui::FolderPickerCall& call) {
+    return RunWin32FolderPicker(call, window_);
+  };
+  return ui::UiPresenters(boxes, folders);
+}
+
+INT_PTR CALLBACK Win32MainWindow::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(window, DWLP_USER, lParam);
+    reinterpret_cast<Win32MainWindow*>(lParam)->window_ = window;
+  }
+  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  return self->OnMessage(message, wParam, lParam);
+}
+
+INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return dialog_.OnInitDialog() ? TRUE : FALSE;
+    case WM_SHOWWINDOW:
+      if (wParam) PostMessageA(window_, kShownMessage, 0, 0);
+      return FALSE;
+    case kShownMessage:
+      dialog_.OnShowWindow();
+      return TRUE;
+    case WM_ACTIVATE:
+      dialog_.OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      return FALSE;
+    case WM_SYSCOMMAND:
+      if ((wParam & kSysCommandMask) == static_cast<WPARAM>(kAboutCommand)) {
+        dialog_.OnSysCommand(kAboutCommand);
+        return TRUE;
+      }
+      return FALSE;  // the default processing
+    case WM_MOVE:
+      dialog_.OnMove();
+      return FALSE;
+    case WM_PAINT:
+      if (!IsIconic(window_)) return FALSE;
+      PaintIcon();
+      return TRUE;
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(icon_);
+    case WM_HELP:  // F1
+      dialog_.OnHelpButton();
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom == static_cast<UINT_PTR>(kIdcInputList) &&
+          header->code == LVN_GETEMPTYMARKUP && FillEmptyMarkup(lParam)) {
+        SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void Win32MainWindow::OnCommand(int id, int code) {
+  if (id == kIdcModuleBox) {
+    if (code == CBN_SELCHANGE) dialog_.OnSelChangeModule();
+    return;
+  }
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case kIdcPrepare:  // and Enter
+      dialog_.OnOK();
+      break;
+    case kIdcClose:  // and Esc, and closing the window
+      EndDialog(window_, IDCANCEL);
+      break;
+    case kIdcView:
+      dialog_.OnView();
+      break;
+    case kIdcShowFile:
+      dialog_.OnShowFile();
+      break;
+    case kIdcStayOnTop:
+      dialog_.OnStayOnTop();
+      break;
+    case kIdcBaseFolder:
+      dialog_.OnBaseFolder();
+      break;
+    case kIdcHelp:
+      dialog_.OnHelpButton();
+      break;
+    default:
+      break;
+  }
+}
+
+void Win32MainWindow::PaintIcon() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  SendMessageA(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client;
+  GetClientRect(window_, &client);
+  const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  DrawIcon(dc, x, y, icon_);
+  EndPaint(window_, &paint);
+}
+
+bool Win32MainWindow::FillEmptyMarkup(LPARAM lParam) const {
+  if (listNotice_.empty()) return false;
+  auto* markup = reinterpret_cast<NMLVEMPTYMARKUP*>(lParam);
+  const std::wstring notice = Wide(listNotice_.c_str());
+  lstrcpynW(markup->szMarkup, notice.c_str(), L_MAX_URL_LENGTH);
+  markup->dwFlags = EMF_CENTERED;
+  return true;
+}
+
+// ---- The window ----------------------------------------------------------------------
+
+void Win32MainWindow::AppendWindowMenuItem(int command, const char* text) {
+  HMENU menu = GetSystemMenu(window_, FALSE);
+  if (menu == nullptr) return;
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(command), text);
+}
+
+void Win32MainWindow::SetAppIcon() {
+  HINSTANCE program = GetModuleHandleA(nullptr);
+  icon_ = LoadIconA(program, MAKEINTRESOURCEA(kAppIconId));
+  if (smallIcon_ == nullptr)
+    smallIcon_ = static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(kAppIconId), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+  SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageA(window_, WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(smallIcon_ != nullptr ? smallIcon_ : icon_));
+}
+
+Rect Win32MainWindow::GetWindowRect() const {
+  RECT rect = {};
+  ::GetWindowRect(window_, &rect);
+  return ToRect(rect);
+}
+
+void Win32MainWindow::MoveWindow(int left, int top) {
+  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::vector<Rect> Win32MainWindow::GetScreenAreas() const {
+  std::vector<Rect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitorArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+void Win32MainWindow::SetTopMost(bool topMost) {
+  SetWindowPos(window_, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// ---- Check boxes and texts -------------------------------------------------------------
+
+bool Win32MainWindow::IsChecked(int id) const {
+  return IsDlgButtonChecked(window_, id) == BST_CHECKED;
+}
+
+void Win32MainWindow::SetChecked(int id, bool checked) {
+  CheckDlgButton(window_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void Win32MainWindow::SetItemText(int id, const char* text) { SetDlgItemTextA(window_, id, text); }
+
+void Win32MainWindow::EnableControl(int id, bool enabled) {
+  EnableWindow(Item(id), enabled ? TRUE : FALSE);
+}
+
+// ---- The input list -----------------------------------------------------------------------
+
+void Win32MainWindow::SetupGrid(int /*options*/) {
+  SendMessageA(Item(kIdcInputList), LVM_SETEXTENDEDLISTVIEWSTYLE,
+               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+}
+
+int Win32MainWindow::GetStringWidth(const char* text) const {
+  return static_cast<int>(
+      SendMessageA(Item(kIdcInputList), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+void Win32MainWindow::InsertColumn(int column, const char* heading, int width) {
+  LVCOLUMNA info = {};
+  info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
+  info.fmt = LVCFMT_LEFT;
+  info.cx = width;
+  info.pszText = const_cast<char*>(heading);
+  info.iSubItem = column;
+  info.iOrder = column;
+  SendMessageA(Item(kIdcInputList), LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
+               reinterpret_cast<LPARAM>(&info));
+}
+
+void Win32MainWindow::DeleteAllRows() {
+  SendMessageA(Item(kIdcInputList), LVM_DELETEALLITEMS, 0, 0);
+}
+
+void Win32MainWindow::EnsureEmptyRow() {
+  HWND list = Item(kIdcInputList);
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  char text[2];
+  for (int row = 0; row < rows; ++row) {
+    bool empty = true;
+    for (int column = 0; column < 2 && empty; ++column) {
+      LVITEMA item = {};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      empty = SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                           reinterpret_cast<LPARAM>(&item)) == 0;
+    }
+    if (empty) return;
+  }
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = rows;
+  item.pszText = const_cast<char*>("");
+  SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void Win32MainWindow::SetCellText(int row, int column, const char* text) {
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = const_cast<char*>(text);
+  SendMessageA(Item(kIdcInputList), LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&item));
+}
+
+void Win32MainWindow::SetListNotice(const char* text) {
+  listNotice_ = text != nullptr ? text : "";
+  InvalidateRect(Item(kIdcInputList), nullptr, TRUE);
+}
+
+// ---- The module box -----------------------------------------------------------------------
+
+void Win32MainWindow::ResetModuleBox() {
+  SendMessageA(Item(kIdcModuleBox), CB_RESETCONTENT, 0, 0);
+  modulePaths_.clear();
+}
+
+void Win32MainWindow::InsertModuleItem(int position, const char* name, const char* path) {
+  if (position < 0 || position > static_cast<int>(modulePaths_.size()))
+    position = static_cast<int>(modulePaths_.size());
+  // CB_INSERTSTRING keeps the given place: the names come sorted as the box sorts.
+  const LRESULT index = SendMessageA(Item(kIdcModuleBox), CB_INSERTSTRING,
+                                     static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(name));
+  if (index < 0) return;
+  modulePaths_.insert(modulePaths_.begin() + index, path != nullptr ? path : "");
+}
+
+void Win32MainWindow::SetModuleSelection(int position) {
+  SendMessageA(Item(kIdcModuleBox), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+int Win32MainWindow::GetModuleSelection() const {
+  const LRESULT selected = SendMessageA(Item(kIdcModuleBox), CB_GETCURSEL, 0, 0);
+  return selected == CB_ERR ? -1 : static_cast<int>(selected);
+}
+
+std::string Win32MainWindow::GetModuleItemPath(int position) const {
+  if (position < 0 || position >= static_cast<int>(modulePaths_.size())) return std::string();
+  return modulePaths_[static_cast<std::size_t>(position)];
+}
+
+std::string Win32MainWindow::GetModuleBoxText() const { return WindowText(Item(kIdcModuleBox)); }
+
+void Win32MainWindow::SetModuleBoxCue(const char* text) {
+  const std::wstring cue = Wide(text != nullptr ? text : "");
+  SendMessageW(Item(kIdcModuleBox), CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(cue.c_str()));
+}
+
+// ---- Other windows ------------------------------------------------------------------------
+
+int Win32MainWindow::ShowMessage(const ui::MessageBoxCall& box) {
+  ui::MessageBoxCall owned = box;
+  if (owned.owner == nullptr) owned.owner = window_;
+  return ui::ShowMessageBox(owned);
+}
+
+void Win32MainWindow::ShowAboutBox() {
+  DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAboutDialogId), window_, AboutProc,
+                  0);
+}
+
+// ---- The program ---------------------------------------------------------------------------
+
+bool CanCreateWin32Window() {
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
+int RunWin32WindowProgram(std::FILE* err) {
+  INITCOMMONCONTROLSEX controls = {};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES;
+  InitCommonControlsEx(&controls);
+  // The shell's folder dialog needs COM on this thread.
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  int exitCode = 0;
+  {
+    Win32MainWindow window;
+    ui::InstallUiPresenters(window.Presenters());
+    if (window.Run() == -1) {
+      std::fprintf(err, "quillet: the window could not be opened (system error %lu)\n",
+                   static_cast<unsigned long>(GetLastError()));
+      exitCode = kExitNoWindow;
+    }
+    ui::RemoveUiPresenters();
+  }
+  if (com) CoUninitialize();
+  return exitCode;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,108 @@
+#include "app/win32/Win32UiPresenters.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "app/win32/Win32DetailsBox.h"
+
+namespace quillet::app {
+
+namespace ui = quillet::ui;
+
+namespace {
+
+HWND OwnerOf(void* callOwner, HWND fallbackOwner) {
+  return callOwner != nullptr ? static_cast<HWND>(callOwner) : fallbackOwner;
+}
+
+// COM for the shell's dialog on this thread, released again only when this
+// call was the one that started it.
+class ComScope {
+ public:
+  ComScope()
+      : started_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
+  ~ComScope() {
+    if (started_) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  bool started_;
+};
+
+}  // namespace
+
+int RunWin32MessageBox(const ui::MessageBoxCall& call, HWND fallbackOwner) {
+  HWND owner = OwnerOf(call.owner, fallbackOwner);
+  if (!call.details.empty()) return RunDetailsBox(call, owner);
+  const int answer = MessageBoxA(owner, call.text.c_str(), call.caption.c_str(), call.flags);
+  // 0: the box could not be shown; the user chose nothing.
+  return answer != 0 ? answer : ui::kIdCancel;
+}
+
+int CALLBACK FolderPickerCallback(HWND dialog, UINT message, LPARAM param, LPARAM startFolder) {
+  switch (message) {
+    case BFFM_INITIALIZED:
+      if (startFolder != 0) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, startFolder);
+      break;
+    case BFFM_SELCHANGED: {
+      char path[MAX_PATH] = "";
+      if (param != 0 && SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(param), path))
+        SendMessageA(dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path));
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+ui::FolderPickerAnswer RunWin32FolderPicker(const ui::FolderPickerCall& call, HWND fallbackOwner) {
+  ui::FolderPickerAnswer answer;
+  IMalloc* allocator = nullptr;
+  if (FAILED(SHGetMalloc(&allocator)) || allocator == nullptr) {
+    answer.outcome = ui::FolderPickerOutcome::kNoMemory;
+    return answer;
+  }
+  ComScope com;
+  char displayName[MAX_PATH] = "";
+  BROWSEINFOA browse = {};
+  browse.hwndOwner = OwnerOf(call.owner, fallbackOwner);
+  browse.pidlRoot = nullptr;  // the tree starts at the desktop
+  browse.pszDisplayName = displayName;
+  browse.lpszTitle = call.title.c_str();
+  browse.ulFlags = static_cast<UINT>(call.flags);
+  if (!call.startFolder.empty()) {
+    // The callback reads the start folder from the record: no process-wide copy.
+    browse.lpfn = FolderPickerCallback;
+    browse.lParam = reinterpret_cast<LPARAM>(call.startFolder.c_str());
+  }
+  PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&browse);
+  if (item == nullptr) {
+    allocator->Release();
+    return answer;  // cancelled
+  }
+  char path[MAX_PATH] = "";
+  if (SHGetPathFromIDListA(item, path)) {
+    answer.outcome = ui::FolderPickerOutcome::kChosen;
+    answer.path = path;
+  } else {
+    answer.outcome = ui::FolderPickerOutcome::kNoFileSystemPath;
+  }
+  allocator->Free(item);
+  allocator->Release();
+  return answer;
+}
+
+ui::UiPresenters MakeWin32UiPresenters(HWND owner) {
+  auto boxes = [owner](const ui::MessageBoxCall& call) { return RunWin32MessageBox(call, owner); };
+  auto folders = [owner](const ui::FolderPickerCall& call) {
+    return RunWin32FolderPicker(call, owner);
+  };
+  return ui::UiPresenters(boxes, folders);
+}
+
+}  // namespace quillet::app
