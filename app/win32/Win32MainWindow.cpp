@@ -382,7 +382,14 @@ std::string Win32MainWindow::GetModuleBoxText() const { return WindowText(Item(k
 
 void Win32MainWindow::SetModuleBoxCue(const char* text) {
   const std::wstring cue = Wide(text != nullptr ? text : "");
-  SendMessageW(Item(kIdcModuleBox), CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(cue.c_str()));
+  HWND box = Item(kIdcModuleBox);
+  if (SendMessageW(box, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(cue.c_str())) == 1) return;
+  // A combo box that does not take the hint itself (Wine's) shows it
+  // through its edit field, where the box shows it too.
+  COMBOBOXINFO info = {};
+  info.cbSize = sizeof info;
+  if (GetComboBoxInfo(box, &info) && info.hwndItem != nullptr)
+    SendMessageW(info.hwndItem, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(cue.c_str()));
 }
 
 // ---- Other windows ------------------------------------------------------------------------

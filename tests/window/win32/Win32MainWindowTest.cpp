@@ -21,7 +21,7 @@
 #include "prep/ModuleSettings.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/window/win32/Win32WindowDriver.h"
 #include "txt/CTxt.h"
 
 namespace quillet::app {
@@ -29,67 +29,16 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = quillet::ui;
+using quillet::test::Cell;
+using quillet::test::ComboItem;
 using quillet::test::ModuleText;
+using quillet::test::Rows;
 using quillet::test::Setting;
+using quillet::test::TextOf;
 
 bool CanShowWindows() { return CanCreateWin32Window(); }
 
-std::string TextOf(HWND window) {
-  char text[1024] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::string ComboItem(HWND box, int index) {
-  char text[1024] = "";
-  SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-std::string Cell(HWND list, int row, int column) {
-  char text[1024] = "";
-  LVITEMA item = {};
-  item.iSubItem = column;
-  item.pszText = text;
-  item.cchTextMax = sizeof text;
-  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  return text;
-}
-
-int Rows(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
-
-// The steps a test runs inside the window's modal loop, then the window closes.
-std::function<void(Win32MainWindow&)> g_steps;
-Win32MainWindow* g_window = nullptr;
-int g_ticks = 0;
-
-void CALLBACK RunSteps(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND window = g_window->Window();
-  if (window == nullptr || !IsWindowVisible(window)) {
-    if (++g_ticks > 100) KillTimer(nullptr, timer);
-    return;
-  }
-  KillTimer(nullptr, timer);
-  g_steps(*g_window);
-  SendMessageA(GetDlgItem(window, kIdcClose), BM_CLICK, 0, 0);
-}
-
-class Win32MainWindowTest : public quillet::test::WindowTest {
- protected:
-  /// Runs the window with the steps; the window closes after them.
-  /// Result: the window's result.
-  int RunWindow(std::function<void(Win32MainWindow&)> steps) {
-    Win32MainWindow window;
-    ui::InstallUiPresenters(window.Presenters());
-    g_steps = std::move(steps);
-    g_window = &window;
-    g_ticks = 0;
-    SetTimer(nullptr, 0, 50, RunSteps);
-    const int result = window.Run();
-    g_window = nullptr;
-    return result;
-  }
-};
+using Win32MainWindowTest = quillet::test::Win32WindowTest;
 
 TEST_F(Win32MainWindowTest, OpensListsModulesChangesModuleAndPrepares) {
   if (!CanShowWindows()) GTEST_SKIP() << "no window system here";
@@ -98,45 +47,47 @@ TEST_F(Win32MainWindowTest, OpensListsModulesChangesModuleAndPrepares) {
   UseBase(base, (base + "/Custom/Zeta.afl").c_str());
   WriteSettingFlag(prep::kSectionQuillet, kKeyShowFile, 0);
   bool ran = false;
-  const int result = RunWindow([&](Win32MainWindow& view) {
-    ran = true;
-    HWND window = view.Window();
-    HWND box = GetDlgItem(window, kIdcModuleBox);
-    HWND list = GetDlgItem(window, kIdcInputList);
-    // Opening: the template's caption, the version, the window menu's item.
-    EXPECT_EQ(TextOf(window), kMainDialogCaption);
-    EXPECT_EQ(TextOf(GetDlgItem(window, kIdcVersion)), "Version 1.2g");
-    char about[64] = "";
-    GetMenuStringA(GetSystemMenu(window, FALSE), kAboutCommand, about, sizeof about, MF_BYCOMMAND);
-    EXPECT_STREQ(about, "&About Quillet...");
-    EXPECT_EQ(IsDlgButtonChecked(window, kIdcShowFile), BST_UNCHECKED);
-    EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);  // StayOnTop: YES
-    // The modules, sorted, Zeta selected, its two inputs listed.
-    ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(ComboItem(box, 0), "Alpha");
-    EXPECT_EQ(ComboItem(box, 1), "Zeta");
-    EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
-    ASSERT_EQ(Rows(list), 2);
-    EXPECT_EQ(Cell(list, 0, 0), "In1");
-    EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)), base + "/Custom/Zeta.afl");
+  const int result = RunWindow(
+      [&](Win32MainWindow& view) {
+        HWND window = view.Window();
+        HWND box = GetDlgItem(window, kIdcModuleBox);
+        HWND list = GetDlgItem(window, kIdcInputList);
+        // Opening: the template's caption, the version, the window menu's item.
+        EXPECT_EQ(TextOf(window), kMainDialogCaption);
+        EXPECT_EQ(TextOf(GetDlgItem(window, kIdcVersion)), "Version 1.2g");
+        char about[64] = "";
+        GetMenuStringA(GetSystemMenu(window, FALSE), kAboutCommand, about, sizeof about,
+                       MF_BYCOMMAND);
+        EXPECT_STREQ(about, "&About Quillet...");
+        EXPECT_EQ(IsDlgButtonChecked(window, kIdcShowFile), BST_UNCHECKED);
+        EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);  // StayOnTop: YES
+        // The modules, sorted, Zeta selected, its two inputs listed.
+        ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(ComboItem(box, 0), "Alpha");
+        EXPECT_EQ(ComboItem(box, 1), "Zeta");
+        EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
+        ASSERT_EQ(Rows(list), 2);
+        EXPECT_EQ(Cell(list, 0, 0), "In1");
+        EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)), base + "/Custom/Zeta.afl");
 
-    // A module is picked: its three inputs, and it is remembered.
-    SendMessageA(box, CB_SETCURSEL, 0, 0);
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kIdcModuleBox, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(box));
-    EXPECT_EQ(Rows(list), 3);
-    EXPECT_EQ(Setting(prep::kKeyLastFile), base + "/Systems/Alpha.afl");
+        // A module is picked: its three inputs, and it is remembered.
+        SendMessageA(box, CB_SETCURSEL, 0, 0);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(kIdcModuleBox, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box));
+        EXPECT_EQ(Rows(list), 3);
+        EXPECT_EQ(Setting(prep::kKeyLastFile), base + "/Systems/Alpha.afl");
 
-    // Prepare, answering Yes to the Replace question and OK to the report.
-    ui::ClearShownMessageBoxes();
-    ui::SetNextAnswer(ui::kIdYes);
-    ui::SetNextAnswer(ui::kIdOk);
-    SendMessageA(GetDlgItem(window, kIdcPrepare), BM_CLICK, 0, 0);
-    EXPECT_EQ(ui::PendingAnswerCount(), 0);
-    ASSERT_FALSE(ui::ShownMessageBoxes().empty());
-    EXPECT_NE(ui::ShownMessageBoxes()[0].details, "");  // the changes, under Show Details
-    EXPECT_EQ(ui::ShownMessageBoxes()[0].owner, window);
-  });
+        // Prepare, answering Yes to the Replace question and OK to the report.
+        ui::ClearShownMessageBoxes();
+        ui::SetNextAnswer(ui::kIdYes);
+        ui::SetNextAnswer(ui::kIdOk);
+        SendMessageA(GetDlgItem(window, kIdcPrepare), BM_CLICK, 0, 0);
+        EXPECT_EQ(ui::PendingAnswerCount(), 0);
+        ASSERT_FALSE(ui::ShownMessageBoxes().empty());
+        EXPECT_NE(ui::ShownMessageBoxes()[0].details, "");  // the changes, under Show Details
+        EXPECT_EQ(ui::ShownMessageBoxes()[0].owner, window);
+      },
+      &ran);
   EXPECT_TRUE(ran);
   EXPECT_EQ(result, IDCANCEL);
   CTxt prepared;
@@ -161,35 +112,22 @@ TEST_F(Win32MainWindowTest, BaseFolderCancelledShowsUserAbortedAndChangesNothing
   EXPECT_EQ(Setting(prep::kKeyAbFormBase), base);
 }
 
-// The about box, opened from the window menu, read and closed from a timer
-// of its own modal loop.
-std::string g_aboutText;
-std::string g_aboutCaption;
-
-void CALLBACK ReadAndCloseAbout(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND about = GetLastActivePopup(g_window->Window());
-  if (about == g_window->Window()) {
-    if (++g_ticks > 100) KillTimer(nullptr, timer);
-    return;
-  }
-  KillTimer(nullptr, timer);
-  g_aboutCaption = TextOf(about);
-  g_aboutText = TextOf(GetDlgItem(about, kIdcAboutText));
-  SendMessageA(GetDlgItem(about, kIdcAboutOk), BM_CLICK, 0, 0);
-}
-
 TEST_F(Win32MainWindowTest, WindowMenuOpensTheAboutBoxAndStayOnTopIsWritten) {
   if (!CanShowWindows()) GTEST_SKIP() << "no window system here";
   UseBase(Tree({{"Alpha.afl", ModuleText(1)}}));
   RunWindow([&](Win32MainWindow& view) {
     HWND window = view.Window();
     for (int time = 0; time < 2; ++time) {  // the same box every time
-      g_aboutText.clear();
-      g_ticks = 0;
-      SetTimer(nullptr, 0, 50, ReadAndCloseAbout);
+      std::string caption;
+      std::string text;
+      quillet::test::WhenBoxOpens(window, [&](HWND about) {
+        caption = TextOf(about);
+        text = TextOf(GetDlgItem(about, kIdcAboutText));
+        SendMessageA(GetDlgItem(about, kIdcAboutOk), BM_CLICK, 0, 0);
+      });
       SendMessageA(window, WM_SYSCOMMAND, kAboutCommand, 0);
-      EXPECT_EQ(g_aboutCaption, kAboutCaption);
-      EXPECT_EQ(g_aboutText, AboutText());
+      EXPECT_EQ(caption, kAboutCaption);
+      EXPECT_EQ(text, AboutText());
     }
     // Unticking Stay on Top writes the option; the window stays top-most.
     SendMessageA(GetDlgItem(window, kIdcStayOnTop), BM_CLICK, 0, 0);
