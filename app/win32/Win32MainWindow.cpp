@@ -126,6 +126,7 @@ INT_PTR CALLBACK Win32MainWindow::DialogProc(HWND window, UINT message, WPARAM w
 INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      ShowPathsWhole();
       return dialog_.OnInitDialog() ? TRUE : FALSE;
     case WM_SHOWWINDOW:
       if (wParam) PostMessageA(window_, kShownMessage, 0, 0);
@@ -202,6 +203,15 @@ void Win32MainWindow::OnCommand(int id, int code) {
     default:
       break;
   }
+}
+
+void Win32MainWindow::ShowPathsWhole() {
+  // A module's path is longer than its line more often than not: the middle
+  // gives way to "...", so that the module's own name stays in sight, and an
+  // '&' in a folder's name is shown as it is.
+  HWND label = Item(kIdcModulePath);
+  const LONG_PTR style = GetWindowLongPtrA(label, GWL_STYLE);
+  SetWindowLongPtrA(label, GWL_STYLE, style | SS_PATHELLIPSIS | SS_NOPREFIX);
 }
 
 void Win32MainWindow::PaintIcon() {
@@ -385,11 +395,12 @@ void Win32MainWindow::SetModuleBoxCue(const char* text) {
   HWND box = Item(kIdcModuleBox);
   if (SendMessageW(box, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(cue.c_str())) == 1) return;
   // A combo box that does not take the hint itself (Wine's) shows it
-  // through its edit field, where the box shows it too.
+  // through its edit field, where the box shows it too; also while the
+  // field has the focus, which the empty box has when the window opens.
   COMBOBOXINFO info = {};
   info.cbSize = sizeof info;
   if (GetComboBoxInfo(box, &info) && info.hwndItem != nullptr)
-    SendMessageW(info.hwndItem, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(cue.c_str()));
+    SendMessageW(info.hwndItem, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue.c_str()));
 }
 
 // ---- Other windows ------------------------------------------------------------------------

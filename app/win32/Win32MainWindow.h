@@ -78,6 +78,9 @@ class Win32MainWindow : public MainView {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  /// The module path's label shortens a long path in its middle and shows
+  /// '&' as it is.
+  void ShowPathsWhole();
   /// Paints the icon centred in the client area of the minimised window.
   void PaintIcon();
   /// LVN_GETEMPTYMARKUP: the list's notice while it has no rows.

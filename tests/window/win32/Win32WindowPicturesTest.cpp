@@ -18,7 +18,9 @@
 #include "app/MainDialog.h"
 #include "app/win32/Win32DetailsBox.h"
 #include "app/win32/Win32MainWindow.h"
+#include "prep/ModuleSettings.h"
 #include "prep/PrepareCommand.h"
+#include "support/Settings.h"
 #include "support/UiServices.h"
 #include "tests/common/TestDir.h"
 #include "tests/window/win32/PngWriter.h"
@@ -191,6 +193,43 @@ TEST_F(Win32WindowPicturesTest, MainWindowAboutBoxAndReplaceQuestion) {
     EXPECT_TRUE(shown);
   });
   EXPECT_EQ(ReadBytes(base + "/Custom/RSICross.afl"), ModuleText(3));  // cancelled
+}
+
+TEST_F(Win32WindowPicturesTest, AnEmptyBaseFolderAndALongModulePath) {
+  if (!app::CanCreateWin32Window()) GTEST_SKIP() << "no window system here";
+  const std::string module =
+      Tree({{"A rather long folder/R&D strategies/Momentum/RSICross.afl", ModuleText(2)}}, "Kept") +
+      "/A rather long folder/R&D strategies/Momentum/RSICross.afl";
+  UseBase(Tree({}, "Empty"));
+  RunWindow([&](app::Win32MainWindow& view) {
+    HWND window = view.Window();
+    SetForegroundWindow(window);
+    const Picture empty = CaptureWindow(window);
+    SavePicture(empty, "Win32EmptyBaseFolder.png");
+    if (!empty.pixels.empty()) {
+      // The module box's hint is drawn in its empty edit field, which has
+      // the focus.
+      COMBOBOXINFO info = {};
+      info.cbSize = sizeof info;
+      ASSERT_TRUE(GetComboBoxInfo(GetDlgItem(window, app::kIdcModuleBox), &info));
+      EXPECT_EQ(GetFocus(), info.hwndItem);
+      RECT field;
+      GetClientRect(info.hwndItem, &field);
+      const POINT from = InPicture(window, info.hwndItem, 0, 0);
+      const POINT to = InPicture(window, info.hwndItem, field.right, field.bottom);
+      EXPECT_LT(ShareOf(empty, SystemColour(COLOR_WINDOW), from, to), 0.98);
+    }
+    // A path longer than its line keeps the module's name in sight.
+    WriteSetting(prep::kSectionQuillet, prep::kKeyLastFile, module.c_str());
+    ui::SetNextFolder(module.substr(0, module.find("/A rather")));
+    ClickButton(window, app::kIdcBaseFolder);
+    PickItem(window, app::kIdcModuleBox, 0);
+    HWND label = GetDlgItem(window, app::kIdcModulePath);
+    EXPECT_EQ(TextOf(label), module);
+    EXPECT_EQ(GetWindowLongPtrA(label, GWL_STYLE) & (SS_ELLIPSISMASK | SS_NOPREFIX),
+              SS_PATHELLIPSIS | SS_NOPREFIX);
+    SavePicture(CaptureWindow(window), "Win32LongModulePath.png");
+  });
 }
 
 }  // namespace
