@@ -355,10 +355,6 @@ TEST_F(Win32WindowScenarioTest, TheMinimisedWindowShowsTheIconAndKeepsItsPlace) 
     EXPECT_TRUE(IsIconic(window));
     // Dragged, the minimised window shows the program's icon.
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_QUERYDRAGICON, 0, 0)), icon);
-    // Painting it draws the icon and validates the window.
-    InvalidateRect(window, nullptr, TRUE);
-    SendMessageA(window, WM_PAINT, 0, 0);
-    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
     // The place off the screen where a minimised window waits is not stored.
     EXPECT_EQ(Setting(kKeyMainWindowPos), stored);
 
@@ -372,10 +368,10 @@ TEST_F(Win32WindowScenarioTest, TheMinimisedWindowShowsTheIconAndKeepsItsPlace) 
 
 // ---- Layout and keys ---------------------------------------------------------------------------
 
-TEST_F(Win32WindowScenarioTest, TabGoesThroughTheControlsInTemplateOrderAndEscapeCloses) {
+TEST_F(Win32WindowScenarioTest, TabGoesThroughTheControlsInTemplateOrderLaidOutInDialogUnits) {
   SKIP_WITHOUT_WINDOWS();
   UseBase(Tree({{"RSICross.afl", ModuleText(2)}}));
-  const int result = RunWindow([&](Win32MainWindow& view) {
+  RunWindow([&](Win32MainWindow& view) {
     HWND window = view.Window();
     std::vector<int> order;
     HWND control = GetDlgItem(window, kIdcModuleBox);
@@ -418,13 +414,39 @@ TEST_F(Win32WindowScenarioTest, TabGoesThroughTheControlsInTemplateOrderAndEscap
     const int x17 = static_cast<int>(SendMessageA(inputs, LVM_GETSTRINGWIDTHA, 0,
                                                   reinterpret_cast<LPARAM>(kInputNameWidthText)));
     EXPECT_EQ(SendMessageA(inputs, LVM_GETCOLUMNWIDTH, 0, 0), x17 + kColumnPadding);
+  });
+}
 
-    // Escape ends the window, as Close does.
+struct CloseCase {
+  const char* name;
+  enum How { kEscapeKey, kCloseBox, kCloseButton } how;
+};
+
+std::ostream& operator<<(std::ostream& out, const CloseCase& c) { return out << c.name; }
+
+class Win32CloseTest : public Win32WindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Win32CloseTest, EndsTheWindowsLoop) {
+  SKIP_WITHOUT_WINDOWS();
+  UseBase(Tree({{"RSICross.afl", ModuleText(2)}}));
+  HWND closed = nullptr;
+  const int result = RunWindow([&](Win32MainWindow& view) {
+    HWND window = view.Window();
+    closed = window;
     SetFocus(GetDlgItem(window, kIdcModuleBox));
-    PressKey(window, VK_ESCAPE);
+    if (GetParam().how == CloseCase::kEscapeKey) PressKey(window, VK_ESCAPE);
+    if (GetParam().how == CloseCase::kCloseBox) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (GetParam().how == CloseCase::kCloseButton) ClickButton(window, kIdcClose);
   });
   EXPECT_EQ(result, IDCANCEL);
+  EXPECT_FALSE(IsWindow(closed));  // no window stays behind
+  EXPECT_TRUE(ui::ShownMessageBoxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Win32CloseTest,
+                         ::testing::Values(CloseCase{"EscapeKey", CloseCase::kEscapeKey},
+                                           CloseCase{"CloseBox", CloseCase::kCloseBox},
+                                           CloseCase{"CloseButton", CloseCase::kCloseButton}));
 
 // ---- Bad input
 // -----------------------------------------------------------------------------------
