@@ -126,7 +126,7 @@ INT_PTR CALLBACK Win32MainWindow::DialogProc(HWND window, UINT message, WPARAM w
 INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      ShowPathsWhole();
+      FitModulePathLabel();
       return dialog_.OnInitDialog() ? TRUE : FALSE;
     case WM_SHOWWINDOW:
       if (wParam) PostMessageA(window_, kShownMessage, 0, 0);
@@ -205,7 +205,7 @@ void Win32MainWindow::OnCommand(int id, int code) {
   }
 }
 
-void Win32MainWindow::ShowPathsWhole() {
+void Win32MainWindow::FitModulePathLabel() {
   // A module's path is longer than its line more often than not: the middle
   // gives way to "...", so that the module's own name stays in sight, and an
   // '&' in a folder's name is shown as it is.

@@ -80,7 +80,7 @@ class Win32MainWindow : public MainView {
   void OnCommand(int id, int code);
   /// The module path's label shortens a long path in its middle and shows
   /// '&' as it is.
-  void ShowPathsWhole();
+  void FitModulePathLabel();
   /// Paints the icon centred in the client area of the minimised window.
   void PaintIcon();
   /// LVN_GETEMPTYMARKUP: the list's notice while it has no rows.
