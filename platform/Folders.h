@@ -29,8 +29,9 @@ bool IsFolderWritable(const char* path);
 
 /// The folder for the program's own files when the folder of its executable
 /// cannot be written (a system install): $XDG_CONFIG_HOME/quillet, by default
-/// $HOME/.config/quillet, with '/' separators. "" when the system names none
-/// (always on Windows, where the program keeps its files beside itself).
+/// $HOME/.config/quillet; on Windows the user's application data folder
+/// (CSIDL_APPDATA) with "/Quillet"; with '/' separators. "" when the system
+/// names none.
 std::string UserConfigHome();
 
 /// The folder where programs are taken to live when the system names no

@@ -20,6 +20,14 @@ bool SetStdinBinary();
 /// descriptors 0, 1 and 2; Windows has no such reuse of handles: nothing.
 void EnsureStandardStreams();
 
+/// For a program without a console of its own (the Windows window
+/// program, run with a command): standard output and error that were not
+/// handed to it go to the console of the program that started it, when that
+/// one has a console; otherwise writing to them goes nowhere. Standard input
+/// stays as it was handed over, never the shell's console. true when a
+/// console was taken over. POSIX: nothing, false.
+bool UseParentConsoleForMissingStreams();
+
 }  // namespace quillet::plat
 
 #endif

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, when missing.
-# Usage: scripts/install-deps.sh [--windows]   (--windows adds mingw-w64 and Wine)
+# Usage: scripts/install-deps.sh [--windows]
+#   --windows adds mingw-w64 and Wine, NSIS for the installer and Xvfb, the
+#   display the Windows programs' windows show on under Wine
 set -euo pipefail
 
 # Compiler and build tools, GoogleTest (with its sources for the Windows
@@ -10,7 +12,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev
           libcurl4-openssl-dev tzdata)
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 nsis xvfb)
 fi
 
 missing=()

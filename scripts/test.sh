@@ -11,8 +11,11 @@
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
-#             Wine, in a fresh Wine prefix that is removed afterwards; then the
-#             consumer against the installed Windows package
+#             Wine, in a fresh Wine prefix that is removed afterwards, with an
+#             Xvfb display of its own for the windows; then the consumer
+#             against the installed Windows package, and the installer
+#             (build/windows/quillet-VERSION-setup.exe) installed, run and
+#             uninstalled silently
 #
 # Every stage runs even when an earlier one failed; the exit code is 1 when
 # any failed. QUILLET_JOBS sets the parallel jobs (default 2).
@@ -36,6 +39,7 @@ cleanup() {
   if [[ -n "$wine_prefix" && -d "$wine_prefix" ]]; then
     WINEPREFIX=$wine_prefix "$(wineserver_path)" -k 2>/dev/null || true
   fi
+  stop_xvfb
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -123,6 +127,44 @@ run_tests() {
     failed_total=$((failed_total + 1))
   fi
   return $rc
+}
+
+# ---- A display for the Windows programs' windows ---------------------------
+
+xvfb_pid=""
+display_before=${DISPLAY-}
+
+# start_xvfb: starts Xvfb on the first free display number (no socket
+# /tmp/.X11-unix/XN and no lock file /tmp/.XN-lock) and exports DISPLAY.
+# A number taken by someone else in the meantime is passed over: the lock
+# file must name our server.
+start_xvfb() {
+  local n i
+  for ((n = 90; n < 190; n++)); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb-$n.log" 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if [[ -S /tmp/.X11-unix/X$n && "$(tr -d ' \n' </tmp/.X$n-lock 2>/dev/null)" == "$xvfb_pid" ]]; then
+        export DISPLAY=:$n
+        echo "Xvfb on display :$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    stop_xvfb
+  done
+  echo "FAILED: Xvfb could not be started on a free display"
+  return 1
+}
+
+stop_xvfb() {
+  [[ -n "$xvfb_pid" ]] || return 0
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  if [[ -n "$display_before" ]]; then export DISPLAY=$display_before; else unset DISPLAY; fi
 }
 
 wineserver_path() {
@@ -249,6 +291,8 @@ stage_package() {
 stage_windows() {
   build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  # The window tests and the programs' windows show on a display of our own.
+  start_xvfb || return 1
   wine_prefix=$scratch/wine
   export WINEPREFIX=$wine_prefix WINEDEBUG=-all
   # No Mono or Gecko installers (the tests are console programs), and no menu
@@ -256,12 +300,14 @@ stage_windows() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   local started
   started=$(now)
-  run_logged "$scratch/wineboot.log" /usr/lib/wine/wine64 wineboot --init || return 1
+  run_logged "$scratch/wineboot.log" /usr/lib/wine/wine64 wineboot --init || { stop_xvfb; return 1; }
   echo "new Wine prefix ready in $(($(now) - started)) s"
   local rc=0
   run_tests build/windows -L windows || rc=1
   windows_consumer || rc=1
+  windows_installer || rc=1
   "$(wineserver_path)" -k 2>/dev/null || true
+  stop_xvfb
   return $rc
 }
 
@@ -281,6 +327,77 @@ windows_consumer() {
     failed_total=$((failed_total + 1))
     return 1
   fi
+}
+
+# check NAME CMD...: one test of the installer; counts into the totals.
+check() {
+  local name=$1; shift
+  if "$@"; then
+    passed_total=$((passed_total + 1))
+    return 0
+  fi
+  echo "FAILED: $name"
+  failed_total=$((failed_total + 1))
+  return 1
+}
+
+# The installer as a user meets it: built by the target `installer`,
+# installed silently into Program Files, the installed programs run from
+# their folder (`quillet` typed in cmd, which picks quillet.com, and the
+# window program quillet.exe given a command), then uninstalled silently;
+# every file, shortcut and registry entry must be gone.
+windows_installer() {
+  echo "-- the installer, installed and uninstalled under Wine"
+  local version setup
+  version=$(sed -n 's/^set(QUILLET_VERSION_TEXT "\(.*\)")$/\1/p' "$root/CMakeLists.txt")
+  setup=build/windows/quillet-$version-setup.exe
+  rm -f "$setup"
+  built() {
+    run_logged "$scratch/installer.log" cmake --build build/windows --target installer &&
+      [[ -f "$setup" ]] || { echo "no installer at $setup"; return 1; }
+  }
+  check "installer built" built || return 1
+  echo "built $setup ($(($(stat -c %s "$setup") / 1024)) KiB)"
+
+  local wine=/usr/lib/wine/wine64
+  local dir="$WINEPREFIX/drive_c/Program Files/Quillet"
+  local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillet"
+  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet'
+  local files=(bin/quillet.exe bin/quillet.com bin/libquillet.dll bin/libstdc++-6.dll
+               bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll share/doc/Quillet/quillet-guide.html
+               uninstall.exe)
+  installed() {
+    local f
+    for f in "${files[@]}"; do [[ -f "$dir/$f" ]] || { echo "not installed: $dir/$f"; return 1; }; done
+    [[ -f "$menu/Quillet.lnk" ]] || { echo "no Start-menu entry in $menu"; return 1; }
+    "$wine" reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q "REG_SZ *$version\$" ||
+      { echo "no uninstaller registered under $key"; return 1; }
+  }
+  says_version() {
+    local said
+    said=$("$@" 2>&1 | tr -d '\r')
+    [[ "$said" == "$version" ]] || { echo "'$*' said '$said', not '$version'"; return 1; }
+  }
+  gone() {
+    local i
+    for ((i = 0; i < 120; i++)); do  # the uninstaller runs on from a copy of itself
+      [[ ! -e "$dir" && ! -e "$menu" ]] && break
+      sleep 0.5
+    done
+    [[ ! -e "$dir" ]] || { echo "left behind: $(cd "$dir" && find . -mindepth 1 | tr '\n' ' ')"; return 1; }
+    [[ ! -e "$menu" ]] || { echo "left behind: $menu"; return 1; }
+    ! "$wine" reg query "$key" >/dev/null 2>&1 || { echo "still registered: $key"; return 1; }
+  }
+
+  check "silent install" run_logged "$scratch/install-setup.log" "$wine" "$setup" /S || return 1
+  check "installed files, Start-menu entry and uninstaller" installed || return 1
+  check "installed 'quillet --version' in cmd" \
+    says_version bash -c 'cd "$1/bin" && "$2" cmd /c quillet --version' - "$dir" "$wine"
+  check "installed 'quillet.exe --version'" \
+    says_version "$wine" 'C:\Program Files\Quillet\bin\quillet.exe' --version
+  check "silent uninstall" run_logged "$scratch/uninstall.log" \
+    "$wine" 'C:\Program Files\Quillet\uninstall.exe' /S || return 1
+  check "nothing left after the uninstall" gone
 }
 
 # ---- Main -------------------------------------------------------------------

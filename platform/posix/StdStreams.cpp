@@ -23,4 +23,6 @@ void EnsureStandardStreams() {
   }
 }
 
+bool UseParentConsoleForMissingStreams() { return false; }
+
 }  // namespace quillet::plat

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/KnownFolders.h"
 #include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
@@ -38,7 +39,17 @@ bool IsFolderWritable(const char* path) {
   return false;
 }
 
-std::string UserConfigHome() { return std::string(); }
+std::string UserConfigHome() {
+  // A program installed under Program Files cannot write beside itself
+  // without elevation: its settings and logs then go to the user's
+  // application data, where Windows programs keep theirs.
+  std::string folder;
+  if (KnownFolderPath(kFolderAppData, folder) != kKnownFolderFound || folder.empty())
+    return std::string();
+  for (char& c : folder)
+    if (c == '\\') c = '/';
+  return folder + "/Quillet";
+}
 
 std::string FallbackProgramFolder() { return "C:/Program Files"; }
 

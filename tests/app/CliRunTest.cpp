@@ -141,6 +141,11 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
   };
   const auto before = Snapshot(dir.File("f"));
   for (const auto& c : cases) {
+#ifdef _WIN32
+    // Where Wine has a display the window opens: WindowsProgramsTest opens
+    // it and closes it.
+    if (c.args.empty()) continue;
+#endif
     std::string joined;
     for (const std::string& arg : c.args) joined += arg + " ";
     SCOPED_TRACE(joined);

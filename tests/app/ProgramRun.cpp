@@ -15,15 +15,24 @@
 
 namespace quillet::test {
 
-std::string QuilletProgram() {
+namespace {
+
+// The file name beside this test program.
+std::string Beside(const char* name) {
   std::string self = plat::ExecutablePath();
   const std::size_t cut = self.find_last_of("/\\");
-#ifdef _WIN32
-  return self.substr(0, cut + 1) + "quillet.exe";
-#else
-  return self.substr(0, cut + 1) + "quillet";
-#endif
+  return self.substr(0, cut + 1) + name;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+std::string QuilletProgram() { return Beside("quillet.com"); }
+std::string QuilletWindowProgram() { return Beside("quillet.exe"); }
+#else
+std::string QuilletProgram() { return Beside("quillet"); }
+std::string QuilletWindowProgram() { return QuilletProgram(); }
+#endif
 
 #ifdef _WIN32
 
@@ -70,7 +79,8 @@ HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition)
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& outTo, const std::string& inPath) {
+                         const std::string& outTo, const std::string& inPath,
+                         const WhileRunning& whileRunning) {
   ProgramResult result;
   const bool closed = outTo == kClosedOutput;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
@@ -97,6 +107,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (out != nullptr) CloseHandle(out);
   CloseHandle(err);
   if (started) {
+    if (whileRunning) whileRunning(process.dwProcessId);
     DWORD code = 0;
     // A hang ends as a POSIX program ended by SIGALRM would.
     if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
@@ -117,7 +128,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& outTo, const std::string& inPath) {
+                         const std::string& outTo, const std::string& inPath,
+                         const WhileRunning& whileRunning) {
   ProgramResult result;
   const std::string outPath = outTo.empty() ? captureDir + "/stdout" : outTo;
   const std::string errPath = captureDir + "/stderr";
@@ -142,6 +154,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (pid > 0 && whileRunning) whileRunning(static_cast<unsigned long>(pid));
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid)
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -2,6 +2,7 @@
 #ifndef QUILLET_TESTS_APP_PROGRAMRUN_H
 #define QUILLET_TESTS_APP_PROGRAMRUN_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,16 @@ struct ProgramResult {
   std::string err;    ///< standard error, byte for byte
 };
 
-/// The quillet program built beside this test program.
+/// The quillet program built beside this test program, as a shell runs
+/// it: on Windows the console program quillet.com.
 std::string QuilletProgram();
+
+/// The program a double click starts: on Windows the window program
+/// quillet.exe (no console of its own); elsewhere QuilletProgram().
+std::string QuilletWindowProgram();
+
+/// Called with a started program's process id while it runs.
+using WhileRunning = std::function<void(unsigned long processId)>;
 
 /// Seconds a started program may run before it counts as hung.
 constexpr unsigned kProgramTimeLimit = 60;
@@ -31,11 +40,13 @@ inline constexpr char kClosedOutput[] = "<closed>";
 /// in captureDir (standard output to outPath instead when that is given, or
 /// closed with kClosedOutput). Waits for it to end; a program that hangs is
 /// ended after kProgramTimeLimit seconds (exit code 128 + SIGALRM, 142, on
-/// both systems).
+/// both systems). whileRunning, when given, is called once the program has
+/// started, before the wait.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& captureDir,
                          const std::vector<std::pair<std::string, std::string>>& env = {},
-                         const std::string& outPath = "", const std::string& inPath = "");
+                         const std::string& outPath = "", const std::string& inPath = "",
+                         const WhileRunning& whileRunning = nullptr);
 
 }  // namespace quillet::test
 

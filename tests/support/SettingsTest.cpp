@@ -194,6 +194,15 @@ TEST(UserConfigHomeTest, FollowsTheXdgRules) {
     EXPECT_EQ(quillet::plat::UserConfigHome(), c.expected);
   }
 }
+#else
+TEST(UserConfigHomeTest, IsQuilletBelowTheUsersApplicationData) {
+  // Where an installed program cannot write beside itself (Program Files).
+  const std::string home = quillet::plat::UserConfigHome();
+  ASSERT_GT(home.size(), std::string("/Quillet").size());
+  EXPECT_EQ(home.substr(home.size() - 8), "/Quillet");
+  EXPECT_EQ(home.find('\\'), std::string::npos) << home;
+  EXPECT_TRUE(quillet::plat::IsFolder(home.substr(0, home.size() - 8).c_str())) << home;
+}
 #endif
 
 // ---- Reading and writing ---------------------------------------------------
