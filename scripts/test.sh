@@ -10,6 +10,9 @@
 #             *ThreadTest); any finding fails the test
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
+#   fuzz      the fuzz targets (tests/fuzz, clang's libFuzzer with the
+#             sanitizers, build/fuzz), each run for QUILLET_FUZZ_SECONDS
+#             (default 30) from its seed corpus; any finding fails the test
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
 #             Wine, in a fresh Wine prefix that is removed afterwards; then the
 #             consumer against the installed Windows package
@@ -21,7 +24,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 jobs=${QUILLET_JOBS:-2}
-all_stages=(linux sanitize tsan package windows)
+all_stages=(linux sanitize tsan package fuzz windows)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -244,6 +247,20 @@ stage_package() {
     return 1
   fi
   passed_total=$((passed_total + 1))
+}
+
+stage_fuzz() {
+  local log=$scratch/fuzz.log rc=0
+  TMPDIR=$scratch bash scripts/fuzz.sh --time "${QUILLET_FUZZ_SECONDS:-30}" >"$log" 2>&1 || rc=$?
+  cat "$log"
+  # Each target counts as one test.
+  local ran failed
+  ran=$(grep -cE '^fuzz_[a-z_]+ +[0-9]+' "$log")
+  failed=$(grep -cE '^fuzz_[a-z_]+ .*FAILED' "$log")
+  passed_total=$((passed_total + ran - failed))
+  failed_total=$((failed_total + failed))
+  ((rc == 0 && ran > 0 || failed > 0)) || failed_total=$((failed_total + 1))
+  return $rc
 }
 
 stage_windows() {
