@@ -6,8 +6,10 @@
 #   sanitize  the same built with AddressSanitizer and UndefinedBehaviorSanitizer
 #             (build/sanitize); any finding fails the test
 #   tsan      the test programs that use threads built with ThreadSanitizer
-#             (build/tsan), running their thread tests (suites named
-#             *ThreadTest); any finding fails the test
+#             (build/tsan), running the tests that start threads (suites
+#             named *ThreadTest, the launcher's, whose started programs a
+#             thread reaps, and the time page's, whose server is a thread);
+#             any finding fails the test
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
 #   fuzz      the fuzz targets (tests/fuzz, clang's libFuzzer with the
@@ -184,13 +186,15 @@ stage_sanitize() {
 
 # Only the programs whose tests start threads, and only those tests: a
 # ThreadSanitizer build of everything would add nothing but time.
-thread_test_programs=(quillet_support_tests)
+thread_test_programs=(quillet_support_tests quillet_datetime_tests)
+thread_tests='ThreadTest\.|^LauncherTest\.|^TimePageTest\.'
+
 
 stage_tsan() {
   TARGETS="${thread_test_programs[*]}" build build/tsan -DCMAKE_BUILD_TYPE=Debug \
     -DQUILLET_SANITIZE_THREAD=ON -DQUILLET_WITH_QT=OFF || return 1
   TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    run_tests build/tsan -R 'ThreadTest\.'
+    run_tests build/tsan -R "$thread_tests"
 }
 
 stage_package() {

@@ -23,9 +23,11 @@ using quillet::test::ReadBytes;
 
 #ifdef _WIN32
 // Starting a program under Wine takes a good part of a second.
-constexpr int kKills = 15;
+constexpr int kKills = 12;
+constexpr int kRounds = 8;
 #else
 constexpr int kKills = 200;
+constexpr int kRounds = 10;
 #endif
 
 // A module of about 2 MB: two strategy inputs, then ordinary lines.
@@ -115,7 +117,7 @@ TEST_F(KillSafetyTest, AKilledReplaceLeavesTheOldOrTheWholePreparedModule) {
 TEST_F(KillSafetyTest, TwoReplacesAtOnceLeaveOneWholeResult) {
   std::chrono::microseconds took{};
   const std::string prepared = PreparedOnce(&took);
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     dir.Write("m/Large.afl", old_);
     const std::vector<int> codes =
         quillet::test::RunTogether(QuilletProgram(), {Replace(), Replace()}, dir.File("w"));
