@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/ModuleSyntax.h"
 #include "tests/app/ProgramKill.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
@@ -37,6 +38,15 @@ std::string LargeModule() {
   for (int i = 0; i < 40000; ++i)
     text += "Plot(MA(Close, fast) - MA(Close, slow), \"line " + std::to_string(i) + "\");\r\n";
   return text;
+}
+
+// Where text differs from expected, in a few words (the texts are large).
+std::string Difference(const std::string& text, const std::string& expected) {
+  std::size_t at = 0;
+  while (at < text.size() && at < expected.size() && text[at] == expected[at]) ++at;
+  return std::to_string(text.size()) + " bytes, not " + std::to_string(expected.size()) +
+         "; from byte " + std::to_string(at) + ": '" + text.substr(at, 60) + "' instead of '" +
+         expected.substr(at, 60) + "'";
 }
 
 // The names in the folder, sorted.
@@ -77,6 +87,18 @@ class KillSafetyTest : public quillet::test::TempDirTest {
     return prepared;
   }
 
+  // The old module followed by one whole section (on Windows the section's
+  // spelling of the module path may differ between runs that race each
+  // other's renames).
+  bool IsOldWithOneSection(const std::string& text) const {
+    const std::string marker = std::string(quillet::prep::kSectionMarker) + "\r\n";
+    if (text.compare(0, old_.size(), old_) != 0) return false;
+    const std::string section = text.substr(old_.size());
+    const std::size_t second = section.find(marker, marker.size());
+    return section.compare(0, marker.size(), marker) == 0 && second != std::string::npos &&
+           second + marker.size() == section.size();
+  }
+
   std::string module_;
   std::string old_;
 };
@@ -96,8 +118,8 @@ TEST_F(KillSafetyTest, AKilledReplaceLeavesTheOldOrTheWholePreparedModule) {
     killed += ended == 0;
     const std::string now = ReadBytes(module_);
     ASSERT_TRUE(now == old_ || now == prepared)
-        << "kill " << i << " left a module of " << now.size() << " bytes (old " << old_.size()
-        << ", prepared " << prepared.size() << ")";
+        << "kill " << i << " left a module that is not the old one (" << Difference(now, old_)
+        << ") nor the prepared one (" << Difference(now, prepared) << ")";
     (now == old_ ? oldKept : newWhole)++;
   }
   // The kills fell before and after the replacement, not only on one side.
@@ -124,7 +146,11 @@ TEST_F(KillSafetyTest, TwoReplacesAtOnceLeaveOneWholeResult) {
     // One may find the module changed under it by the other and leave it.
     for (int code : codes) EXPECT_TRUE(code == 0 || code == 1) << "exit code " << code;
     EXPECT_TRUE(codes[0] == 0 || codes[1] == 0) << "round " << round;
-    EXPECT_EQ(ReadBytes(module_), prepared) << "round " << round;
+    const std::string now = ReadBytes(module_);
+    EXPECT_TRUE(IsOldWithOneSection(now)) << "round " << round << ": " << Difference(now, prepared);
+#ifndef _WIN32
+    EXPECT_TRUE(now == prepared) << "round " << round << ": " << Difference(now, prepared);
+#endif
     EXPECT_EQ(Names(dir.File("m")), std::vector<std::string>{"Large.afl"}) << "round " << round;
   }
 }
