@@ -103,7 +103,7 @@ int DateNumberOf(const CivilDate& date) {
   // Years beyond +-200000 cannot fit; the check keeps the product in range.
   if (date.year > 300000) return INT_MAX;
   if (date.year < -300000) return INT_MIN;
-  const std::int64_t n = date.year * 10000 + date.month * 100 + date.day;
+  const std::int64_t n = date.year * 10000 + std::int64_t{date.month} * 100 + date.day;
   return static_cast<int>(std::clamp<std::int64_t>(n, INT_MIN, INT_MAX));
 }
 

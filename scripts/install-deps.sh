@@ -8,9 +8,9 @@ set -euo pipefail
 # Compiler and build tools, GoogleTest (with its sources for the Windows
 # build), Qt 6 Widgets and Qt Test for the desktop window and its tests,
 # libcurl for the time page fetch, and the time-zone data the date-time tests
-# switch zones with.
+# switch zones with; clang and its libFuzzer runtime for the fuzz targets.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev googletest qt6-base-dev
-          libcurl4-openssl-dev tzdata)
+          libcurl4-openssl-dev tzdata clang libclang-rt-14-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64 nsis xvfb)
 fi

@@ -6,10 +6,15 @@
 #   sanitize  the same built with AddressSanitizer and UndefinedBehaviorSanitizer
 #             (build/sanitize); any finding fails the test
 #   tsan      the test programs that use threads built with ThreadSanitizer
-#             (build/tsan), running their thread tests (suites named
-#             *ThreadTest); any finding fails the test
+#             (build/tsan), running the tests that start threads (suites
+#             named *ThreadTest, the launcher's, whose started programs a
+#             thread reaps, and the time page's, whose server is a thread);
+#             any finding fails the test
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
+#   fuzz      the fuzz targets (tests/fuzz, clang's libFuzzer with the
+#             sanitizers, build/fuzz), each run for QUILLET_FUZZ_SECONDS
+#             (default 30) from its seed corpus; any finding fails the test
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
 #             Wine, in a fresh Wine prefix that is removed afterwards, with an
 #             Xvfb display of its own for the windows; then the consumer
@@ -24,7 +29,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 jobs=${QUILLET_JOBS:-2}
-all_stages=(linux sanitize tsan package windows)
+all_stages=(linux sanitize tsan package fuzz windows)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -223,13 +228,15 @@ stage_sanitize() {
 
 # Only the programs whose tests start threads, and only those tests: a
 # ThreadSanitizer build of everything would add nothing but time.
-thread_test_programs=(quillet_support_tests)
+thread_test_programs=(quillet_support_tests quillet_datetime_tests)
+thread_tests='ThreadTest\.|^LauncherTest\.|^TimePageTest\.'
+
 
 stage_tsan() {
   TARGETS="${thread_test_programs[*]}" build build/tsan -DCMAKE_BUILD_TYPE=Debug \
     -DQUILLET_SANITIZE_THREAD=ON -DQUILLET_WITH_QT=OFF || return 1
   TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    run_tests build/tsan -R 'ThreadTest\.'
+    run_tests build/tsan -R "$thread_tests"
 }
 
 stage_package() {
@@ -286,6 +293,20 @@ stage_package() {
     return 1
   fi
   passed_total=$((passed_total + 1))
+}
+
+stage_fuzz() {
+  local log=$scratch/fuzz.log rc=0
+  TMPDIR=$scratch bash scripts/fuzz.sh --time "${QUILLET_FUZZ_SECONDS:-30}" >"$log" 2>&1 || rc=$?
+  cat "$log"
+  # Each target counts as one test.
+  local ran failed
+  ran=$(grep -cE '^fuzz_[a-z_]+ +[0-9]+' "$log")
+  failed=$(grep -cE '^fuzz_[a-z_]+ .*FAILED' "$log")
+  passed_total=$((passed_total + ran - failed))
+  failed_total=$((failed_total + failed))
+  ((rc == 0 && ran > 0 || failed > 0)) || failed_total=$((failed_total + 1))
+  return $rc
 }
 
 stage_windows() {

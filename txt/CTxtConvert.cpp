@@ -56,7 +56,7 @@ struct HexClassTable {
       of['A' + d] = static_cast<signed char>(10 + d);
       of['a' + d] = static_cast<signed char>(10 + d);
     }
-    of[' '] = kHexBlank;
+    of[int{' '}] = kHexBlank;
   }
 };
 constexpr HexClassTable kHexClass;

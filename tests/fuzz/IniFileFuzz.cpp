@@ -1,0 +1,97 @@
+// The settings-file reader and writer on any file and any section, key and
+// value. Input: file bytes, NUL, section, NUL, key, NUL, value.
+// Properties: a write that succeeds reads back (as a read shapes a value:
+// blanks around it and enclosing quotes dropped); it changes one line or
+// adds the key's line (and its section's), every other line staying as it
+// was; a refused write leaves the file byte for byte.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "support/IniFile.h"
+
+using quillet::fuzz::ReadBytes;
+using quillet::fuzz::Require;
+
+namespace {
+
+// The reader keeps a file while its size and times stay the same, and
+// inputs come faster than the clock's step: each input gets a file name
+// not used for the last many inputs.
+std::string NextFileName() {
+  static unsigned counter = 0;
+  char name[32];
+  std::snprintf(name, sizeof name, "Settings%u.ini", counter++ % 1024);
+  return quillet::fuzz::ScratchFile(name);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value as a read gives it back.
+std::string AsRead(std::string value) {
+  while (!value.empty() && IsBlank(value.back())) value.pop_back();
+  std::size_t lead = 0;
+  while (lead < value.size() && IsBlank(value[lead])) ++lead;
+  value.erase(0, lead);
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// Whether after is before with at most one line changed and at most two added.
+bool OnlyTheKeysLinesChanged(const std::string& before, const std::string& after) {
+  const std::vector<std::string> a = Lines(before), b = Lines(after);
+  std::size_t prefix = 0;
+  while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+         a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const std::size_t removed = a.size() - prefix - suffix;
+  const std::size_t added = b.size() - prefix - suffix;
+  return removed <= 1 && added <= removed + 2;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string parts[4];
+  quillet::fuzz::SplitAtNul(data, size, parts, 4);
+  const std::string path = NextFileName();
+  quillet::fuzz::WriteBytes(path, reinterpret_cast<const std::uint8_t*>(parts[0].data()),
+                            parts[0].size());
+  const char* section = parts[1].c_str();
+  const char* key = parts[2].c_str();
+  const char* value = parts[3].c_str();
+
+  const bool written = IniWriteString(section, key, value, path.c_str());
+  const std::string after = ReadBytes(path);
+  if (!written) {
+    Require(after == parts[0], "a refused write changed the file");
+    return 0;
+  }
+  Require(OnlyTheKeysLinesChanged(parts[0], after), "a write changed other lines");
+  std::vector<char> out(parts[3].size() + 16);
+  IniReadString(section, key, "\x01missing", out.data(), static_cast<int>(out.size()),
+                path.c_str());
+  Require(std::string(out.data()) == AsRead(value), "a written value reads back otherwise");
+  return 0;
+}
