@@ -289,6 +289,21 @@ bool GridListCtrl::PreTranslateKeyDown(int key) {
   }
 }
 
+void GridListCtrl::AfterDefaultKeyDown(int key) {
+  switch (key) {
+    case kGridKeyHome:
+    case kGridKeyEnd:
+    case kGridKeyPageUp:
+    case kGridKeyPageDown: {
+      const int focused = view_.GetFocusedItem();
+      if (focused >= 0) currentRow = focused;
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 // ---- Drawing -----------------------------------------------------------------
 
 int GridListCtrl::OnCustomDraw(GridCustomDraw& draw, GridPainter* painter) const {

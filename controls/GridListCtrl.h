@@ -135,6 +135,11 @@ class GridListCtrl {
   /// false: the list's own handling follows. Tab is not consumed and moves
   /// nothing when KeepsTab() is false.
   bool PreTranslateKeyDown(int key);
+  /// After the list's own handling of a key that PreTranslateKeyDown passed
+  /// on: Home, End, Page Up and Page Down move the list's focus by the
+  /// list's own rule, and the current row follows it, so that the row the
+  /// cell cursor is drawn on is the row F2 edits.
+  void AfterDefaultKeyDown(int key);
   /// Whether Tab and Shift+Tab stay in the list (moving the cell cursor, or
   /// editing the next cell during a record edit): false with
   /// kGridOptTabLeaves outside a record edit, when the toolkit's dialog

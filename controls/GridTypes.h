@@ -54,6 +54,10 @@ constexpr int kGridToolTipBuffer = 80;
 // ---- Keys (virtual-key codes) and characters ------------------------------
 
 constexpr int kGridKeyTab = 9;
+constexpr int kGridKeyPageUp = 33;
+constexpr int kGridKeyPageDown = 34;
+constexpr int kGridKeyEnd = 35;
+constexpr int kGridKeyHome = 36;
 constexpr int kGridKeyLeft = 37;
 constexpr int kGridKeyUp = 38;
 constexpr int kGridKeyRight = 39;

@@ -43,6 +43,14 @@ int VirtualKeyOf(int qtKey) {
       return kGridKeyDown;
     case Qt::Key_F2:
       return kGridKeyF2;
+    case Qt::Key_Home:
+      return kGridKeyHome;
+    case Qt::Key_End:
+      return kGridKeyEnd;
+    case Qt::Key_PageUp:
+      return kGridKeyPageUp;
+    case Qt::Key_PageDown:
+      return kGridKeyPageDown;
     default:
       return 0;
   }
@@ -279,6 +287,7 @@ void QtGridListCtrl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeWidget::keyPressEvent(event);
+  if (key != 0) grid_.AfterDefaultKeyDown(key);
 }
 
 void QtGridListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,

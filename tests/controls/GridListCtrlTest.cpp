@@ -461,6 +461,30 @@ TEST_F(GridTest, UpAndDownFollowTheListWithinItsRows) {
   }
 }
 
+TEST_F(GridTest, PageAndEndKeysLeaveTheCurrentRowOnTheListsFocus) {
+  // The list moves its focus for these keys by its own rule; F2 afterwards
+  // must edit the row the cursor is drawn on, not the row before the key.
+  struct {
+    int key, focusAfter, current, after;
+  } cases[] = {{kGridKeyHome, 0, 2, 0},     {kGridKeyEnd, 2, 0, 2},       {kGridKeyPageUp, 0, 2, 0},
+               {kGridKeyPageDown, 2, 0, 2}, {kGridKeyPageDown, -1, 1, 1}, {kGridKeyLeft, 2, 0, 0}};
+  for (const auto& c : cases) {
+    grid.currentRow = c.current;
+    grid.currentColumn = 1;
+    grid.PreTranslateKeyDown(c.key);
+    view.focusedItem = c.focusAfter;
+    grid.AfterDefaultKeyDown(c.key);
+    EXPECT_EQ(grid.currentRow, c.after) << "key " << c.key;
+  }
+  view.notifications.clear();
+  grid.currentRow = 0;
+  view.focusedItem = 2;
+  grid.AfterDefaultKeyDown(kGridKeyEnd);
+  grid.PreTranslateKeyDown(kGridKeyF2);
+  ASSERT_EQ(view.notifications.size(), 1u);
+  EXPECT_EQ(view.notifications[0].item, 2);
+}
+
 TEST_F(GridTest, KeysAreLeftAloneWhileTheListHasNoFocus) {
   view.focused = false;
   grid.currentColumn = 0;

@@ -201,7 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DownFollowsTheList", 1, {Qt::Key_Down, Qt::Key_Down}, 1, 3},
         KeyCase{"DownStopsAtTheLastRow", 1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 1, 3},
         KeyCase{"UpFollowsTheList", 1, {Qt::Key_Up}, 1, 0},
-        KeyCase{"UpStopsAtTheFirstRow", 1, {Qt::Key_Up, Qt::Key_Up}, 1, 0}));
+        KeyCase{"UpStopsAtTheFirstRow", 1, {Qt::Key_Up, Qt::Key_Up}, 1, 0},
+        KeyCase{"EndGoesToTheLastRow", 1, {Qt::Key_End}, 1, 3},
+        KeyCase{"HomeGoesToTheFirstRow", 1, {Qt::Key_Down, Qt::Key_Home}, 1, 0},
+        KeyCase{"PageDownFollowsTheList", 1, {Qt::Key_PageDown}, 1, 3},
+        KeyCase{"PageUpFollowsTheList", 1, {Qt::Key_End, Qt::Key_PageUp}, 1, 0}));
 
 TEST_F(QtGridTest, AListToReadLeavesTabAndShiftTabToTheWindow) {
   // A control before the list and one after it, in that tab order.
