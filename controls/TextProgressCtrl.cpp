@@ -99,9 +99,9 @@ void TextProgressCtrl::Paint(TextProgressPainter& painter) const {
   const std::string text = DisplayText();
   const bool inverse = textColor_ == kProgressClrDefault;
   painter.ClipTo(filled);
-  painter.DrawText(text.c_str(), client, kProgressDtText, inverse ? background : textColor_);
+  painter.DrawBarText(text.c_str(), client, kProgressDtText, inverse ? background : textColor_);
   painter.ClipTo(rest);
-  painter.DrawText(text.c_str(), client, kProgressDtText, inverse ? bar : textColor_);
+  painter.DrawBarText(text.c_str(), client, kProgressDtText, inverse ? bar : textColor_);
 }
 
 // ---- Messages -------------------------------------------------------------------------

@@ -22,7 +22,7 @@ class TextProgressPainter {
   virtual void ClipTo(const Rect& rect) = 0;
   /// Draws text with a transparent background in the colour given, laid out
   /// in rect by kProgressDt* formats, inside the current clip.
-  virtual void DrawText(const char* text, const Rect& rect, int format, std::uint32_t color) = 0;
+  virtual void DrawBarText(const char* text, const Rect& rect, int format, std::uint32_t color) = 0;
 };
 
 class TextProgressView {

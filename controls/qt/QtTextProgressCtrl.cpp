@@ -40,7 +40,7 @@ class QtProgressPainter : public TextProgressPainter {
     if (!clipEmpty_) painter_.setClipRect(ToQRect(rect));
   }
 
-  void DrawText(const char* text, const Rect& rect, int format, std::uint32_t color) override {
+  void DrawBarText(const char* text, const Rect& rect, int format, std::uint32_t color) override {
     if (clipEmpty_) return;  // an empty clip shows nothing of the text
     painter_.setPen(ToQColor(color));
     // Texts are bytes in the system's 8-bit encoding, as on the grid.

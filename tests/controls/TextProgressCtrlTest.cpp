@@ -48,7 +48,7 @@ class RecordingPainter : public TextProgressPainter {
     steps.push_back("fill " + Box(rect) + " " + Color(color));
   }
   void ClipTo(const Rect& rect) override { steps.push_back("clip " + Box(rect)); }
-  void DrawText(const char* text, const Rect& rect, int format, std::uint32_t color) override {
+  void DrawBarText(const char* text, const Rect& rect, int format, std::uint32_t color) override {
     steps.push_back("text '" + std::string(text) + "' " + Box(rect) + " " + std::to_string(format) +
                     " " + Color(color));
   }
