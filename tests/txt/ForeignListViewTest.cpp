@@ -179,16 +179,17 @@ HWND HandleFrom(const char* hex) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(hex, nullptr, 16)));
 }
 
-// The handle a "HWND %p not SysListView32" message names, read as
-// hexadecimal; null when the message has another form.
-HWND HandleInMessage(const std::string& message) {
+// Reads the handle a "HWND %p not SysListView32" message names, in
+// hexadecimal; false when the message has another form.
+bool HandleInMessage(const std::string& message, HWND& handle) {
   const std::string head = "HWND ", tail = " not SysListView32";
   if (message.compare(0, head.size(), head) != 0 || message.size() <= head.size() + tail.size() ||
       message.compare(message.size() - tail.size(), tail.size(), tail) != 0)
-    return nullptr;
+    return false;
   const std::string hex = message.substr(head.size(), message.size() - head.size() - tail.size());
-  if (hex.find_first_not_of("0123456789abcdefABCDEFx") != std::string::npos) return nullptr;
-  return HandleFrom(hex.c_str());
+  if (hex.find_first_not_of("0123456789abcdefABCDEFx") != std::string::npos) return false;
+  handle = HandleFrom(hex.c_str());
+  return true;
 }
 
 // One ListViewOwner for the whole suite; each test puts the rows' states
@@ -350,14 +351,16 @@ TEST_F(LoadFromLCTest, WindowThatIsNoListViewNamesItsHandleInHexadecimal) {
     HWND window;
   };
   // A handle of no window has no class to read, so it fails the same check.
-  const Case cases[] = {{"another class", main_}, {"no window", gone}};
+  const Case cases[] = {{"another class", main_}, {"no window", gone}, {"null", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CTxtArray list;
     list.Add("old");
     CTxt selection("3");
     EXPECT_EQ(list.LoadFromLC(c.window, selection, 3), CTxtArray::kLcNotListView);
-    EXPECT_EQ(HandleInMessage(Text(selection)), c.window) << Text(selection);
+    HWND named = reinterpret_cast<HWND>(1);
+    EXPECT_TRUE(HandleInMessage(Text(selection), named)) << Text(selection);
+    EXPECT_EQ(named, c.window);
     EXPECT_EQ(list.GetSize(), 0);
   }
   EXPECT_EQ(States(), OwnerStartStates());
