@@ -14,6 +14,9 @@ namespace {
 using quillet::plat::ForeignListView;
 using Status = quillet::plat::ForeignListViewStatus;
 
+static_assert(CTxtArray::kLcMaxCellText == ForeignListView::kTextMax - 1,
+              "a cell comes back with at most the text size less its NUL");
+
 constexpr char kListViewClass[] = "SysListView32";
 constexpr char kOnlyOnWindows[] =
     "Reading another program's list view is available only on Windows";
@@ -78,6 +81,26 @@ Status ReadRow(ForeignListView& view, int row, int columns, std::string& line) {
   return Status::kOk;
 }
 
+// Adds a line per row of the list (kLcUncountedRows when it reports no
+// items); with selected > 0 the row numbered selected (from 1) becomes the
+// only selected row and every row loses its other marks. Stops at the first
+// failure.
+Status ReadRows(ForeignListView& view, int columns, int selected, CTxtArray& list) {
+  int rows = view.ItemCount();
+  if (rows <= 0) rows = CTxtArray::kLcUncountedRows;
+  std::string line;
+  for (int row = 0; row < rows; ++row) {
+    Status status = ReadRow(view, row, columns, line);
+    if (status == Status::kOk && selected > 0) {
+      const unsigned state = row + 1 == selected ? kStateSelected : 0;
+      status = view.SetItemState(row, state, kSelectionStates);
+    }
+    if (status != Status::kOk) return status;
+    list.Add(line.c_str());
+  }
+  return Status::kOk;
+}
+
 }  // namespace
 
 int CTxtArray::LoadFromLC(void* window, CTxt& selection, int columns) {
@@ -103,20 +126,7 @@ int CTxtArray::LoadFromLC(void* window, CTxt& selection, int columns) {
       return kLcNoAccess;
   }
   Status status = view.Allocate();
-  if (status == Status::kOk) {
-    const int selected = RowToSelect(selection);
-    int rows = view.ItemCount();
-    if (rows <= 0) rows = kLcUncountedRows;
-    std::string line;
-    for (int row = 0; row < rows && status == Status::kOk; ++row) {
-      status = ReadRow(view, row, columns, line);
-      if (status == Status::kOk && selected > 0) {
-        const unsigned state = row + 1 == selected ? kStateSelected : 0;
-        status = view.SetItemState(row, state, kSelectionStates);
-      }
-      if (status == Status::kOk) Add(line.c_str());
-    }
-  }
+  if (status == Status::kOk) status = ReadRows(view, columns, RowToSelect(selection), *this);
   if (status != Status::kOk) {
     RemoveAll();
     DescribeMemoryFailure(status, view, window, selection);
