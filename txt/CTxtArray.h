@@ -221,6 +221,43 @@ class CTxtArray {
   /// "%%" (nothing is written then).
   int SaveToNextFile(const char* templ, CTxt& message);
 
+  // ---- Another program's list view -------------------------------------
+
+  /// Results of LoadFromLC besides the number of lines.
+  static constexpr int kLcNotListView = -1;  ///< also where no such list views exist
+  static constexpr int kLcNoPid = -2;
+  static constexpr int kLcNoAccess = -3;
+  static constexpr int kLcRemoteMemory = -4;
+  /// Rows read from a list view that reports no items.
+  static constexpr int kLcUncountedRows = 1000;
+  /// Longest cell text read, in characters; the rest of a longer cell is cut.
+  static constexpr int kLcMaxCellText = 511;
+
+  /// Replaces the list by the rows of a report-style list view owned by
+  /// another program, and may select one of its rows. Windows only: window
+  /// is the list view's HWND. One line per row, from row 0 to the list's
+  /// item count - 1 (kLcUncountedRows rows when it reports 0 or fewer): the
+  /// texts of columns 0..columns-1, each followed by '|' when columns > 1
+  /// (so 'a|b|'); columns 1 gives the first column alone, columns < 1 an
+  /// empty line per row.
+  /// selection holds, on entry, the 1-based row to select (a decimal
+  /// number): that row becomes the only selected row and the focus, cut and
+  /// drop-highlight marks of every row are cleared; 0, a negative number or
+  /// no number leaves every row as it is.
+  /// Result: the number of lines, or, with the list empty and selection
+  /// replaced by the message:
+  ///   kLcNotListView "HWND %p not SysListView32" (a handle of no window too,
+  ///     whose class cannot be read); elsewhere than on Windows always, with
+  ///     "Reading another program's list view is available only on Windows";
+  ///   kLcNoPid "Cannot get PID for HWND %p";
+  ///   kLcNoAccess "Cannot access PID %d for HWND %p";
+  ///   kLcRemoteMemory "Cannot allocate memory in PID %d for HWND %p (<reason>)",
+  ///     or "Cannot read memory of PID ..." / "Cannot write memory of PID ..."
+  ///     when the process's memory fails during the reading (the process
+  ///     ended, for instance).
+  /// The call waits for the list view to answer each request.
+  int LoadFromLC(void* window, CTxt& selection, int columns);
+
  private:
   int AddOwned(CTxt* item);
   /// Adds a line a loader read; throws std::bad_alloc when the list cannot
