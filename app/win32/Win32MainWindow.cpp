@@ -127,6 +127,7 @@ INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       FitModulePathLabel();
+      grid_ = std::make_unique<Win32GridListCtrl>(Item(kIdcInputList));
       return dialog_.OnInitDialog() ? TRUE : FALSE;
     case WM_SHOWWINDOW:
       if (wParam) PostMessageA(window_, kShownMessage, 0, 0);
@@ -155,7 +156,15 @@ INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:  // F1
       dialog_.OnHelpButton();
       return TRUE;
+    case WM_DESTROY:
+      grid_.reset();
+      return FALSE;
     case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (grid_ != nullptr && grid_->HandleNotify(lParam, &result)) {
+        SetWindowLongPtrA(window_, DWLP_MSGRESULT, result);
+        return TRUE;
+      }
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->idFrom == static_cast<UINT_PTR>(kIdcInputList) &&
           header->code == LVN_GETEMPTYMARKUP && FillEmptyMarkup(lParam)) {
@@ -295,61 +304,23 @@ void Win32MainWindow::EnableControl(int id, bool enabled) {
 
 // ---- The input list -----------------------------------------------------------------------
 
-void Win32MainWindow::SetupGrid(int /*options*/) {
-  SendMessageA(Item(kIdcInputList), LVM_SETEXTENDEDLISTVIEWSTYLE,
-               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+void Win32MainWindow::SetupGrid(int options) {
+  grid_->SetupGrid();
+  grid_->Grid().options = options;
 }
 
-int Win32MainWindow::GetStringWidth(const char* text) const {
-  return static_cast<int>(
-      SendMessageA(Item(kIdcInputList), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
-}
+int Win32MainWindow::GetStringWidth(const char* text) const { return grid_->GetStringWidth(text); }
 
 void Win32MainWindow::InsertColumn(int column, const char* heading, int width) {
-  LVCOLUMNA info = {};
-  info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-  info.fmt = LVCFMT_LEFT;
-  info.cx = width;
-  info.pszText = const_cast<char*>(heading);
-  info.iSubItem = column;
-  info.iOrder = column;
-  SendMessageA(Item(kIdcInputList), LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
-               reinterpret_cast<LPARAM>(&info));
+  grid_->InsertColumn(column, heading, LVCFMT_LEFT, width);
 }
 
-void Win32MainWindow::DeleteAllRows() {
-  SendMessageA(Item(kIdcInputList), LVM_DELETEALLITEMS, 0, 0);
-}
+void Win32MainWindow::DeleteAllRows() { grid_->DeleteAllRows(); }
 
-void Win32MainWindow::EnsureEmptyRow() {
-  HWND list = Item(kIdcInputList);
-  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  char text[2];
-  for (int row = 0; row < rows; ++row) {
-    bool empty = true;
-    for (int column = 0; column < 2 && empty; ++column) {
-      LVITEMA item = {};
-      item.iSubItem = column;
-      item.pszText = text;
-      item.cchTextMax = sizeof text;
-      empty = SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                           reinterpret_cast<LPARAM>(&item)) == 0;
-    }
-    if (empty) return;
-  }
-  LVITEMA item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = rows;
-  item.pszText = const_cast<char*>("");
-  SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
+void Win32MainWindow::EnsureEmptyRow() { grid_->EnsureEmptyRow(); }
 
 void Win32MainWindow::SetCellText(int row, int column, const char* text) {
-  LVITEMA item = {};
-  item.iSubItem = column;
-  item.pszText = const_cast<char*>(text);
-  SendMessageA(Item(kIdcInputList), LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
-               reinterpret_cast<LPARAM>(&item));
+  grid_->SetItemText(row, column, text);
 }
 
 void Win32MainWindow::SetListNotice(const char* text) {

@@ -5,19 +5,22 @@
 // F1 opens the help as the Help button does; a minimised window paints the
 // program's icon.
 //
-// The input list is the template's list view in report style, filled row by
-// row; the grid's own drawing, editor and keys come with its Win32 control.
+// The input list is the template's list view, taken over by the grid
+// control (Win32GridListCtrl): its colours, cell cursor, keys, tooltips and
+// menu are the grid's.
 #ifndef QUILLET_APP_WIN32_WIN32MAINWINDOW_H
 #define QUILLET_APP_WIN32_WIN32MAINWINDOW_H
 
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/MainDialog.h"
 #include "app/MainView.h"
+#include "controls/win32/Win32GridListCtrl.h"
 #include "support/UiServices.h"
 
 namespace quillet::app {
@@ -92,7 +95,8 @@ class Win32MainWindow : public MainView {
   HICON smallIcon_ = nullptr;
   std::vector<std::string> modulePaths_;  ///< the module box's paths, in box order
   std::string listNotice_;
-  MainDialog dialog_;  ///< last: it talks to the members above
+  std::unique_ptr<Win32GridListCtrl> grid_;  ///< the input list, while the window is open
+  MainDialog dialog_;                        ///< last: it talks to the members above
 };
 
 /// Whether this process can make windows: false where the window system

@@ -76,9 +76,12 @@ Win32GridListCtrl::Win32GridListCtrl(HWND list, bool owned)
     : grid_(*this), list_(list), owned_(owned), menu_(CreatePopupMenu()) {
   if (list_ == nullptr) return;
   SetWindowSubclass(list_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // The tooltip has no owner: under Wine a popup owned by the dialog takes
+  // the dialog out of the top-most band when the dialog is put there
+  // ("Stay on Top"). Its tools name the list, which is all it needs.
   toolTip_ = CreateWindowExA(
       WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list_, nullptr,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(list_, GWLP_HINSTANCE)), nullptr);
   FitRowHeight();
 }
