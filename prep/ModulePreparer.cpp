@@ -55,6 +55,9 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
   modulePath = from;
 
   lastReadMessage_.Empty();
+  scannedFrom_ = modulePath;
+  scannedVersion_ = plat::FileVersion();
+  plat::ReadFileVersion(modulePath, scannedVersion_);
   lastRead_ = lines.LoadFromFileBuf(modulePath, lastReadMessage_, 0);
   if (lastRead_ == 1 && HasCrOnlyLineEnds(modulePath)) {
     lastRead_ = kReadCrOnlyLineEnds;

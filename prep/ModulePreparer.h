@@ -126,7 +126,10 @@ class ModulePreparer {
   // ---- Prepared text -------------------------------------------------------
 
   /// Builds preparedText from the module at path (null: modulePath), read
-  /// again into lines, with the inputs and section marker of the last scan:
+  /// again into lines, with the inputs and section marker of the last scan
+  /// (taken afresh from the lines read when the scan read the same path and
+  /// the module has been replaced or saved since, so that they describe the
+  /// text built):
   /// its lines before the first section marker, then the 53 lines of the
   /// data-collection section; CR LF after every line. Result: the number of
   /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with
@@ -211,8 +214,10 @@ class ModulePreparer {
   CTxt lastReadMessage_;
   std::vector<CTxtArray::UnreadablePath> unreadable_;  ///< of the last ListModules
   CTxt builtFrom_;                                     ///< the path the last successful build read
-  int ownLinesBuilt_ = 0;           ///< lines of the module the last build copied
-  plat::FileVersion builtVersion_;  ///< the module's version when the last build read it
+  int ownLinesBuilt_ = 0;             ///< lines of the module the last build copied
+  plat::FileVersion builtVersion_;    ///< the module's version when the last build read it
+  CTxt scannedFrom_;                  ///< the path the last scan read
+  plat::FileVersion scannedVersion_;  ///< its version when the scan read it
 };
 
 }  // namespace quillet::prep

@@ -34,6 +34,22 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     message.Format(kModuleEmptyFormat, n);
     return kBuildModuleEmpty;
   }
+  // Replaced or saved since the scan: the scan's section marker and inputs
+  // belong to another text (a second run may have just added the section).
+  const bool scannedHere =
+      std::strcmp(from.GetData() != nullptr ? from.GetData() : "",
+                  scannedFrom_.GetData() != nullptr ? scannedFrom_.GetData() : "") == 0;
+  if (scannedHere && version != scannedVersion_) {
+    ClearInputs();
+    ScanMarkers(n);
+    ScanInputs(n);
+    if (inputs.GetSize() == 0) {
+      message = kNoInputsMessage;
+      return kBuildNoInputs;
+    }
+    const int rescanned = CheckSectionTexts(message);
+    if (rescanned < 0) return rescanned;
+  }
 
   // The module's own lines: everything before the section of an earlier
   // preparation, which the new section replaces.

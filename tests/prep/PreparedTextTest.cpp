@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "prep/DataCollectionSection.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
+#include "tests/common/TestDir.h"
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
 
@@ -287,6 +289,41 @@ TEST_F(PreparedTextTest, InputsThatAreNoVariablesAreRefusedNamingTheLine) {
   // Names with digits and underscores are variables.
   ScanBytes(JoinLines({"_len2 = Optimize(\"L\",1,1,2,1);", "x = 1;"}));
   EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (or a second run) replaces the module between the scan and
+// the build: the build describes the text it read, never the scan's. A build
+// that kept the old scan's "no section" copied the new section as own lines
+// and added a second one.
+TEST_F(PreparedTextTest, AModuleReplacedAfterTheScanIsBuiltFromWhatTheBuildRead) {
+  const std::string own = JoinLines({Input("a"), "x = 1;"});
+  const std::string path = ScanBytes(own);
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
+  const std::string prepared = Prepared();
+
+  const struct {
+    const char* what;
+    std::string replacement, expected;
+    int inputs;
+  } cases[] = {
+      {"prepared by another run", prepared, prepared, 1},
+      {"an input added", JoinLines({Input("a"), Input("b"), "x = 1;"}),
+       JoinLines({Input("a"), Input("b"), "x = 1;"}) + ExpectedSection({"a", "b"}, path), 2},
+  };
+  for (const auto& c : cases) {
+    ScanBytes(own);
+    // A new file moved over the module, as a save or a replacement does.
+    const std::string other = dir.Write("other.afl", c.replacement);
+    std::filesystem::rename(quillet::test::FsPath(other), quillet::test::FsPath(path));
+    message = "untouched";
+    EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), c.inputs) << c.what;
+    EXPECT_EQ(Prepared(), c.expected) << c.what;
+    EXPECT_EQ(preparer.VerifyOwnLines(message), 0) << c.what << ": " << message;
+  }
 }
 
 }  // namespace
