@@ -2,9 +2,11 @@
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build/fuzz) and runs each of them.
 #
-# Usage: scripts/fuzz.sh [--time SECONDS | --runs COUNT] [TARGET...]
+# Usage: scripts/fuzz.sh [--time SECONDS | --runs COUNT] [--seed N] [TARGET...]
 #   --time S   run each target for S seconds (default 30)
 #   --runs N   run each target for N inputs (the long run: --runs 10000000)
+#   --seed N   the fuzzer's random seed (default: a new one each run); the test
+#              command gives one, so that its runs try the same inputs
 #   TARGET     fuzz_module_prepare, fuzz_marker_scan, fuzz_ini_file, fuzz_fields,
 #              fuzz_date_time, fuzz_convert, fuzz_time_page (default: all)
 #
@@ -17,12 +19,14 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 limit=(-max_total_time=30)
+seed=()
 targets=()
 while (($#)); do
   case $1 in
     --time) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2"); shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --seed) seed=(-seed="$2"); shift 2 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -54,7 +58,7 @@ for t in "${targets[@]}"; do
   corpus=$build/corpus/$name
   mkdir -p "$corpus"
   cp -n "$root/tests/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null
-  options=("${limit[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$t-")
+  options=("${limit[@]}" "${seed[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$t-")
   [[ -z "${dictionary[$t]:-}" ]] || options+=(-dict="$root/tests/fuzz/${dictionary[$t]}")
   out=$build/$t.log
   # The sanitizers end the run at the first finding; libFuzzer keeps the input.

@@ -14,7 +14,8 @@
 #             tests/consumer against it, through its CMake package and pkg-config
 #   fuzz      the fuzz targets (tests/fuzz, clang's libFuzzer with the
 #             sanitizers, build/fuzz), each run for QUILLET_FUZZ_SECONDS
-#             (default 30) from its seed corpus; any finding fails the test
+#             (default 30) from its seed corpus with a fixed random seed
+#             (QUILLET_FUZZ_SEED); any finding fails the test
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
 #             Wine, in a fresh Wine prefix that is removed afterwards, with an
 #             Xvfb display of its own for the windows; then the consumer
@@ -297,7 +298,8 @@ stage_package() {
 
 stage_fuzz() {
   local log=$scratch/fuzz.log rc=0
-  TMPDIR=$scratch bash scripts/fuzz.sh --time "${QUILLET_FUZZ_SECONDS:-30}" >"$log" 2>&1 || rc=$?
+  TMPDIR=$scratch bash scripts/fuzz.sh --time "${QUILLET_FUZZ_SECONDS:-30}" \
+    --seed "${QUILLET_FUZZ_SEED:-20261217}" >"$log" 2>&1 || rc=$?
   cat "$log"
   # Each target counts as one test.
   local ran failed

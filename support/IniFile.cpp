@@ -199,8 +199,23 @@ std::string LineEndOf(const std::string& text, const std::vector<Line>& lines) {
   return kNewFileLineEnd;
 }
 
-bool EndsWithLineEnd(const std::string& text) {
-  return text.empty() || text.back() == '\n' || text.back() == '\r';
+// Lines end at LF, and only in the last stretch of the file without LF at
+// CR alone: lines inserted at `at` in such a stretch end with CR alone too,
+// or the LF would join the CR-ended lines before it into one. Elsewhere they
+// end like the file's lines (eol).
+std::string InsertedLineEnd(const std::string& text, std::size_t at, const std::string& eol) {
+  if (text.find('\n', at) != std::string::npos) return eol;
+  const std::size_t lastLf = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+  const std::size_t stretch = lastLf == std::string::npos ? 0 : lastLf + 1;
+  return text.find('\r', stretch) < at ? "\r" : eol;
+}
+
+// What goes before lines inserted at `at` so that the line before them
+// ends: nothing after a line end, the inserted lines' end after a line
+// without one.
+std::string EndOfLineBefore(const std::string& text, std::size_t at, const std::string& end) {
+  if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') return "";
+  return end;
 }
 
 // The text with key=value in section: the value replaced in place, or the
@@ -212,8 +227,9 @@ std::string WithValue(const std::string& text, const std::string& section, const
   std::string keyLine = key + "=" + value;
   SectionPlace place = FindSection(doc, section);
   if (!place.found) {
-    std::string tail = EndsWithLineEnd(text) ? "" : eol;
-    return text + tail + "[" + section + "]" + eol + keyLine + eol;
+    const std::string end = InsertedLineEnd(text, text.size(), eol);
+    return text + EndOfLineBefore(text, text.size(), end) + "[" + section + "]" + end + keyLine +
+           end;
   }
   int k = FindKey(doc, place, key);
   std::string updated = text;
@@ -225,8 +241,8 @@ std::string WithValue(const std::string& text, const std::string& section, const
   for (int i = place.first; i < place.end; ++i)
     if (doc.entries[i].kind != LineKind::Blank) last = i;
   const Line& after = doc.lines[last];
-  std::string head = after.next == after.contentEnd ? eol : "";
-  return updated.insert(after.next, head + keyLine + eol);
+  const std::string end = InsertedLineEnd(text, after.next, eol);
+  return updated.insert(after.next, EndOfLineBefore(text, after.next, end) + keyLine + end);
 }
 
 // ---- Files, read once and kept while they do not change ----------------

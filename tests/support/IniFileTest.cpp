@@ -173,8 +173,8 @@ std::vector<ReadCase> ReadCases() {
 std::string TextAsTheBackendGivesIt(const IniBackend& backend, const std::string& bytes) {
 #ifdef _WIN32
   if (backend.read != quillet::plat::ReadProfileValue || bytes.empty()) return bytes;
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
   const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
@@ -286,6 +286,38 @@ std::vector<WriteCase> WriteCases() {
        "\xEF\xBB\xBF[S]\r\nk=2\r\n", "2"},
       {"SameValueAgain", kLaidOut, "A", "x", "1", kLaidOut, "1"},
   };
+}
+
+// Lines end at LF, and after the last LF of a file at CR alone: new lines
+// there end with CR alone, since a LF would join the lines before it into
+// one (a section appended after "]\r" was written as "]\r[B]" and never
+// read back).
+TEST(IniWriteStringTest, LinesEndedByCrAloneStayApart) {
+  const struct {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    std::string after;
+  } cases[] = {
+      {"NewSectionAfterALoneCr", "[A]\r\nx=1\n]\r", "B", "y", "[A]\r\nx=1\n]\r[B]\ry=2\r"},
+      {"NewKeyInACrOnlyStretch", "[A]\r\nx=1\r\n[B]\ry=1\r", "B", "y2",
+       "[A]\r\nx=1\r\n[B]\ry=1\ry2=2\r"},
+      {"NewKeyAfterALastLineWithoutEnd", "[A]\r\nx=1\r\n[B]\ry=1", "B", "y2",
+       "[A]\r\nx=1\r\n[B]\ry=1\ry2=2\r"},
+      {"CrOnlyFile", "[A]\rx=1\r", "C", "k", "[A]\rx=1\r[C]\rk=2\r"},
+  };
+  for (const auto& c : cases) {
+    quillet::test::TestDir dir;
+    const std::string path = dir.Write("t.ini", c.before);
+    EXPECT_TRUE(IniWriteString(c.section, c.key, "2", path.c_str())) << c.name;
+    EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+    char out[16] = "";
+    IniReadString(c.section, c.key, "missing", out, sizeof out, path.c_str());
+    EXPECT_STREQ(out, "2") << c.name;
+    IniReadString("A", "x", "missing", out, sizeof out, path.c_str());
+    EXPECT_STREQ(out, "1") << c.name;
+  }
 }
 
 class IniWriteTest : public quillet::test::TempDirTest,
