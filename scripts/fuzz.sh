@@ -5,8 +5,10 @@
 # Usage: scripts/fuzz.sh [--time SECONDS | --runs COUNT] [--seed N] [TARGET...]
 #   --time S   run each target for S seconds (default 30)
 #   --runs N   run each target for N inputs (the long run: --runs 10000000)
-#   --seed N   the fuzzer's random seed (default: a new one each run); the test
-#              command gives one, so that its runs try the same inputs
+#   --seed N   the fuzzer's random seed (default: a new one each run)
+#   --ci       each target for a fixed number of inputs (about 30 s each on a
+#              2-core machine) with --seed: the same inputs every time, so the
+#              test command's result does not depend on chance or speed
 #   TARGET     fuzz_module_prepare, fuzz_marker_scan, fuzz_ini_file, fuzz_fields,
 #              fuzz_date_time, fuzz_convert, fuzz_time_page (default: all)
 #
@@ -20,13 +22,15 @@ root=$PWD
 
 limit=(-max_total_time=30)
 seed=()
+ci=0
 targets=()
 while (($#)); do
   case $1 in
     --time) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2"); shift 2 ;;
     --seed) seed=(-seed="$2"); shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --ci) ci=1; shift ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -34,6 +38,9 @@ all=(fuzz_module_prepare fuzz_marker_scan fuzz_ini_file fuzz_fields fuzz_date_ti
      fuzz_time_page)
 ((${#targets[@]})) || targets=("${all[@]}")
 
+declare -A ci_runs=(
+  [fuzz_module_prepare]=20000 [fuzz_marker_scan]=20000 [fuzz_ini_file]=4000 [fuzz_fields]=20000
+  [fuzz_date_time]=400000 [fuzz_convert]=400000 [fuzz_time_page]=400000)
 declare -A dictionary=(
   [fuzz_module_prepare]=module.dict [fuzz_marker_scan]=module.dict [fuzz_ini_file]=ini.dict
   [fuzz_date_time]=datetime.dict [fuzz_time_page]=datetime.dict)
@@ -58,6 +65,7 @@ for t in "${targets[@]}"; do
   corpus=$build/corpus/$name
   mkdir -p "$corpus"
   cp -n "$root/tests/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null
+  ((ci)) && limit=(-runs="${ci_runs[$t]}")
   options=("${limit[@]}" "${seed[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$t-")
   [[ -z "${dictionary[$t]:-}" ]] || options+=(-dict="$root/tests/fuzz/${dictionary[$t]}")
   out=$build/$t.log

@@ -13,9 +13,10 @@
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
 #   fuzz      the fuzz targets (tests/fuzz, clang's libFuzzer with the
-#             sanitizers, build/fuzz), each run for QUILLET_FUZZ_SECONDS
-#             (default 30) from its seed corpus with a fixed random seed
-#             (QUILLET_FUZZ_SEED); any finding fails the test
+#             sanitizers, build/fuzz), each for a fixed number of inputs
+#             (about 30 s) from its seed corpus with a fixed random seed
+#             (QUILLET_FUZZ_SEED): the same inputs each time; any finding
+#             fails the test
 #   windows   cross-build with mingw-w64 (build/windows) and run the tests under
 #             Wine, in a fresh Wine prefix that is removed afterwards, with an
 #             Xvfb display of its own for the windows; then the consumer
@@ -298,8 +299,8 @@ stage_package() {
 
 stage_fuzz() {
   local log=$scratch/fuzz.log rc=0
-  TMPDIR=$scratch bash scripts/fuzz.sh --time "${QUILLET_FUZZ_SECONDS:-30}" \
-    --seed "${QUILLET_FUZZ_SEED:-20261217}" >"$log" 2>&1 || rc=$?
+  TMPDIR=$scratch bash scripts/fuzz.sh --ci --seed "${QUILLET_FUZZ_SEED:-20261217}" >"$log" 2>&1 ||
+    rc=$?
   cat "$log"
   # Each target counts as one test.
   local ran failed

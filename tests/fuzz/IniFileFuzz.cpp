@@ -41,7 +41,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The blanks a read drops around a value (line breaks cannot be in one).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // The value as a read gives it back.
 std::string AsRead(std::string value) {
