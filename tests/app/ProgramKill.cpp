@@ -1,5 +1,7 @@
 #include "tests/app/ProgramKill.h"
 
+#include "tests/app/ProgramRun.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -17,15 +19,6 @@ namespace quillet::test {
 #ifdef _WIN32
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
-}
 
 // The test's arguments are paths and options without quotes or backslashes
 // before a quote: quoting them whole is exact.

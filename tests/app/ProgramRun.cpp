@@ -36,6 +36,15 @@ std::string QuilletWindowProgram() { return QuilletProgram(); }
 
 #ifdef _WIN32
 
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
 namespace {
 
 // One argument quoted by the rules the C runtime uses to split a command line.
@@ -54,15 +63,6 @@ std::string Quoted(const std::string& arg) {
   }
   quoted.append(backslashes * 2, '\\');
   return quoted + "\"";
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
 }
 
 // The exit code of a program ended for hanging: 128 + SIGALRM, as on POSIX.

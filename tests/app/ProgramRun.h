@@ -15,6 +15,11 @@ struct ProgramResult {
   std::string err;    ///< standard error, byte for byte
 };
 
+#ifdef _WIN32
+/// text (UTF-8) in UTF-16, for the wide functions of Windows.
+std::wstring Wide(const std::string& text);
+#endif
+
 /// The quillet program built beside this test program, as a shell runs
 /// it: on Windows the console program quillet.com.
 std::string QuilletProgram();
