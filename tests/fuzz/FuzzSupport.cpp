@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "txt/LineReader.h"
 
 namespace quillet::fuzz {
 namespace {
@@ -46,10 +49,17 @@ const std::string& ScratchDir() {
 std::string ScratchFile(const char* name) { return ScratchDir() + "/" + name; }
 
 void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  Require(static_cast<bool>(out), "cannot write the scratch file");
+  // The system's calls directly: a stream would allocate its buffer for
+  // every input.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  Require(fd >= 0, "cannot open the scratch file");
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  Require(close(fd) == 0 && done == size, "cannot write the scratch file");
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -85,8 +95,12 @@ void SplitAtNul(const std::uint8_t* data, std::size_t size, std::string* parts, 
 }  // namespace quillet::fuzz
 
 // libFuzzer calls this once before the first input: the scratch folder and
-// QUILLET_HOME exist before any library code runs.
+// QUILLET_HOME exist before any library code runs. The line reader gets its
+// smallest buffer: the inputs are a few kilobytes, so only a small buffer
+// makes their lines cross the reader's refills (and a file then costs no
+// large allocation).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quillet::fuzz::ScratchDir();
+  setenv("BGETLRAM", std::to_string(kLineReaderMinBuffer).c_str(), 1);
   return 0;
 }

@@ -17,15 +17,19 @@ using quillet::fuzz::Require;
 
 namespace {
 
-// The reader keeps a file while its size and times stay the same, and
-// inputs come faster than the clock's step: each input gets a file name
-// not used for the last many inputs.
-std::string NextFileName() {
-  static unsigned counter = 0;
-  char name[32];
-  std::snprintf(name, sizeof name, "Settings%u.ini", counter++ % 1024);
-  return quillet::fuzz::ScratchFile(name);
-}
+// The reader keeps a file it has read while the file's size and times stay
+// the same, and inputs come faster than the clock's step. Each input ends by
+// removing its file and reading it once more, which drops the kept copy: the
+// next input's file is read afresh, and an input frees all it allocated (or
+// libFuzzer would look for a leak after every input).
+struct ScratchSettings {
+  std::string path = quillet::fuzz::ScratchFile("Settings.ini");
+  ~ScratchSettings() {
+    std::remove(path.c_str());
+    char out[2];
+    IniReadString("s", "k", "", out, sizeof out, path.c_str());
+  }
+};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -76,7 +80,8 @@ bool OnlyTheKeysLinesChanged(const std::string& before, const std::string& after
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string parts[4];
   quillet::fuzz::SplitAtNul(data, size, parts, 4);
-  const std::string path = NextFileName();
+  const ScratchSettings scratch;
+  const std::string& path = scratch.path;
   quillet::fuzz::WriteBytes(path, reinterpret_cast<const std::uint8_t*>(parts[0].data()),
                             parts[0].size());
   const char* section = parts[1].c_str();
