@@ -18,6 +18,7 @@ namespace quillet::test {
 inline void ResetSupportState() {
   ResetLogState();
   ResetSettingsPaths();
+  TakeSettingsWriteFailure();  // a failure an earlier test left unreported
   ui::ResetUiServices();
 }
 
