@@ -271,7 +271,7 @@ class SelfTestTest : public DateTimeTest {
 
 TEST_F(SelfTestTest, WritesThreeYearsOfDays) {
   CQZVDateTime v = Dt(2010, 6, 5, 10, 21, 44);
-  v.TestJulian();
+  EXPECT_EQ(v.TestJulian(), 0);
   EXPECT_EQ(Fields(v), "2005-01-01 10:21:44");
   const std::string file = quillet::test::ReadBytes(dir.File("Lunar.csv"));
   std::vector<std::string> lines;
@@ -288,12 +288,21 @@ TEST_F(SelfTestTest, WritesThreeYearsOfDays) {
   EXPECT_EQ(LogTexts("TEST"), std::vector<std::string>{"Julian: Error=0"});
 }
 
+// The checks still run; the file that could not be written is told, with
+// its full path and the system's reason, and is the result.
 TEST_F(SelfTestTest, RunsWithoutItsFile) {
   fs::create_directory(dir.File("Lunar.csv"));  // a folder of that name: no file
   CQZVDateTime v;
-  v.TestJulian();
+  EXPECT_EQ(v.TestJulian(), CQZVDateTime::kTestJulianFileFailed);
   EXPECT_EQ(Fields(v), "2005-01-01 00:00:00");
-  EXPECT_EQ(LogTexts("TEST"), std::vector<std::string>{"Julian: Error=0"});
+  const std::vector<std::string> logged = LogTexts("TEST");
+  ASSERT_EQ(logged.size(), 2u);
+  const std::string start = "Julian: Cannot write " + fs::current_path().u8string();
+  EXPECT_EQ(logged[0].rfind(start, 0), 0u) << logged[0];
+  EXPECT_NE(logged[0].find("Lunar.csv ("), std::string::npos) << logged[0];
+  EXPECT_EQ(logged[0].back(), ')');
+  EXPECT_EQ(logged[1], "Julian: Error=0");
+  EXPECT_TRUE(fs::is_directory(dir.File("Lunar.csv")));
 }
 
 }  // namespace
