@@ -51,7 +51,8 @@ int CQZVDateTime::TestJulian() {
                                       static_cast<const char*>(name), (j + 2) % 4 + 1)
                       : std::snprintf(line, sizeof line, kWeekendLineFormat, month, day, GetYear(),
                                       static_cast<const char*>(name));
-    if (n > 0) calendar.append(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
+    if (n > 0)
+      calendar.append(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
     if (j - j0 != i) {
       LogTrace(quillet::dt::kSelfTestSource, 0, quillet::dt::kSelfTestDiffFormat, j - j0, i);
       ++errors;
@@ -65,9 +66,9 @@ int CQZVDateTime::TestJulian() {
     if (GetYear() > kCalendarLastYear || i + 1 >= kMaxDays) break;
   }
   quillet::plat::FileWriteFailure failure;
-  const bool written = quillet::plat::WriteFileContent(
-      kCalendarFile, calendar.data(), calendar.size(), quillet::plat::FileWriteMode::kReplace,
-      false, failure);
+  const bool written =
+      quillet::plat::WriteFileContent(kCalendarFile, calendar.data(), calendar.size(),
+                                      quillet::plat::FileWriteMode::kReplace, false, failure);
   if (!written)
     LogTrace(quillet::dt::kSelfTestSource, 0, quillet::dt::kSelfTestFileFailedFormat,
              CalendarPath().c_str(), failure.reason.c_str());

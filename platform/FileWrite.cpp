@@ -36,6 +36,12 @@ bool Applies(const StreamFaults& f, const char* path) {
   return f.step != FileStreamStep::kNone && (f.onlyFor.empty() || f.onlyFor == path);
 }
 
+// Whether the injection reaches a stream already open: every one without a
+// path given, else those opened for that path.
+bool Covers(const StreamFaults& f, std::FILE* stream) {
+  return f.onlyFor.empty() || f.marked.count(stream) > 0;
+}
+
 // ---- Whole contents -----------------------------------------------------------
 
 bool Failed(FileWriteFailure& failure, bool opening, const std::string& reason,
@@ -134,7 +140,7 @@ std::size_t WriteAllowance(std::FILE* stream, std::size_t count, int& code) {
   StreamFaults& f = Faults();
   std::lock_guard<std::mutex> hold(f.lock);
   code = 0;
-  if (f.step != FileStreamStep::kWrite || f.marked.count(stream) == 0) return count;
+  if (f.step != FileStreamStep::kWrite || !Covers(f, stream)) return count;
   const std::size_t allowed = count < f.budget ? count : f.budget;
   f.budget -= allowed;
   if (allowed < count) code = f.code;
@@ -158,8 +164,9 @@ void StreamOpened(std::FILE* stream, const char* path, const char* mode) {
 int CloseFailure(std::FILE* stream) {
   StreamFaults& f = Faults();
   std::lock_guard<std::mutex> hold(f.lock);
-  const bool marked = f.marked.erase(stream) > 0;
-  return marked && f.step == FileStreamStep::kClose ? f.code : 0;
+  const bool covered = Covers(f, stream);
+  f.marked.erase(stream);
+  return covered && f.step == FileStreamStep::kClose ? f.code : 0;
 }
 
 }  // namespace faults

@@ -53,12 +53,12 @@ enum class FileStreamStep {
   kClose,     ///< CloseFileStream (the stream is still closed)
 };
 
-/// For tests: from now on streams opened for writing with OpenFileStream
-/// (only those whose path, as given, is `onlyFor`, when that is not '')
-/// fail at `step` with the runtime error code `code` (errno). For kWrite,
-/// WriteFileStream first takes `bytesBefore` more bytes for real, counted
-/// over all calls from this one on, and then no more; the other steps fail
-/// at once. kNone ends the injection.
+/// For tests: from now on streams fail at `step` with the runtime error
+/// code `code` (errno): every stream, or with `onlyFor` not '' only those
+/// OpenFileStream opens from now on for writing to that path, as given.
+/// For kWrite, WriteFileStream and WriteUnbuffered first take `bytesBefore`
+/// more bytes for real, counted over all calls from this one on, and then
+/// no more; the other steps fail at once. kNone ends the injection.
 void InjectFileStreamFailure(FileStreamStep step, int code, std::size_t bytesBefore = 0,
                              const std::string& onlyFor = "");
 

@@ -8,8 +8,8 @@
 // own buffer when that is large enough (as SetTxt keeps a buffer that fits);
 // conversions that make it shorter or keep its length work forwards in place.
 #include <cerrno>
-#include <cstdarg>
 #include <clocale>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -563,7 +563,8 @@ int CTxt::PrintFile(const char* path, int width, int numbered) {
   quillet::plat::FileWriteFailure failure;
   if (!quillet::plat::WriteFileContent(dump.c_str(), text.data(), text.size(),
                                        quillet::plat::FileWriteMode::kReplace, false, failure)) {
-    if (failure.partial) quillet::plat::RemoveFile(dump.c_str());  // a cut dump would pass for whole
+    if (failure.partial)
+      quillet::plat::RemoveFile(dump.c_str());  // a cut dump would pass for whole
     Format(failure.opening ? kCannotCreateFile : kCannotWriteFile, dump.c_str(),
            failure.reason.c_str());
     return kPrintCannotWriteDump;

@@ -123,8 +123,8 @@ int SaveText(CTxt& text, const char* path, int append, bool commit) {
   quillet::plat::FileWriteFailure failure;
   const auto mode =
       append == 1 ? quillet::plat::FileWriteMode::kAppend : quillet::plat::FileWriteMode::kReplace;
-  if (quillet::plat::WriteFileContent(file.c_str(), text.GetData(),
-                                      static_cast<std::size_t>(count), mode, commit, failure))
+  if (quillet::plat::WriteFileContent(file.c_str(), text.GetData(), static_cast<std::size_t>(count),
+                                      mode, commit, failure))
     return count;
   if (failure.opening)
     text.Format(IDS_CANNOT_OPEN_QUOTED, file.c_str(), failure.reason.c_str());

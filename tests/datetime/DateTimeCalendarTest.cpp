@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datetime/CQZVDateTime.h"
+#include "platform/Folders.h"
 #include "tests/datetime/DateTimeTestSupport.h"
 
 namespace {
@@ -297,9 +298,11 @@ TEST_F(SelfTestTest, RunsWithoutItsFile) {
   EXPECT_EQ(Fields(v), "2005-01-01 00:00:00");
   const std::vector<std::string> logged = LogTexts("TEST");
   ASSERT_EQ(logged.size(), 2u);
-  const std::string start = "Julian: Cannot write " + fs::current_path().u8string();
-  EXPECT_EQ(logged[0].rfind(start, 0), 0u) << logged[0];
-  EXPECT_NE(logged[0].find("Lunar.csv ("), std::string::npos) << logged[0];
+  EXPECT_EQ(logged[0].rfind("Julian: Cannot write ", 0), 0u) << logged[0];
+  const std::string folder = fs::path(dir.Path()).filename().string();
+  EXPECT_NE(logged[0].find(folder + quillet::plat::kDirSeparator + "Lunar.csv ("),
+            std::string::npos)
+      << logged[0];
   EXPECT_EQ(logged[0].back(), ')');
   EXPECT_EQ(logged[1], "Julian: Error=0");
   EXPECT_TRUE(fs::is_directory(dir.File("Lunar.csv")));

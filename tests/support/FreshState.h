@@ -18,6 +18,7 @@ namespace quillet::test {
 inline void ResetSupportState() {
   ResetLogState();
   ResetSettingsPaths();
+  TakeSettingsWriteFailure();  // a report left by an earlier test is not this one's
   ui::ResetUiServices();
 }
 
