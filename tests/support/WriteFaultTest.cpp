@@ -51,7 +51,10 @@ class WriteFaultTest : public quillet::test::FreshStateTest {
   std::string folder;
 };
 
+#ifndef _WIN32
 // A refused settings write is reported once, with the path and the reason.
+// (On Windows the system's profile functions write the settings file, and
+// no failure can be injected into them.)
 TEST_F(WriteFaultTest, SettingsKeepTheirFile) {
   const std::string ini = dir.Write("w/q.ini", "[S]\r\nk=old\r\n");
   for (const FileReplaceStep step : kReplaceSteps) {
@@ -72,6 +75,7 @@ TEST_F(WriteFaultTest, SettingsKeepTheirFile) {
     }
   }
 }
+#endif
 
 // Opening a log to overwrite it replaces it whole: a log that cannot be
 // written keeps its old lines, and the open fails.
