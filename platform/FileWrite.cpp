@@ -1,7 +1,6 @@
 #include "platform/FileWrite.h"
 
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <set>
 
