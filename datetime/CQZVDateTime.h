@@ -430,9 +430,15 @@ class CQZVDateTime {
   /// (overwritten; weekdays "m/d/yyyy,Name,SeriesN,?", weekends
   /// "m/d/yyyy,Name", CR LF), checks GetJulian and GetWeekDay day by day and
   /// logs "Julian: Diff=%d/%d", "Julian: WeekDay=%d/%d" and "Julian:
-  /// Error=%d" (source "TEST"). The value ends on 1 January 2005. When the
-  /// file cannot be created the checks run without it.
-  void TestJulian();
+  /// Error=%d" (source "TEST"). The value ends on 1 January 2005. The file
+  /// is written whole once the checks are done: when it cannot be written,
+  /// "Julian: Cannot write <full path> (<reason>)" is logged before the
+  /// error count and a file already there keeps its bytes. Result: the
+  /// number of check errors (0: all passed), or kTestJulianFileFailed when
+  /// the file could not be written.
+  int TestJulian();
+  /// Result of TestJulian when its calendar file could not be written.
+  static constexpr int kTestJulianFileFailed = -1;
   /// Always 0, whatever the arguments: the library has no holiday calendar.
   int IsHoliday(int, const char*) const;
 

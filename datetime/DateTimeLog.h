@@ -17,6 +17,9 @@ inline constexpr char kSelfTestSource[] = "TEST";
 inline constexpr char kSelfTestDiffFormat[] = "Julian: Diff=%d/%d";
 inline constexpr char kSelfTestWeekDayFormat[] = "Julian: WeekDay=%d/%d";
 inline constexpr char kSelfTestErrorsFormat[] = "Julian: Error=%d";
+/// The line of a calendar file that could not be written: its full path
+/// and the system's reason.
+inline constexpr char kSelfTestFileFailedFormat[] = "Julian: Cannot write %s (%s)";
 
 /// Logs kInvalidTimeFormat / kInvalidDateFormat with the number, level 0.
 void LogInvalidTime(int number);

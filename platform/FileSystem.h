@@ -70,6 +70,10 @@ int RemoveFile(const char* path);
 /// fclose alone might not report it.
 int CloseFileStream(std::FILE* stream);
 
+/// Cuts the file at path back to its first `size` bytes (an append that
+/// failed half-way is taken back so). 0, or the system's error code.
+int CutFile(const char* path, std::int64_t size);
+
 /// Forces what was written to `stream` through to the storage device:
 /// the stream's buffer, then the system's cache. 0, or the system's error code.
 int CommitFile(std::FILE* stream);

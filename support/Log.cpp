@@ -1,5 +1,6 @@
 #include "support/Log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,10 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/FileWrite.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/SysError.h"
 #include "support/FileOps.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
@@ -31,6 +34,7 @@ struct LogState {
   int linesSinceCommit = 0;
   long long lastCommitTime = 0;
   int commits = 0;
+  std::string failure;  // the last write that failed, with the path and the system's reason
   LogClock clock = nullptr;
 };
 
@@ -93,24 +97,44 @@ int FormatLine(char* line, const char* source, const char* text, int level,
   return n < 0 ? 0 : n;
 }
 
+// Keeps the report of a write to the log that failed.
+void NoteFailure(LogState& log, const std::string& reason) {
+  log.failure = "Cannot write the log file " + log.path + " (" + reason + ")";
+}
+
 void Commit(LogState& log, long long now) {
-  quillet::plat::CommitFile(log.file);
+  const int code = quillet::plat::CommitFile(log.file);
+  if (code != 0) NoteFailure(log, quillet::plat::SystemErrorReason(code));
   log.lastCommitTime = now;
   log.linesSinceCommit = 0;
   ++log.commits;
 }
 
-// Writes one line to the open log and commits when the policy says so.
-void WriteEntry(const char* source, char* text, int level) {
+// Builds the entry's line into line (kLogLineBuffer bytes). Result: its
+// length.
+int EntryLine(char* line, const char* source, char* text, int level, const LogClockReading& now) {
   LogState& log = Log();
   char empty[] = "";
   if (text == nullptr) text = empty;
   ReplaceLineBreaks(text);
-  LogClockReading now = Now();
   ReadLineOptions(log);
-  char line[kLogLineBuffer];
-  int n = FormatLine(line, source, text, level, now, log);
-  quillet::plat::WriteUnbuffered(log.file, line, static_cast<std::size_t>(n));
+  return FormatLine(line, source, text, level, now, log);
+}
+
+// Appends the line to the open log. A line the system took only in part is
+// cut off again, so that the log never holds a torn line.
+void AppendLine(LogState& log, const char* line, int n) {
+  const long done = quillet::plat::WriteUnbuffered(log.file, line, static_cast<std::size_t>(n));
+  if (done == n) return;
+  const int code = quillet::plat::LastRuntimeError();
+  NoteFailure(log, quillet::plat::RuntimeErrorText(code != 0 ? code : EIO));
+  quillet::plat::FileInfo info;
+  if (done > 0 && quillet::plat::StatPath(log.path.c_str(), info) && info.size >= done)
+    quillet::plat::CutFile(log.path.c_str(), info.size - done);
+}
+
+// Counts a line written and commits when the policy says so.
+void AfterLine(LogState& log, const LogClockReading& now) {
   ++log.linesSinceCommit;
   if (log.lastCommitTime <= 0) {
     log.commitEachLine =
@@ -122,6 +146,16 @@ void WriteEntry(const char* source, char* text, int level) {
     Commit(log, now.calendarSeconds);
 }
 
+// Writes one line to the open log and commits when the policy says so.
+void WriteEntry(const char* source, char* text, int level) {
+  LogState& log = Log();
+  const LogClockReading now = Now();
+  char line[kLogLineBuffer];
+  const int n = EntryLine(line, source, text, level, now);
+  AppendLine(log, line, n);
+  AfterLine(log, now);
+}
+
 // ---- Commands ---------------------------------------------------------------
 
 void ResetCounters(LogState& log) {
@@ -129,23 +163,43 @@ void ResetCounters(LogState& log) {
   log.lastCommitTime = 0;
 }
 
+// Opens the log at path to append to it. Overwriting, the old log is
+// replaced whole by one holding only the opening line, so a log that cannot
+// be written keeps what it held.
+std::FILE* OpenLogFile(const char* path, int mode, char* openText) {
+  if (mode != kLogOpenOverwrite) return quillet::plat::OpenFileStream(path, "ab");
+  LogState& log = Log();
+  const LogClockReading now = Now();
+  char line[kLogLineBuffer];
+  const int n = EntryLine(line, kLogOpenSource, openText, 0, now);
+  quillet::plat::FileWriteFailure failure;
+  if (!quillet::plat::WriteFileContent(path, line, static_cast<std::size_t>(n),
+                                       quillet::plat::FileWriteMode::kReplace, true, failure)) {
+    log.failure = std::string("Cannot write the log file ") + path + " (" + failure.reason + ")";
+    return nullptr;
+  }
+  openText[0] = '\0';  // written, and committed with the file
+  return quillet::plat::OpenFileStream(path, "ab");
+}
+
 // Refuses while a log is open and for a path longer than kLogPathMax (cut,
 // it would name another file).
 int OpenLog(const char* path, int mode) {
   LogState& log = Log();
   std::FILE* file = nullptr;
+  char text[kLogPathMax + sizeof kLogOpenLineFormat];
   if (log.file == nullptr && path != nullptr &&
-      std::strlen(path) <= static_cast<std::size_t>(kLogPathMax))
-    file = quillet::plat::OpenFileStream(path, mode == kLogOpenOverwrite ? "wb" : "ab");
+      std::strlen(path) <= static_cast<std::size_t>(kLogPathMax)) {
+    std::snprintf(text, sizeof text, kLogOpenLineFormat, path);
+    file = OpenLogFile(path, mode, text);
+  }
   if (file == nullptr) {
     ResetCounters(log);
     return log.file ? kLogAlreadyOpen : kLogCannotOpen;
   }
   log.file = file;
   log.path = path;
-  char text[kLogPathMax + sizeof kLogOpenLineFormat];
-  std::snprintf(text, sizeof text, kLogOpenLineFormat, path);
-  WriteEntry(kLogOpenSource, text, 0);
+  if (text[0] != '\0') WriteEntry(kLogOpenSource, text, 0);
   Commit(log, 0);
   ResetCounters(log);
   return kLogOpened;
@@ -254,6 +308,7 @@ LogStatus GetLogStatus() {
   status.linesSinceCommit = log.linesSinceCommit;
   status.lastCommitTime = log.lastCommitTime;
   status.commits = log.commits;
+  status.failure = log.failure;
   return status;
 }
 

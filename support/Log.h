@@ -18,8 +18,9 @@
 // last commit, or after every line with SYS/LogFileFlushOnEach YES.
 //
 // The state is process-wide and used from one thread at a time. The writer
-// never reports a failure and never stops the program: without a log,
-// entries are dropped.
+// never stops the program: without a log, entries are dropped. A line the
+// system takes only in part (a full disk) is cut off again, and the last
+// failure is kept for GetLogStatus.
 #ifndef QUILLET_SUPPORT_LOG_H
 #define QUILLET_SUPPORT_LOG_H
 
@@ -86,7 +87,9 @@ int LogWrite(const char* source, char* text, int level);
 ///  - *OPENLOG: opens text as the log (level kLogOpenOverwrite: from an empty
 ///    file; otherwise appending) and writes kLogOpenLineFormat as its first
 ///    line. kLogOpened; kLogAlreadyOpen (the open log stays as it is);
-///    kLogCannotOpen (also for a path longer than kLogPathMax).
+///    kLogCannotOpen (also for a path longer than kLogPathMax). Overwriting
+///    replaces the old file whole by one holding the first line, so a log
+///    that cannot be written keeps its old lines (failure in GetLogStatus).
 ///  - *FLUSH: commits the open log. 0.
 ///  - *CLOSE: commits and closes the open log. 0.
 ///  - *COPY: commits the open log, then copies the file of the last open
@@ -120,6 +123,9 @@ struct LogStatus {
   int linesSinceCommit = 0;
   long long lastCommitTime = 0;  ///< 0: none since the last open
   int commits = 0;               ///< commits to disk since the state was reset
+  /// The last write to a log that failed since the state was reset: "Cannot
+  /// write the log file <path> (<reason>)"; '' when none did.
+  std::string failure;
 };
 LogStatus GetLogStatus();
 

@@ -257,7 +257,8 @@ class CTxt {
   /// otherwise replacing its content). Result: the length written; -1 with the
   /// message "Cannot open '<path>' (<reason>)" or "Cannot write '<path>'
   /// (<reason>)" replacing the object's text (keep a copy when the text is
-  /// still needed).
+  /// still needed). A failure leaves the file as it was: a plain file
+  /// replaced keeps its old bytes, an append is taken back.
   int SaveToFile(const char* path, int append);
   /// As SaveToFile, and the data is committed to the storage device before
   /// the file is closed; a failed commit is a failed write.
@@ -390,8 +391,9 @@ class CTxt {
   /// (width 2 and 4: all, otherwise the first; outside 32..126 as '?');
   /// lines end in CR LF, missing bytes of a last short record count as 0.
   /// Result: kPrintDone (the object keeps its text), or one of the codes
-  /// above with the message in the object. The width is checked first; a dump
-  /// that fails while being written is removed.
+  /// above with the message in the object. The width is checked first; the
+  /// dump is written whole, so when writing it fails a dump already there
+  /// keeps its bytes and none is left half-written.
   int PrintFile(const char* path, int width, int numbered);
 
  private:

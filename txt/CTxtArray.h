@@ -152,7 +152,9 @@ class CTxtArray {
   /// CR LF, appending when append is 1, else replacing the file. Result: 0
   /// with "Saved %d lines to %s" (or "Saved %d line to %s" for 0 or 1
   /// lines) in message; -1 with "Cannot open <path> (<reason>)", or with
-  /// "Cannot write <path> (<reason>)" when writing or closing failed.
+  /// "Cannot write <path> (<reason>)" when writing or closing failed. The
+  /// text is written at once and a failure leaves the file as it was: a
+  /// plain file replaced keeps its old bytes, an append is taken back.
   int SaveToFile(const char* path, CTxt& message, int maxLines, int append);
 
   // ---- Folder listings -------------------------------------------------

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/FileWrite.h"
 #include "platform/Memory.h"
 #include "platform/SysError.h"
 #include "txt/CTxtArray.h"
@@ -137,28 +139,21 @@ int CTxtArray::LoadFromCSV(const char* path, CTxt& message) {
 }
 
 int CTxtArray::SaveToFile(const char* path, CTxt& message, int maxLines, int append) {
-  std::FILE* file = quillet::plat::OpenFileStream(path, append == 1 ? "ab" : "wb");
-  if (file == nullptr) {
-    ReportFileError(message, "Cannot open %s (%s)", path, errno);
-    return -1;
-  }
   const int lines = (maxLines > 0 && maxLines < GetSize()) ? maxLines : GetSize();
-  bool failed = false;
-  int error = 0;
-  for (int i = 0; i < lines && !failed; ++i) {
+  // The whole text is made first and written at once, so a failure leaves
+  // the file as it was.
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
     const CTxt* item = GetAt(i);
-    const char* text = item != nullptr && item->data != nullptr ? item->data : "";
-    const std::size_t n = std::strlen(text);
-    failed = std::fwrite(text, 1, n, file) != n || std::fwrite("\r\n", 1, 2, file) != 2;
-    if (failed) error = errno;
+    if (item != nullptr && item->data != nullptr) text += item->data;
+    text += "\r\n";
   }
-  const int closeError = quillet::plat::CloseFileStream(file);
-  if (closeError != 0 && !failed) {
-    failed = true;
-    error = closeError;
-  }
-  if (failed) {
-    ReportFileError(message, "Cannot write %s (%s)", path, error != 0 ? error : EIO);
+  quillet::plat::FileWriteFailure failure;
+  const auto mode =
+      append == 1 ? quillet::plat::FileWriteMode::kAppend : quillet::plat::FileWriteMode::kReplace;
+  if (!quillet::plat::WriteFileContent(path, text.data(), text.size(), mode, false, failure)) {
+    message.Format(failure.opening ? "Cannot open %s (%s)" : "Cannot write %s (%s)",
+                   path != nullptr ? path : "", failure.reason.c_str());
     return -1;
   }
   message.Format(lines > 1 ? "Saved %d lines to %s" : "Saved %d line to %s", lines, path);

@@ -9,6 +9,7 @@
 // conversions that make it shorter or keep its length work forwards in place.
 #include <cerrno>
 #include <clocale>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/FileWrite.h"
 #include "platform/Memory.h"
 #include "platform/SysError.h"
 #include "txt/AsciiCase.h"
@@ -268,10 +270,19 @@ std::string DumpPath(const char* path, int width) {
   return std::string(dump);
 }
 
-// One record's line into out (CR LF included). Result: false when it could
-// not be written.
-bool WriteRecord(std::FILE* out, const unsigned char* bytes, long long offset, long long size,
-                 int width, int numbered) {
+// printf into the end of out.
+void AppendFormat(std::string& out, const char* format, ...) {
+  char line[128];
+  std::va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n > 0) out.append(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
+}
+
+// One record's line into out (CR LF included).
+void AppendRecord(std::string& out, const unsigned char* bytes, long long offset, long long size,
+                  int width, int numbered) {
   unsigned char record[CTxt::kMaxPrintWidth] = {};
   std::uint32_t value = 0;
   for (int i = 0; i < width; ++i) {
@@ -287,29 +298,25 @@ bool WriteRecord(std::FILE* out, const unsigned char* bytes, long long offset, l
   hex.MakeHexValue(static_cast<int>(value), 2 * width);
   const char* digits = hex;
   const unsigned decimal = value;  // the unsigned value, also from 2^31 up
-  int written;
   if (width == 2)
-    written =
-        std::fprintf(out, "%s%s - %6u - %c%c\r\n", prefix, digits, decimal, shown[0], shown[1]);
+    AppendFormat(out, "%s%s - %6u - %c%c\r\n", prefix, digits, decimal, shown[0], shown[1]);
   else if (width == 4)
-    written = std::fprintf(out, "%s%s - %12u - %c%c%c%c\r\n", prefix, digits, decimal, shown[0],
-                           shown[1], shown[2], shown[3]);
+    AppendFormat(out, "%s%s - %12u - %c%c%c%c\r\n", prefix, digits, decimal, shown[0], shown[1],
+                 shown[2], shown[3]);
   else
-    written = std::fprintf(out, "%s%s - %3u - %c\r\n", prefix, digits, decimal, shown[0]);
-  return written >= 0;
+    AppendFormat(out, "%s%s - %3u - %c\r\n", prefix, digits, decimal, shown[0]);
 }
 
-// Writes the whole dump into out. false when a write failed.
-bool WriteDump(std::FILE* out, const char* path, const unsigned char* bytes, int size, int width,
-               int numbered) {
-  if (std::fprintf(out, "FILE:\t%s\r\n", path) < 0) return false;
-  if (std::fprintf(out, "\r\nLENGTH=%d:\r\n", width) < 0) return false;
+// The whole dump, made in memory so that it is written at once.
+std::string MakeDump(const char* path, const unsigned char* bytes, int size, int width,
+                     int numbered) {
+  std::string out = std::string("FILE:\t") + path + "\r\n";
+  AppendFormat(out, "\r\nLENGTH=%d:\r\n", width);
   for (long long offset = 0; offset < size; offset += width) {
-    if (offset % CTxt::kPrintPosStep == 0 && std::fprintf(out, "POS%lld:\r\n", offset) < 0)
-      return false;
-    if (!WriteRecord(out, bytes, offset, size, width, numbered)) return false;
+    if (offset % CTxt::kPrintPosStep == 0) AppendFormat(out, "POS%lld:\r\n", offset);
+    AppendRecord(out, bytes, offset, size, width, numbered);
   }
-  return true;
+  return out;
 }
 
 }  // namespace
@@ -551,23 +558,15 @@ int CTxt::PrintFile(const char* path, int width, int numbered) {
   }
 
   const std::string dump = DumpPath(input.c_str(), width);
-  std::FILE* out = quillet::plat::OpenFileStream(dump.c_str(), "wb");
-  if (out == nullptr) {
-    const int error = errno;
-    Format(kCannotCreateFile, dump.c_str(), RuntimeReason(error).c_str());
-    return kPrintCannotWriteDump;
-  }
-  errno = 0;
-  bool written = WriteDump(out, input.c_str(), bytes.get(), size, width, numbered);
-  int error = written ? 0 : errno;
-  const int closeError = quillet::plat::CloseFileStream(out);
-  if (closeError != 0 && written) {
-    written = false;
-    error = closeError;
-  }
-  if (!written) {
-    quillet::plat::RemoveFile(dump.c_str());  // a cut dump would pass for the whole file
-    Format(kCannotWriteFile, dump.c_str(), RuntimeReason(error).c_str());
+  const std::string text = MakeDump(input.c_str(), bytes.get(), size, width, numbered);
+  // Written whole, so an earlier dump stays as it was when this one fails.
+  quillet::plat::FileWriteFailure failure;
+  if (!quillet::plat::WriteFileContent(dump.c_str(), text.data(), text.size(),
+                                       quillet::plat::FileWriteMode::kReplace, false, failure)) {
+    if (failure.partial)
+      quillet::plat::RemoveFile(dump.c_str());  // a cut dump would pass for whole
+    Format(failure.opening ? kCannotCreateFile : kCannotWriteFile, dump.c_str(),
+           failure.reason.c_str());
     return kPrintCannotWriteDump;
   }
   return kPrintDone;

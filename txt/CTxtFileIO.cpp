@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/FileWrite.h"
 #include "platform/Memory.h"
 #include "platform/SysError.h"
 #include "txt/CTxt.h"
@@ -113,32 +114,23 @@ Loaded ReadWholeStream(std::FILE* stream, std::int64_t hint) {
 // ---- Saving ---------------------------------------------------------------
 
 // Writes text's characters to path (append: at its end), committing them
-// to the device when asked. On failure text becomes the message.
+// to the device when asked. A failure leaves the file as it was (a
+// replaced file keeps its old bytes, an append is taken back); text then
+// becomes the message.
 int SaveText(CTxt& text, const char* path, int append, bool commit) {
   const std::string file = path != nullptr ? path : "";  // path may be text's own buffer
-  std::FILE* stream = quillet::plat::OpenFileStream(file.c_str(), append == 1 ? "ab" : "wb");
-  if (stream == nullptr) {
-    const int error = errno;
-    text.Format(IDS_CANNOT_OPEN_QUOTED, file.c_str(), RuntimeReason(error).c_str());
-    return -1;
-  }
   const int count = text.GetData() != nullptr && text.GetLength() > 0 ? text.GetLength() : 0;
-  std::string reason;
-  errno = 0;
-  if (count > 0 && std::fwrite(text.GetData(), 1, static_cast<std::size_t>(count), stream) !=
-                       static_cast<std::size_t>(count))
-    reason = RuntimeReason(errno);
-  if (reason.empty() && commit) {
-    const int code = quillet::plat::CommitFile(stream);
-    if (code != 0) reason = quillet::plat::SystemErrorReason(code);
-  }
-  const int closeError = quillet::plat::CloseFileStream(stream);
-  if (closeError != 0 && reason.empty()) reason = RuntimeReason(closeError);
-  if (!reason.empty()) {
-    text.Format(kCannotWrite, file.c_str(), reason.c_str());
-    return -1;
-  }
-  return count;
+  quillet::plat::FileWriteFailure failure;
+  const auto mode =
+      append == 1 ? quillet::plat::FileWriteMode::kAppend : quillet::plat::FileWriteMode::kReplace;
+  if (quillet::plat::WriteFileContent(file.c_str(), text.GetData(), static_cast<std::size_t>(count),
+                                      mode, commit, failure))
+    return count;
+  if (failure.opening)
+    text.Format(IDS_CANNOT_OPEN_QUOTED, file.c_str(), failure.reason.c_str());
+  else
+    text.Format(kCannotWrite, file.c_str(), failure.reason.c_str());
+  return -1;
 }
 
 // ---- Records ----------------------------------------------------------------

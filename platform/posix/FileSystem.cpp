@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/FileStreamFaults.h"
+
 namespace quillet::plat {
 
 namespace {
@@ -57,6 +59,10 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
+  if (const int injected = faults::OpenFailure(path, mode)) {
+    errno = injected;
+    return nullptr;
+  }
   // Never waiting: a pipe without its other end would block the open.
   const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -77,6 +83,7 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     close(fd);
     errno = error;
   }
+  faults::StreamOpened(stream, path, mode);
   return stream;
 }
 
@@ -130,12 +137,20 @@ int RemoveFile(const char* path) {
 }
 
 int CloseFileStream(std::FILE* stream) {
+  const int injected = faults::CloseFailure(stream);
   errno = 0;
   int error = 0;
   if (std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
   errno = 0;
   if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  return error;
+  return injected != 0 ? injected : error;
+}
+
+int CutFile(const char* path, std::int64_t size) {
+  if (path == nullptr || size < 0) return EINVAL;
+  while (truncate(path, static_cast<off_t>(size)) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
 }
 
 int CommitFile(std::FILE* stream) {
@@ -146,13 +161,19 @@ int CommitFile(std::FILE* stream) {
 
 long WriteUnbuffered(std::FILE* stream, const void* bytes, std::size_t count) {
   if (stream == nullptr) return -1;
+  int injected = 0;
+  const std::size_t allowed = faults::WriteAllowance(stream, count, injected);
   const char* from = static_cast<const char*>(bytes);
   std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(fileno(stream), from + done, count - done);
+  while (done < allowed) {
+    ssize_t n = write(fileno(stream), from + done, allowed - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
     done += static_cast<std::size_t>(n);
+  }
+  if (done < count) {
+    errno = injected;
+    return done > 0 ? static_cast<long>(done) : -1;
   }
   return static_cast<long>(done);
 }

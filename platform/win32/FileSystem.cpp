@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/FileStreamFaults.h"
 #include "platform/SysError.h"
 #include "platform/win32/WideNames.h"
 
@@ -123,6 +124,10 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
+  if (const int injected = faults::OpenFailure(path, mode)) {
+    errno = injected;
+    return nullptr;
+  }
   if (!SystemPath(path, wide)) {
     errno = EILSEQ;
     return nullptr;
@@ -147,16 +152,35 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     errno = kNotRegularFileError;
     return nullptr;
   }
+  faults::StreamOpened(stream, path, mode);
   return stream;
 }
 
 int CloseFileStream(std::FILE* stream) {
+  const int injected = faults::CloseFailure(stream);
   errno = 0;
   int error = 0;
   if (std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
   errno = 0;
   if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  return error;
+  return injected != 0 ? injected : error;
+}
+
+int CutFile(const char* path, std::int64_t size) {
+  std::wstring wide;
+  if (path == nullptr || size < 0) return ERROR_INVALID_PARAMETER;
+  if (!SystemPath(path, wide)) return ERROR_NO_UNICODE_TRANSLATION;
+  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  int code = 0;
+  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+    code = static_cast<int>(GetLastError());
+  CloseHandle(file);
+  return code;
 }
 
 int CommitFile(std::FILE* stream) {
@@ -171,13 +195,19 @@ int CommitFile(std::FILE* stream) {
 }
 
 long WriteUnbuffered(std::FILE* stream, const void* bytes, std::size_t count) {
+  int injected = 0;
+  const std::size_t allowed = faults::WriteAllowance(stream, count, injected);
   const char* from = static_cast<const char*>(bytes);
   std::size_t done = 0;
-  while (done < count) {
-    std::size_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
+  while (done < allowed) {
+    std::size_t chunk = allowed - done < kMaxChunk ? allowed - done : kMaxChunk;
     int n = _write(_fileno(stream), from + done, static_cast<unsigned>(chunk));
     if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
     done += static_cast<std::size_t>(n);
+  }
+  if (done < count) {
+    errno = injected;
+    return done > 0 ? static_cast<long>(done) : -1;
   }
   return static_cast<long>(done);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datetime/CQZVDateTime.h"
+#include "platform/Folders.h"
 #include "tests/datetime/DateTimeTestSupport.h"
 
 namespace {
@@ -271,7 +272,7 @@ class SelfTestTest : public DateTimeTest {
 
 TEST_F(SelfTestTest, WritesThreeYearsOfDays) {
   CQZVDateTime v = Dt(2010, 6, 5, 10, 21, 44);
-  v.TestJulian();
+  EXPECT_EQ(v.TestJulian(), 0);
   EXPECT_EQ(Fields(v), "2005-01-01 10:21:44");
   const std::string file = quillet::test::ReadBytes(dir.File("Lunar.csv"));
   std::vector<std::string> lines;
@@ -288,12 +289,23 @@ TEST_F(SelfTestTest, WritesThreeYearsOfDays) {
   EXPECT_EQ(LogTexts("TEST"), std::vector<std::string>{"Julian: Error=0"});
 }
 
+// The checks still run; the file that could not be written is told, with
+// its full path and the system's reason, and is the result.
 TEST_F(SelfTestTest, RunsWithoutItsFile) {
   fs::create_directory(dir.File("Lunar.csv"));  // a folder of that name: no file
   CQZVDateTime v;
-  v.TestJulian();
+  EXPECT_EQ(v.TestJulian(), CQZVDateTime::kTestJulianFileFailed);
   EXPECT_EQ(Fields(v), "2005-01-01 00:00:00");
-  EXPECT_EQ(LogTexts("TEST"), std::vector<std::string>{"Julian: Error=0"});
+  const std::vector<std::string> logged = LogTexts("TEST");
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0].rfind("Julian: Cannot write ", 0), 0u) << logged[0];
+  const std::string folder = fs::path(dir.Path()).filename().string();
+  EXPECT_NE(logged[0].find(folder + quillet::plat::kDirSeparator + "Lunar.csv ("),
+            std::string::npos)
+      << logged[0];
+  EXPECT_EQ(logged[0].back(), ')');
+  EXPECT_EQ(logged[1], "Julian: Error=0");
+  EXPECT_TRUE(fs::is_directory(dir.File("Lunar.csv")));
 }
 
 }  // namespace
