@@ -113,7 +113,8 @@ int PrepareAndWrite(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
   CliPrepareHost host(
       answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); }, out, err);
   const prep::PrepareOutcome outcome = prep::RunPrepareCommand(preparer, job, host);
-  return outcome == prep::PrepareOutcome::kFailed ? kExitFailed : kExitOk;
+  if (outcome == prep::PrepareOutcome::kFailed) return kExitFailed;
+  return host.HadNotice() ? kExitIncomplete : kExitOk;
 }
 
 // --dry-run, --diff and --check: the prepared text, compared or shown; no
@@ -166,7 +167,11 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
                               : PrepareWithoutWriting(preparer, job, request.mode, out, err);
-    if (result != kExitOk) status = kExitFailed;
+    // A failed module outweighs a module written without its scratch copy.
+    if (result == kExitIncomplete && status == kExitOk)
+      status = kExitIncomplete;
+    else if (result != kExitOk && result != kExitIncomplete)
+      status = kExitFailed;
   }
   return status;
 }

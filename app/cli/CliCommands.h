@@ -12,6 +12,9 @@ namespace quillet::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  ///< a module failed, or (--check) needs preparing
 constexpr int kExitUsage = 2;   ///< the command line is wrong
+/// --replace and --new: every module was written, but a write beside them
+/// (the scratch copy DEVadu.txt) failed.
+constexpr int kExitIncomplete = 3;
 
 /// The message when memory runs out during a command (exit kExitFailed).
 inline constexpr char kOutOfMemoryMessage[] =

@@ -17,9 +17,13 @@ void CliPrepareHost::ReportWritten(prep::WrittenKind kind, const std::string& pa
   prep::FormatWrittenText(kind, path, text);
   PrintBoxText(text, out_);
   PrintNotice(notice, err_);
+  hadNotice_ = hadNotice_ || !notice.empty();
 }
 
-void CliPrepareHost::ReportCancelled(const std::string& notice) { PrintNotice(notice, err_); }
+void CliPrepareHost::ReportCancelled(const std::string& notice) {
+  PrintNotice(notice, err_);
+  hadNotice_ = hadNotice_ || !notice.empty();
+}
 
 void CliPrepareHost::ReportFailure(const prep::PrepareFailure& failure) {
   PrintFailure(failure, err_);

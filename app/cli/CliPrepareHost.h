@@ -37,6 +37,8 @@ class CliPrepareHost : public prep::PrepareHost {
   /// Nothing: the command line has no module list.
   void FillModuleBox() override {}
   void ShowFile(const char* path) override { shower_(path); }
+  /// Whether a notice was reported (a write beside the module failed).
+  bool HadNotice() const { return hadNotice_; }
 
  private:
   prep::ReplaceAnswer answer_;
@@ -44,6 +46,7 @@ class CliPrepareHost : public prep::PrepareHost {
   FileShower shower_;
   std::FILE* out_;
   std::FILE* err_;
+  bool hadNotice_ = false;
 };
 
 /// Writes a box text to stream as lines: each CR LF becomes LF, and the

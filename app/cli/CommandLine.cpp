@@ -199,7 +199,8 @@ const char* UsageText() {
          "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
          "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
          "1 a module failed (with --check also: a module needs preparing), or the base\n"
-         "folder of list does not exist or cannot be read; 2 the command line is wrong.\n";
+         "folder of list does not exist or cannot be read; 2 the command line is wrong;\n"
+         "3 every module was written, but DEVadu.txt could not be.\n";
 }
 
 }  // namespace quillet::cli

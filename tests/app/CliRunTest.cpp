@@ -950,13 +950,16 @@ TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
 }
 
 // The scratch copy is a by-product: the module is prepared all the same, and
-// the failed copy is a warning with its full path, never a silent success.
+// the failed copy is a warning with its full path and an exit status of its
+// own, never a silent success; a module that fails outweighs it.
 TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenIsAWarning) {
   const std::string path = Module("RSICross.afl");
   const std::string prepared = Prepared(path);
   fs::create_directory(dir.File("w/DEVadu.txt"));
+  EXPECT_EQ(Run({"prepare", "--replace", path, dir.File("f/Missing.afl")}).exitCode, 1);
+  ASSERT_EQ(ReadBytes(path), prepared);
   const auto result = Run({"prepare", "--replace", path});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
   const std::string err = Lines(result.err);
   EXPECT_EQ(err.rfind("quillet: warning: The scratch copy ", 0), 0u) << err;
@@ -979,7 +982,7 @@ TEST_F(CliRunTest, ScratchCopyInAReadOnlyFolderIsAWarning) {
   }
   const auto result = Run({"prepare", "--new", path});
   fs::permissions(dir.File("w"), fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(ReadBytes(dir.File("f/RSICross-BT.afl")), prepared);
   EXPECT_NE(result.err.find("quillet: warning: The scratch copy " + dir.File("w/DEVadu.txt") +
                             " could not be written ("),

@@ -3,7 +3,9 @@
 // (--new) and the scratch copy each meet a full disk, a refused access, a
 // write-protected medium and a device error at every step of their writing.
 // A failed module write ends with a failure exit code and a message with
-// the path and the system's reason, and no file is lost or left half-made.
+// the path and the system's reason; a failed scratch copy lets the module be
+// written and ends with its own exit code and a warning. No file is lost or
+// left half-made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,7 +107,7 @@ TEST_F(CliWriteFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {
         const std::string reason = quillet::plat::SystemErrorReason(fault.system);
         if (p.target == Target::kScratch) {
           // A by-product: the module is prepared, and a warning tells.
-          EXPECT_EQ(code, quillet::cli::kExitOk);
+          EXPECT_EQ(code, quillet::cli::kExitIncomplete);
           EXPECT_NE(err.find("quillet: warning: The scratch copy " + target +
                              " could not be written (" + reason + ")"),
                     std::string::npos)
