@@ -103,15 +103,20 @@ int ModulePreparer::CheckSectionTexts(CTxt& message) const {
 }
 
 int ModulePreparer::VerifyOwnLines(CTxt& message) {
-  CTxt raw;
-  if (raw.LoadFromFile(builtFrom_) < 0) {
-    message = raw;
-    return -1;
-  }
   const int count = std::min(ownLinesBuilt_, lines.GetSize());
-  const AlteredLine altered =
-      FindAlteredLine(raw.data != nullptr ? raw.data : "", static_cast<std::size_t>(raw.length),
-                      lines, count, count < lines.GetSize());
+  const bool sectionFollows = count < lines.GetSize();
+  // The file is compared as it is read, block by block; when that fails,
+  // reading it whole tells why (or, read after all, it is compared so).
+  AlteredLine altered;
+  if (!FindAlteredLineInFile(builtFrom_, lines, count, sectionFollows, altered)) {
+    CTxt raw;
+    if (raw.LoadFromFile(builtFrom_) < 0) {
+      message = raw;
+      return -1;
+    }
+    altered = FindAlteredLine(raw.data != nullptr ? raw.data : "",
+                              static_cast<std::size_t>(raw.length), lines, count, sectionFollows);
+  }
   if (altered.line != 0) {
     DescribeAlteredLine(altered, message);
     return kOwnLinesAltered;
