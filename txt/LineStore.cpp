@@ -84,6 +84,7 @@ void LineStore::ReserveText(std::size_t bytes) {
   Block block;
   block.begin = static_cast<char*>(std::malloc(bytes));
   if (block.begin == nullptr) return;
+  plat::PrefaultBlock(block.begin, bytes);  // the texts will fill it
   block.size = bytes;
   // It goes after the blocks in use, ahead of the empty ones.
   std::size_t at = texts_.current;
