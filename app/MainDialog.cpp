@@ -167,9 +167,10 @@ void MainDialog::OnSysCommand(int command) {
 
 void MainDialog::FillModuleBox() {
   const int count = preparer.ListModules();
-  view_.ResetModuleBox();
   std::vector<std::string> paths;
   std::vector<std::string> names;
+  paths.reserve(static_cast<std::size_t>(count));
+  names.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     CTxt name;
     preparer.GetModuleName(i, name);
@@ -178,20 +179,26 @@ void MainDialog::FillModuleBox() {
   }
   const std::vector<std::string> texts =
       ModuleBoxNames(paths, names, static_cast<const char*>(preparer.baseFolder));
+  int current = -1;
+  for (int i = 0; i < count; ++i)
+    if (preparer.ApplyCurrentModuleRule(i) == 1) current = i;
+  // The box's order, and the view gets the whole list at once: a box
+  // filled one item at a time redraws and re-sorts itself thousands of times.
+  const std::vector<std::size_t> order = SortedBoxOrder(texts);
   moduleBoxNames_.clear();
   moduleBoxEntries_.clear();
-  int current = -1;
-  for (int i = 0; i < count; ++i) {
-    const std::string& text = texts[static_cast<std::size_t>(i)];
-    const int position = SortedInsertPosition(moduleBoxNames_, text.c_str());
-    moduleBoxNames_.insert(moduleBoxNames_.begin() + position, text);
-    moduleBoxEntries_.insert(moduleBoxEntries_.begin() + position, i);
-    view_.InsertModuleItem(position, text.c_str(), preparer.GetModulePath(i));
-    if (preparer.ApplyCurrentModuleRule(i) == 1) current = i;
-  }
+  moduleBoxNames_.reserve(order.size());
+  moduleBoxEntries_.reserve(order.size());
+  std::vector<ModuleBoxItem> items;
+  items.reserve(order.size());
   int selection = -1;
-  for (std::size_t position = 0; position < moduleBoxEntries_.size(); ++position)
-    if (moduleBoxEntries_[position] == current) selection = static_cast<int>(position);
+  for (const std::size_t entry : order) {
+    if (static_cast<int>(entry) == current) selection = static_cast<int>(items.size());
+    moduleBoxNames_.push_back(texts[entry]);
+    moduleBoxEntries_.push_back(static_cast<int>(entry));
+    items.push_back({texts[entry], paths[entry]});
+  }
+  view_.SetModuleItems(items);
   view_.SetModuleSelection(selection);
   ShowModuleState();
 }

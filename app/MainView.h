@@ -16,6 +16,12 @@
 
 namespace quillet::app {
 
+/// One item of the module box: the text it shows and the path it carries.
+struct ModuleBoxItem {
+  std::string name;
+  std::string path;
+};
+
 class MainView {
  public:
   virtual ~MainView() = default;
@@ -67,11 +73,9 @@ class MainView {
 
   // ---- The module box -------------------------------------------------------------
 
-  /// Empties the box (nothing selected).
-  virtual void ResetModuleBox() = 0;
-  /// Inserts an item showing name, carrying path, before position (at the
-  /// end when position is the item count).
-  virtual void InsertModuleItem(int position, const char* name, const char* path) = 0;
+  /// Replaces the box's items by items, in this order, in one step (an
+  /// empty list empties the box); nothing is selected afterwards.
+  virtual void SetModuleItems(const std::vector<ModuleBoxItem>& items) = 0;
   /// Selects the item at position; -1 selects none (the edit field empties).
   virtual void SetModuleSelection(int position) = 0;
   /// The selected item; -1 when none.

@@ -80,14 +80,13 @@ std::vector<std::string> ModuleBoxNames(const std::vector<std::string>& paths,
                                         const std::string& baseFolder) {
   const std::size_t count = names.size() < paths.size() ? names.size() : paths.size();
   std::vector<std::string> texts(names);
-  std::vector<Folders> folders;
   std::map<std::string, std::vector<std::size_t>> groups;  // by folded name
-  for (std::size_t i = 0; i < count; ++i) {
-    folders.push_back(ModuleFolders(paths[i], baseFolder));
-    groups[Folded(names[i])].push_back(i);
-  }
+  for (std::size_t i = 0; i < count; ++i) groups[Folded(names[i])].push_back(i);
+  // Folders matter only to names that modules share.
+  std::vector<Folders> folders(count);
   for (const auto& [name, group] : groups) {
     if (group.size() < 2) continue;
+    for (std::size_t i : group) folders[i] = ModuleFolders(paths[i], baseFolder);
     for (std::size_t i : group) texts[i] = SharedNameText(i, group, folders, paths, names);
   }
   return texts;

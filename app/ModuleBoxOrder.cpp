@@ -1,5 +1,6 @@
 #include "app/ModuleBoxOrder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quillet::app {
@@ -86,6 +87,29 @@ int SortedInsertPosition(const std::vector<std::string>& items, const char* text
       low = middle + 1;
   }
   return low;
+}
+
+std::vector<std::size_t> SortedBoxOrder(const std::vector<std::string>& texts) {
+  std::vector<std::size_t> order(texts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto before = [&texts](std::size_t a, std::size_t b) {
+    return CompareSortedText(texts[a].c_str(), texts[b].c_str()) < 0;
+  };
+  std::stable_sort(order.begin(), order.end(), before);
+  bool distinct = true;
+  for (std::size_t i = 1; i < order.size() && distinct; ++i)
+    distinct = before(order[i - 1], order[i]);
+  if (distinct) return order;
+
+  // Texts that compare equal: their places depend on the box's search.
+  std::vector<std::string> box;
+  order.clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int position = SortedInsertPosition(box, texts[i].c_str());
+    box.insert(box.begin() + position, texts[i]);
+    order.insert(order.begin() + position, i);
+  }
+  return order;
 }
 
 }  // namespace quillet::app

@@ -5,6 +5,7 @@
 #ifndef QUILLET_APP_MODULEBOXORDER_H
 #define QUILLET_APP_MODULEBOXORDER_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ int CompareSortedText(const char* a, const char* b);
 /// order): its binary search stops at the first item it meets that compares
 /// equal (the new text goes before it), or else ends where the text belongs.
 int SortedInsertPosition(const std::vector<std::string>& items, const char* text);
+
+/// The order a sorted box gives texts added one after the other, each put
+/// where SortedInsertPosition places it: the indexes of texts, in box order.
+/// Sorted in one pass, unless some texts compare equal (then added one by
+/// one, as their order depends on the order of adding).
+std::vector<std::size_t> SortedBoxOrder(const std::vector<std::string>& texts);
 
 }  // namespace quillet::app
 

@@ -22,6 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace quillet::bench;
+using namespace quillet::prep;
 
 namespace {
 
@@ -83,8 +84,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i <= runs; ++i) {
     ModulePreparer preparer;
     CTxt message;
-    scanMs =
-        std::min(scanMs, Time([&] { preparer.ScanModule(path.c_str(), ScanLog::kNone); }));
+    scanMs = std::min(scanMs, Time([&] { preparer.ScanModule(path.c_str(), ScanLog::kNone); }));
     buildMs = std::min(buildMs, Time([&] { preparer.BuildPreparedText(message, nullptr); }));
     checkMs = std::min(checkMs, Time([&] { preparer.VerifyOwnLines(message); }));
   }

@@ -36,6 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace quillet::bench;
+using quillet::app::QtMainWindow;
+using quillet::prep::ModulePreparer;
 using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {

@@ -15,6 +15,16 @@ void* AllocText(std::size_t bytes);
 /// Returns a block of AllocText to the allocator; null is ignored.
 void FreeText(void* block);
 
+/// Blocks below this size are left to fault their pages in one by one.
+constexpr std::size_t kPrefaultMinimum = 1 << 20;
+
+/// For a block about to be written from start to end: asks the system to
+/// give its pages memory now in one request rather than one page fault per
+/// page. Nothing happens for a block below kPrefaultMinimum, where the
+/// system has no such request, or when it declines; the block's content is
+/// left as it is either way.
+void PrefaultBlock(void* block, std::size_t bytes);
+
 }  // namespace quillet::plat
 
 #endif

@@ -1,8 +1,11 @@
 #include "prep/OwnLinesCheck.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "platform/ReadOnlyFile.h"
 #include "prep/ModuleSyntax.h"
 #include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
@@ -53,35 +56,134 @@ LineAlteration ReasonAtRest(const char* rest, std::size_t left, bool sectionFoll
 
 }  // namespace
 
-AlteredLine FindAlteredLine(const char* raw, std::size_t size, const CTxtArray& lines, int count,
-                            bool sectionFollows) {
-  std::size_t p = 0;
+namespace {
+
+// The bytes compared, seen from the current position: Ahead(n) makes at
+// least n bytes after it readable (fewer only where the bytes end) and
+// tells how many are; At() points at them; Skip(n) moves past n of them.
+
+// All bytes in memory.
+class MemoryBytes {
+ public:
+  MemoryBytes(const char* raw, std::size_t size) : raw_(raw), size_(size) {}
+  std::size_t Ahead(std::size_t) { return size_ - position_; }
+  const char* At() const { return raw_ + position_; }
+  void Skip(std::size_t n) { position_ += n; }
+  bool Failed() const { return false; }
+
+ private:
+  const char* raw_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+/// Bytes a file is read with at a time; a line of the longest length the
+/// reader keeps and its line end fit many times over.
+constexpr std::size_t kFileWindow = 256 * 1024;
+
+// A file read block by block into a window that slides along it.
+class FileBytes {
+ public:
+  bool Open(const char* path) {
+    if (!file_.Open(path)) return false;
+    window_.reset(new (std::nothrow) char[capacity_]);
+    return window_ != nullptr;
+  }
+  std::size_t Ahead(std::size_t n) {
+    while (end_ - begin_ < n && !ended_) Read(n);
+    return end_ - begin_;
+  }
+  const char* At() const { return window_.get() + begin_; }
+  void Skip(std::size_t n) { begin_ += n; }
+  bool Failed() const { return failed_; }
+
+ private:
+  // Moves the unread bytes to the window's start (making the window larger
+  // when n bytes would not fit) and reads more after them.
+  void Read(std::size_t n) {
+    const std::size_t unread = end_ - begin_;
+    if (n > capacity_) {
+      std::unique_ptr<char[]> larger(new (std::nothrow) char[n]);
+      if (!larger) {
+        failed_ = ended_ = true;
+        return;
+      }
+      std::memcpy(larger.get(), At(), unread);
+      window_ = std::move(larger);
+      capacity_ = n;
+    } else if (begin_ > 0) {
+      std::memmove(window_.get(), At(), unread);
+    }
+    begin_ = 0;
+    end_ = unread;
+    const long got = file_.ReadSome(window_.get() + end_, capacity_ - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return;
+    }
+    failed_ = got < 0;
+    ended_ = true;
+  }
+
+  quillet::plat::ReadOnlyFile file_;
+  std::unique_ptr<char[]> window_;
+  std::size_t capacity_ = kFileWindow;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// The check itself, over either kind of bytes. Each line needs its own
+// length and two bytes more (its line end) in view; fewer means the bytes
+// end within them, and then `ahead` is all that is left.
+template <typename Bytes>
+AlteredLine FindAltered(Bytes& bytes, const CTxtArray& lines, int count, bool sectionFollows) {
   for (int i = 0; i < count; ++i) {
     const CTxt* item = lines.GetAt(i);
     const char* text = item != nullptr && item->data != nullptr ? item->data : "";
     const std::size_t length = std::strlen(text);
-    const std::size_t left = size - p;
-    if (left < length || std::memcmp(raw + p, text, length) != 0) {
+    const std::size_t left = bytes.Ahead(length + 2);
+    const char* raw = bytes.At();
+    if (left < length || std::memcmp(raw, text, length) != 0) {
       std::size_t k = 0;
-      while (k < left && k < length && raw[p + k] == text[k]) ++k;
-      return {i + 1, k < left ? ReasonInLine(raw[p + k]) : LineAlteration::kChanged};
+      while (k < left && k < length && raw[k] == text[k]) ++k;
+      return {i + 1, k < left ? ReasonInLine(raw[k]) : LineAlteration::kChanged};
     }
-    const std::size_t end = p + length;
-    if (end == size) {
+    if (length == left) {
       // Only the last line may end with the bytes themselves.
       if (i + 1 < count || sectionFollows) return {i + 2, LineAlteration::kChanged};
-      p = end;
-    } else if (raw[end] == '\n') {
-      p = end + 1;
-    } else if (raw[end] == '\r' && end + 1 < size && raw[end + 1] == '\n') {
-      p = end + 2;
+      bytes.Skip(length);
+    } else if (raw[length] == '\n') {
+      bytes.Skip(length + 1);
+    } else if (raw[length] == '\r' && length + 1 < left && raw[length + 1] == '\n') {
+      bytes.Skip(length + 2);
     } else {
-      return {i + 1, ReasonAfterLine(raw[end], static_cast<int>(length))};
+      return {i + 1, ReasonAfterLine(raw[length], static_cast<int>(length))};
     }
   }
-  const LineAlteration rest = ReasonAtRest(raw + p, size - p, sectionFollows);
+  const std::size_t left = bytes.Ahead(static_cast<std::size_t>(kSectionMarkerLength));
+  const LineAlteration rest = ReasonAtRest(bytes.At(), left, sectionFollows);
   if (rest == LineAlteration::kNone) return {};
   return {count + 1, rest};
+}
+
+}  // namespace
+
+AlteredLine FindAlteredLine(const char* raw, std::size_t size, const CTxtArray& lines, int count,
+                            bool sectionFollows) {
+  MemoryBytes bytes(raw, size);
+  return FindAltered(bytes, lines, count, sectionFollows);
+}
+
+bool FindAlteredLineInFile(const char* path, const CTxtArray& lines, int count, bool sectionFollows,
+                           AlteredLine& altered) {
+  FileBytes bytes;
+  if (!bytes.Open(path)) return false;
+  const AlteredLine found = FindAltered(bytes, lines, count, sectionFollows);
+  if (bytes.Failed()) return false;
+  altered = found;
+  return true;
 }
 
 void DescribeAlteredLine(const AlteredLine& altered, CTxt& message) {

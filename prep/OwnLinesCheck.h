@@ -36,6 +36,12 @@ struct AlteredLine {
 AlteredLine FindAlteredLine(const char* raw, std::size_t size, const CTxtArray& lines, int count,
                             bool sectionFollows);
 
+/// FindAlteredLine against the bytes of the file at path, read in blocks
+/// rather than whole. false when the file cannot be opened or a read fails
+/// (then altered is untouched).
+bool FindAlteredLineInFile(const char* path, const CTxtArray& lines, int count, bool sectionFollows,
+                           AlteredLine& altered);
+
 /// message becomes the explanation of an alteration ("Cannot keep the
 /// module's own code unchanged: line 12 holds a NUL byte").
 void DescribeAlteredLine(const AlteredLine& altered, CTxt& message);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Memory.h"
 #include "prep/DataCollectionSection.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
@@ -66,13 +67,16 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   std::string section;
   AppendDataCollectionSection(section, inputs, modulePath, backtestLine);
   size += 2 * static_cast<std::size_t>(own) + section.size();
-  // Written straight into the text's buffer: a module can be large.
-  if (size > kMaxPreparedLength ||
-      preparedText.FillChar('\n', static_cast<int>(size)) != static_cast<int>(size)) {
+  // Written straight into a buffer of the exact size, which then becomes
+  // the text's: a module can be large.
+  char* const buffer =
+      size <= kMaxPreparedLength ? static_cast<char*>(plat::AllocText(size + 2)) : nullptr;
+  if (buffer == nullptr) {
     message = kModuleTooLargeMessage;
     return kBuildModuleTooLarge;
   }
-  char* to = preparedText.data;
+  plat::PrefaultBlock(buffer, size + 1);
+  char* to = buffer;
   for (int i = 0; i < own; ++i) {
     const CTxt* line = lines.GetAt(i);
     if (line != nullptr && line->data != nullptr) {
@@ -83,6 +87,11 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     *to++ = '\n';
   }
   std::memcpy(to, section.data(), section.size());
+  buffer[size] = '\0';
+  preparedText.Empty();
+  preparedText.data = buffer;
+  preparedText.length = static_cast<int>(size);
+  preparedText.capacity = static_cast<int>(size + 2);
   builtFrom_ = from;
   ownLinesBuilt_ = own;
   builtVersion_ = version;
@@ -103,15 +112,20 @@ int ModulePreparer::CheckSectionTexts(CTxt& message) const {
 }
 
 int ModulePreparer::VerifyOwnLines(CTxt& message) {
-  CTxt raw;
-  if (raw.LoadFromFile(builtFrom_) < 0) {
-    message = raw;
-    return -1;
-  }
   const int count = std::min(ownLinesBuilt_, lines.GetSize());
-  const AlteredLine altered =
-      FindAlteredLine(raw.data != nullptr ? raw.data : "", static_cast<std::size_t>(raw.length),
-                      lines, count, count < lines.GetSize());
+  const bool sectionFollows = count < lines.GetSize();
+  // The file is compared as it is read, block by block; when that fails,
+  // reading it whole tells why (or, read after all, it is compared so).
+  AlteredLine altered;
+  if (!FindAlteredLineInFile(builtFrom_, lines, count, sectionFollows, altered)) {
+    CTxt raw;
+    if (raw.LoadFromFile(builtFrom_) < 0) {
+      message = raw;
+      return -1;
+    }
+    altered = FindAlteredLine(raw.data != nullptr ? raw.data : "",
+                              static_cast<std::size_t>(raw.length), lines, count, sectionFollows);
+  }
   if (altered.line != 0) {
     DescribeAlteredLine(altered, message);
     return kOwnLinesAltered;

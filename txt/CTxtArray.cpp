@@ -136,6 +136,12 @@ void CTxtArray::RemoveAll() {
   store_.reset();
 }
 
+void CTxtArray::ClearForLoad() {
+  for (int i = 0; i < items.GetSize(); ++i) DeleteItem(static_cast<CTxt*>(items.GetAt(i)));
+  items.RemoveAt(0, items.GetSize());  // keeps the slot array
+  if (store_) store_->Recycle();
+}
+
 CTxt* CTxtArray::GetAt(int index) const { return static_cast<CTxt*>(items.GetAt(index)); }
 
 const char* CTxtArray::GetAtTxt(int index) const {

@@ -267,7 +267,12 @@ class CTxtArray {
   void AddLoaded(CTxt* item);
   /// Destroys an item: in place when the store holds it, else with delete.
   void DeleteItem(CTxt* item);
-  void ReadAllLines(int maxLines);
+  /// Adds the line reader's lines; textBytes > 0: room for that many bytes
+  /// of text is reserved in one block first.
+  void ReadAllLines(int maxLines, std::size_t textBytes);
+  /// Destroys every item, keeping the items array and the store's blocks
+  /// for the lines of the next file.
+  void ClearForLoad();
   void ReplaceItems(const std::vector<const char*>& texts);
 
   /// The items loaded from a file and their texts, in a few blocks (null

@@ -1,5 +1,6 @@
 // CTxtArray: loading from files and CSV files, saving to a file.
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -91,7 +92,9 @@ int CTxtArray::LoadFromFile(const char* path, CTxt& message) {
 // Adds the reader's lines until its source ends or maxLines (> 0) items are
 // held. Lines lying wholly in the reader's buffer are copied once, straight
 // into their item; the others go through ReadLine.
-void CTxtArray::ReadAllLines(int maxLines) {
+void CTxtArray::ReadAllLines(int maxLines, std::size_t textBytes) {
+  if (!store_) store_.reset(new quillet::txt::LineStore);
+  if (textBytes > 0) store_->ReserveText(textBytes);
   std::unique_ptr<char[]> line;
   for (;;) {
     if (maxLines > 0 && GetSize() >= maxLines) return;
@@ -103,8 +106,7 @@ void CTxtArray::ReadAllLines(int maxLines) {
       if (n < 0) return;
       chars = line.get();
     }
-    // Kept in the store: one block for the items and their texts.
-    if (!store_) store_.reset(new quillet::txt::LineStore);
+    // Kept in the store: a few blocks for the items and their texts.
     CTxt* item = store_->NewItem(chars, n);
     AddLoaded(item != nullptr ? item : NewItem(chars, n));
   }
@@ -120,9 +122,15 @@ int CTxtArray::LoadFromFileBuf(const char* path, CTxt& message, int maxLines) {
     ReportFileError(message, "Cannot open %s (%s)", path, errno);
     return -1;
   }
-  RemoveAll();
+  ClearForLoad();
+  // A whole file's texts take at most its size and one NUL more (every
+  // other line gives its line end's byte for its NUL): they get one block.
+  std::size_t textBytes = 0;
+  quillet::plat::FileInfo info;
+  if (maxLines <= 0 && quillet::plat::StatPath(path, info) && info.size >= 0 && info.size < INT_MAX)
+    textBytes = static_cast<std::size_t>(info.size) + 1;
   try {
-    if (opened == 1) ReadAllLines(maxLines);
+    if (opened == 1) ReadAllLines(maxLines, textBytes);
   } catch (...) {
     CloseLineReader();
     throw;

@@ -16,19 +16,21 @@ constexpr std::size_t kMaxTextBlock = std::size_t{1} << 26;
 }  // namespace
 
 LineStore::~LineStore() {
-  for (const Block& block : cells_) std::free(block.begin);
-  for (const Block& block : texts_) std::free(block.begin);
+  for (const Block& block : cells_.blocks) std::free(block.begin);
+  for (const Block& block : texts_.blocks) std::free(block.begin);
 }
 
-char* LineStore::Take(std::vector<Block>& blocks, std::size_t bytes, std::size_t firstSize,
-                      std::size_t maxSize) {
-  if (!blocks.empty() && blocks.back().size - blocks.back().used >= bytes) {
-    Block& last = blocks.back();
-    char* at = last.begin + last.used;
-    last.used += bytes;
-    return at;
+char* LineStore::Take(Pool& pool, std::size_t bytes, std::size_t firstSize, std::size_t maxSize) {
+  for (; pool.current < pool.blocks.size(); ++pool.current) {
+    Block& block = pool.blocks[pool.current];
+    if (block.size - block.used >= bytes) {
+      char* at = block.begin + block.used;
+      block.used += bytes;
+      return at;
+    }
+    if (pool.current + 1 == pool.blocks.size()) break;  // the last block stays current
   }
-  std::size_t size = blocks.empty() ? firstSize : blocks.back().size * 2;
+  std::size_t size = pool.blocks.empty() ? firstSize : pool.blocks.back().size * 2;
   if (size > maxSize) size = maxSize;
   if (size < bytes) size = bytes;
   Block block;
@@ -37,13 +39,16 @@ char* LineStore::Take(std::vector<Block>& blocks, std::size_t bytes, std::size_t
   block.size = size;
   block.used = bytes;
   try {
-    blocks.push_back(block);
+    pool.blocks.push_back(block);
   } catch (const std::bad_alloc&) {
     std::free(block.begin);
     return nullptr;
   }
+  pool.current = pool.blocks.size() - 1;
   return block.begin;
 }
+
+void LineStore::GiveBack(Pool& pool, std::size_t bytes) { pool.blocks[pool.current].used -= bytes; }
 
 CTxt* LineStore::NewItem(const char* chars, int n) {
   if (n < 0) n = 0;
@@ -53,7 +58,7 @@ CTxt* LineStore::NewItem(const char* chars, int n) {
   if (cell == nullptr) return nullptr;
   char* text = Take(texts_, static_cast<std::size_t>(n) + 1, kFirstTextBlock, kMaxTextBlock);
   if (text == nullptr) {
-    cells_.back().used -= sizeof(CTxt);
+    GiveBack(cells_, sizeof(CTxt));
     return nullptr;
   }
   if (n > 0) std::memcpy(text, chars, static_cast<std::size_t>(n));
@@ -67,9 +72,37 @@ CTxt* LineStore::NewItem(const char* chars, int n) {
 
 bool LineStore::Holds(const CTxt* item) const {
   const char* at = reinterpret_cast<const char*>(item);
-  for (const Block& block : cells_)
+  for (const Block& block : cells_.blocks)
     if (at >= block.begin && at < block.begin + block.used) return true;
   return false;
+}
+
+void LineStore::ReserveText(std::size_t bytes) {
+  std::vector<Block>& blocks = texts_.blocks;
+  for (std::size_t i = texts_.current; i < blocks.size(); ++i)
+    if (blocks[i].size - blocks[i].used >= bytes) return;
+  Block block;
+  block.begin = static_cast<char*>(std::malloc(bytes));
+  if (block.begin == nullptr) return;
+  plat::PrefaultBlock(block.begin, bytes);  // the texts will fill it
+  block.size = bytes;
+  // It goes after the blocks in use, ahead of the empty ones.
+  std::size_t at = texts_.current;
+  if (at < blocks.size() && blocks[at].used > 0) ++at;
+  try {
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(at), block);
+  } catch (const std::bad_alloc&) {
+    std::free(block.begin);
+    return;
+  }
+  texts_.current = at;
+}
+
+void LineStore::Recycle() {
+  for (Pool* pool : {&cells_, &texts_}) {
+    for (Block& block : pool->blocks) block.used = 0;
+    pool->current = 0;
+  }
 }
 
 }  // namespace quillet::txt

@@ -38,6 +38,14 @@ class LineStore {
   /// Whether item is one of the store's items (destroy it in place, never
   /// with delete).
   bool Holds(const CTxt* item) const;
+  /// Makes room for `bytes` characters (their NULs included) in one block,
+  /// so that texts adding up to that much share it. Nothing happens when a
+  /// block ahead already has that room, or when the memory cannot be had
+  /// (the texts then go into blocks grown one after the other).
+  void ReserveText(std::size_t bytes);
+  /// Empties the store and keeps its blocks for the next items, whose pages
+  /// are then already in memory. The items must have been destroyed.
+  void Recycle();
 
  private:
   struct Block {
@@ -45,14 +53,21 @@ class LineStore {
     std::size_t size = 0;
     std::size_t used = 0;
   };
-  /// Room for `bytes` in the last block of blocks, or a new block of at
-  /// least `bytes` (each new block twice as large as the last, from
+  /// Blocks of one kind; those before `current` are full, those after it
+  /// are still empty.
+  struct Pool {
+    std::vector<Block> blocks;
+    std::size_t current = 0;
+  };
+  /// Room for `bytes` in the current block or a later one, or a new block
+  /// of at least `bytes` (each new block twice as large as the last, from
   /// firstSize up to maxSize). null when no memory can be had.
-  static char* Take(std::vector<Block>& blocks, std::size_t bytes, std::size_t firstSize,
-                    std::size_t maxSize);
+  static char* Take(Pool& pool, std::size_t bytes, std::size_t firstSize, std::size_t maxSize);
+  /// Returns the last `bytes` taken from the current block.
+  static void GiveBack(Pool& pool, std::size_t bytes);
 
-  std::vector<Block> cells_;  ///< the CTxt objects
-  std::vector<Block> texts_;  ///< their characters
+  Pool cells_;  ///< the CTxt objects
+  Pool texts_;  ///< their characters
 };
 
 }  // namespace quillet::txt

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QWindow>
 
 #include "app/AboutDialog.h"
@@ -182,10 +183,30 @@ void QtMainWindow::SetListNotice(const char* text) { InputList()->SetEmptyText(t
 
 // ---- The module box -------------------------------------------------------------------
 
-void QtMainWindow::ResetModuleBox() { ModuleBox()->clear(); }
-
-void QtMainWindow::InsertModuleItem(int position, const char* name, const char* path) {
-  ModuleBox()->insertItem(position, QtText(name), QByteArray(path != nullptr ? path : ""));
+void QtMainWindow::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
+  QComboBox* box = ModuleBox();
+  // The items reach the box's model in one insertion, so that the box, its
+  // completer and its list view take in the change once, not per item.
+  box->setUpdatesEnabled(false);
+  box->clear();
+  QList<QStandardItem*> rows;
+  rows.reserve(static_cast<qsizetype>(items.size()));
+  for (const ModuleBoxItem& item : items) {
+    auto* row = new QStandardItem(QtText(item.name.c_str()));
+    row->setData(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())),
+                 Qt::UserRole);
+    rows.append(row);
+  }
+  if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) {
+    model->invisibleRootItem()->appendRows(rows);
+  } else {
+    for (QStandardItem* row : rows) {
+      box->addItem(row->text(), row->data(Qt::UserRole));
+      delete row;
+    }
+  }
+  box->setCurrentIndex(-1);
+  box->setUpdatesEnabled(true);
 }
 
 void QtMainWindow::SetModuleSelection(int position) { ModuleBox()->setCurrentIndex(position); }

@@ -330,19 +330,27 @@ void Win32MainWindow::SetListNotice(const char* text) {
 
 // ---- The module box -----------------------------------------------------------------------
 
-void Win32MainWindow::ResetModuleBox() {
-  SendMessageA(Item(kIdcModuleBox), CB_RESETCONTENT, 0, 0);
+void Win32MainWindow::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
+  HWND box = Item(kIdcModuleBox);
+  // One redraw for the whole list, and the box's storage reserved up front
+  // instead of grown item by item.
+  SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(box, CB_RESETCONTENT, 0, 0);
   modulePaths_.clear();
-}
-
-void Win32MainWindow::InsertModuleItem(int position, const char* name, const char* path) {
-  if (position < 0 || position > static_cast<int>(modulePaths_.size()))
-    position = static_cast<int>(modulePaths_.size());
-  // CB_INSERTSTRING keeps the given place: the names come sorted as the box sorts.
-  const LRESULT index = SendMessageA(Item(kIdcModuleBox), CB_INSERTSTRING,
-                                     static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(name));
-  if (index < 0) return;
-  modulePaths_.insert(modulePaths_.begin() + index, path != nullptr ? path : "");
+  std::size_t bytes = 0;
+  for (const ModuleBoxItem& item : items) bytes += item.name.size() + 1;
+  SendMessageA(box, CB_INITSTORAGE, static_cast<WPARAM>(items.size()), static_cast<LPARAM>(bytes));
+  modulePaths_.reserve(items.size());
+  for (const ModuleBoxItem& item : items) {
+    // CB_INSERTSTRING at the end keeps the given order: the names come
+    // sorted as the box sorts.
+    const LRESULT index = SendMessageA(box, CB_INSERTSTRING, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(item.name.c_str()));
+    if (index < 0) break;
+    modulePaths_.push_back(item.path);
+  }
+  SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(box, nullptr, TRUE);
 }
 
 void Win32MainWindow::SetModuleSelection(int position) {

@@ -10,4 +10,7 @@ void* AllocText(std::size_t bytes) { return CoTaskMemAlloc(bytes); }
 
 void FreeText(void* block) { CoTaskMemFree(block); }
 
+// The pages of a fresh block come in as it is written; nothing to ask for.
+void PrefaultBlock(void*, std::size_t) {}
+
 }  // namespace quillet::plat

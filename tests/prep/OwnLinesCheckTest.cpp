@@ -28,6 +28,14 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
   const std::string nul(1, '\0');
   const std::string ctrlZ(1, '\x1a');
   const char* const loneCr = "holds a carriage return that does not end the line";
+  // Lines of 100 bytes that carry the check past the first block it reads;
+  // after the input line's 28 bytes, 2,621 of them and 15 characters put a
+  // CR at the block's last byte and its LF after the block.
+  const auto filler = [](int lines) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) bytes += std::string(98, 'y') + "\r\n";
+    return bytes;
+  };
   const Case cases[] = {
       {"CR LF lines", "a\r\nb\r\n", ""},
       {"LF lines", "a\nb\n", ""},
@@ -50,6 +58,10 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
       {"CR before CR LF", "a\r\r\nb\r\n", "line 2 " + std::string(loneCr)},
       {"CR at the very end", "a\r\nb\r", "line 3 " + std::string(loneCr)},
       {"old Mac line ends", "a\rb\rc\r", "line 2 " + std::string(loneCr)},
+      {"lines past the first block read", filler(3000) + "end\r\n", ""},
+      {"a CR LF across the end of a block", filler(2621) + std::string(15, 'z') + "\r\nb\r\n", ""},
+      {"a CR inside a line past the first block", filler(3000) + "a\rb\r\n",
+       "line 3002 " + std::string(loneCr)},
       {"CR in the section marker line", "a\r\n//====\r== DRAVMGR\r\n",
        "line 3 " + std::string(loneCr)},
   };

@@ -670,6 +670,43 @@ TEST_F(CTxtArrayFile, ReadFileLineRejectsBadArguments) {
 
 namespace {
 
+// Loading into a list that holds lines reuses its blocks: files larger and
+// smaller than the one before, a file whose texts fill its block to the last
+// byte (no line end after the last line), and a line longer than the reader
+// keeps must all come back whole.
+TEST_F(CTxtArrayFile, ReloadsIntoTheSameListKeepEveryLine) {
+  const auto many = [](int lines, int width, const char* end) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i)
+      bytes += std::string(static_cast<std::size_t>(i % width), static_cast<char>('a' + i % 26)) +
+               std::to_string(i) + end;
+    return bytes;
+  };
+  const std::string longest(CTxtArray::kLineBuffer - 1, 'L');
+  const std::string files[] = {
+      "a\nb",       many(20000, 40, "\r\n"),
+      "x\r\ny\r\n", many(60000, 90, "\n") + longest + "cut\n" + "last",
+      "",           many(3000, 200, "\r\n"),
+  };
+  CTxtArray list;
+  for (const std::string& bytes : files) {
+    Lines expected;
+    for (std::size_t start = 0; start < bytes.size();) {
+      std::size_t end = bytes.find('\n', start);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > longest.size()) line.resize(longest.size());
+      expected.push_back(line);
+      start = end + 1;
+    }
+    const std::string path = dir.Write("reload.txt", bytes);
+    CTxt message;
+    ASSERT_EQ(list.LoadFromFileBuf(path.c_str(), message, 0), static_cast<int>(expected.size()));
+    EXPECT_EQ(Items(list), expected) << bytes.size() << " bytes";
+  }
+}
+
 // The lines of a loaded file share the list's blocks; every way of changing,
 // removing, moving out or sorting them must keep them right (the sanitizers
 // catch any release of a lent text).

@@ -22,6 +22,7 @@
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/Memory.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/ReadOnlyFile.h"
@@ -537,3 +538,16 @@ TEST_F(FileLayer, SettingsInTheAnsiCodePageStayExact) {
 }
 
 }  // namespace
+
+// Asking for a block's pages ahead keeps what the block holds, at its
+// unaligned ends too, for blocks above and below the size it acts on.
+TEST(PlatformMemory, PrefaultKeepsTheBlocksContent) {
+  for (const std::size_t bytes : {plat::kPrefaultMinimum - 1, plat::kPrefaultMinimum + 4097}) {
+    std::vector<char> block(bytes + 1);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 23);
+    const std::vector<char> before = block;
+    plat::PrefaultBlock(block.data() + 1, bytes);  // an unaligned start
+    plat::PrefaultBlock(nullptr, bytes);
+    EXPECT_EQ(block, before) << bytes;
+  }
+}

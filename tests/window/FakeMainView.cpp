@@ -53,8 +53,8 @@ bool FakeMainView::IsEnabled(int id) const {
   return found == enabled.end() || found->second;
 }
 
-void FakeMainView::ResetModuleBox() {
-  moduleItems.clear();
+void FakeMainView::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
+  moduleItems = items;
   moduleSelection = -1;
   moduleBoxText.clear();
 }
@@ -64,10 +64,6 @@ void FakeMainView::SetModuleSelection(int position) {
   moduleBoxText = position >= 0 && position < static_cast<int>(moduleItems.size())
                       ? moduleItems[static_cast<std::size_t>(position)].name
                       : std::string();
-}
-
-void FakeMainView::InsertModuleItem(int position, const char* name, const char* path) {
-  moduleItems.insert(moduleItems.begin() + position, ModuleItem{name, path});
 }
 
 std::string FakeMainView::GetModuleItemPath(int position) const {

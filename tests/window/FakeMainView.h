@@ -15,10 +15,7 @@ namespace quillet::app {
 
 class FakeMainView : public MainView {
  public:
-  struct ModuleItem {
-    std::string name;
-    std::string path;
-  };
+  using ModuleItem = ModuleBoxItem;
 
   // What the window shows.
   std::vector<std::pair<int, std::string>> menuItems;
@@ -76,8 +73,7 @@ class FakeMainView : public MainView {
   void EnsureEmptyRow() override;
   void SetCellText(int row, int column, const char* text) override;
   void SetListNotice(const char* text) override { listNotice = text; }
-  void ResetModuleBox() override;
-  void InsertModuleItem(int position, const char* name, const char* path) override;
+  void SetModuleItems(const std::vector<ModuleBoxItem>& items) override;
   void SetModuleSelection(int position) override;
   int GetModuleSelection() const override { return moduleSelection; }
   std::string GetModuleItemPath(int position) const override;

@@ -70,4 +70,27 @@ TEST(SortedInsertPosition, AddingOneByOneSortsTheBox) {
                                            "RSICross-BT", "Zeta"}));
 }
 
+// The one-pass order must be the order of adding one by one, also where
+// texts compare equal (case, or hyphens only) and the search decides.
+TEST(SortedBoxOrder, MatchesAddingOneByOne) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"Only"},
+      {"Zeta", "RSICross", "alpha", "RSICross-BT", "_Draft", "MA2", "ma10"},
+      {"beta", "Beta", "BETA", "alpha", "beta"},
+      {"ab", "a-b", "AB", "a'b", "ab", "a"},
+      {"RSICross (Custom)", "RSICross (Systems)", "RSICross", "rsicross (custom)"},
+  };
+  for (const std::vector<std::string>& texts : cases) {
+    std::vector<std::string> box;
+    std::vector<std::size_t> added;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int position = SortedInsertPosition(box, texts[i].c_str());
+      box.insert(box.begin() + position, texts[i]);
+      added.insert(added.begin() + position, i);
+    }
+    EXPECT_EQ(SortedBoxOrder(texts), added) << ::testing::PrintToString(texts);
+  }
+}
+
 }  // namespace
