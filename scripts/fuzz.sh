@@ -39,8 +39,11 @@ all=(fuzz_module_prepare fuzz_marker_scan fuzz_ini_file fuzz_fields fuzz_date_ti
 ((${#targets[@]})) || targets=("${all[@]}")
 
 declare -A ci_runs=(
-  [fuzz_module_prepare]=20000 [fuzz_marker_scan]=20000 [fuzz_ini_file]=4000 [fuzz_fields]=20000
+  [fuzz_module_prepare]=120000 [fuzz_marker_scan]=300000 [fuzz_ini_file]=100000 [fuzz_fields]=200000
   [fuzz_date_time]=400000 [fuzz_convert]=400000 [fuzz_time_page]=400000)
+# The marker scan reads its file in blocks of 1 to 64 bytes, a system call
+# each: longer inputs add calls, not cases (the marker is short).
+declare -A max_len=([fuzz_marker_scan]=1024)
 declare -A dictionary=(
   [fuzz_module_prepare]=module.dict [fuzz_marker_scan]=module.dict [fuzz_ini_file]=ini.dict
   [fuzz_date_time]=datetime.dict [fuzz_time_page]=datetime.dict)
@@ -68,6 +71,7 @@ for t in "${targets[@]}"; do
   ((ci)) && limit=(-runs="${ci_runs[$t]}")
   options=("${limit[@]}" "${seed[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$t-")
   [[ -z "${dictionary[$t]:-}" ]] || options+=(-dict="$root/tests/fuzz/${dictionary[$t]}")
+  [[ -z "${max_len[$t]:-}" ]] || options+=(-max_len="${max_len[$t]}")
   out=$build/$t.log
   # The sanitizers end the run at the first finding; libFuzzer keeps the input.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
