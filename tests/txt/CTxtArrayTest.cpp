@@ -44,6 +44,17 @@ std::string CannotOpen(const std::string& path, int error) {
   return "Cannot open " + path + " (" + quillet::plat::RuntimeErrorText(error) + ")";
 }
 
+// A file to write in a folder that does not exist: writers give the system's
+// reason, which Windows words as a missing path.
+std::string CannotOpenToWrite(const std::string& path) {
+#ifdef _WIN32
+  const int missingFolder = 3;  // ERROR_PATH_NOT_FOUND
+#else
+  const int missingFolder = ENOENT;
+#endif
+  return "Cannot open " + path + " (" + quillet::plat::SystemErrorReason(missingFolder) + ")";
+}
+
 // ---- Items --------------------------------------------------------------
 
 TEST(CTxtArrayItems, SetAtBeyondTheEndLeavesHolesThatSaveAndSortAsEmpty) {
@@ -621,7 +632,7 @@ TEST_F(CTxtArrayFile, SaveToFileAppendsAndReportsFailures) {
 
   const std::string nowhere = dir.File("no/such/folder.txt");
   EXPECT_EQ(list.SaveToFile(nowhere.c_str(), message, 0, 0), -1);
-  EXPECT_EQ(std::string(message.GetData()), CannotOpen(nowhere, ENOENT));
+  EXPECT_EQ(std::string(message.GetData()), CannotOpenToWrite(nowhere));
   EXPECT_EQ(list.SaveToFile(dir.Path().c_str(), message, 0, 0), -1);
   EXPECT_EQ(std::string(message.GetData()).rfind("Cannot open " + dir.Path() + " (", 0), 0u);
   EXPECT_EQ(list.SaveToFile(nullptr, message, 0, 0), -1);

@@ -27,6 +27,17 @@ std::string CannotOpen(const std::string& path, int errnoValue) {
   return "Cannot open '" + path + "' (" + quillet::plat::RuntimeErrorText(errnoValue) + ")";
 }
 
+// A file to write in a folder that does not exist: writers give the system's
+// reason, which Windows words as a missing path.
+std::string CannotOpenToWrite(const std::string& path) {
+#ifdef _WIN32
+  const int missingFolder = 3;  // ERROR_PATH_NOT_FOUND
+#else
+  const int missingFolder = ENOENT;
+#endif
+  return "Cannot open '" + path + "' (" + quillet::plat::SystemErrorReason(missingFolder) + ")";
+}
+
 // Every byte value once, NUL, CR and LF among them.
 std::string AllBytes() {
   std::string bytes;
@@ -169,7 +180,7 @@ TEST_P(SaveTest, FailureReplacesTheTextByTheMessage) {
   const std::string inMissingFolder = dir.File("no/such/out.txt");
   CTxt text("the text");
   EXPECT_EQ((text.*GetParam())(inMissingFolder.c_str(), 0), -1);
-  EXPECT_EQ(Text(text), CannotOpen(inMissingFolder, ENOENT));
+  EXPECT_EQ(Text(text), CannotOpenToWrite(inMissingFolder));
   EXPECT_FALSE(fs::exists(inMissingFolder));
 
   CTxt onFolder("the text");
