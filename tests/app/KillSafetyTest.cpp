@@ -112,8 +112,11 @@ TEST_F(KillSafetyTest, AKilledReplaceLeavesTheOldOrTheWholePreparedModule) {
   int killed = 0, oldKept = 0, newWhole = 0;
   for (int i = 0; i < kKills; ++i) {
     dir.Write("m/Large.afl", old_);
+    // The last kill comes long after a whole run's time, so that one falls
+    // after the replacement however slow the machine is at the moment.
+    const long long wait = i + 1 == kKills ? took.count() * 4 : delay(random);
     const int ended = quillet::test::RunAndKill(QuilletProgram(), Replace(), dir.File("w"),
-                                                static_cast<unsigned>(delay(random)));
+                                                static_cast<unsigned>(wait));
     ASSERT_GE(ended, 0) << "the program could not be started";
     killed += ended == 0;
     const std::string now = ReadBytes(module_);
