@@ -324,6 +324,12 @@ stage_windows() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   local started
   started=$(now)
+  # A server that stays until the end of the stage: the Wine services the
+  # boot starts then live on with it. Otherwise the server goes when the boot
+  # ends, the first tests start the services again, and those inherit CTest's
+  # output pipes, so CTest waits for them after the last test for ever.
+  mkdir -p "$wine_prefix"
+  "$(wineserver_path)" -p </dev/null >/dev/null 2>&1
   run_logged "$scratch/wineboot.log" /usr/lib/wine/wine64 wineboot --init || { stop_xvfb; return 1; }
   echo "new Wine prefix ready in $(($(now) - started)) s"
   local rc=0
