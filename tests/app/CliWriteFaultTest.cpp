@@ -43,22 +43,8 @@ std::string Contents(std::FILE* stream) {
   return text;
 }
 
-// Modules live in f/, the command runs in w/, where the scratch copy lands.
-class CliWriteFaultTest : public quillet::test::FreshStateTest {
+class CliWriteFaultTest : public quillet::test::ModuleFoldersTest {
  protected:
-  void SetUp() override {
-    FreshStateTest::SetUp();
-    fs::create_directory(dir.File("f"));
-    fs::create_directory(dir.File("w"));
-    previous_ = fs::current_path();
-    fs::current_path(dir.File("w"));
-  }
-  void TearDown() override {
-    quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
-    fs::current_path(previous_);
-    FreshStateTest::TearDown();
-  }
-
   // Runs quillet with args; err receives the messages.
   int Run(const std::vector<std::string>& args, std::string& err) {
     std::FILE* out = std::tmpfile();
@@ -70,9 +56,6 @@ class CliWriteFaultTest : public quillet::test::FreshStateTest {
     std::fclose(errors);
     return code;
   }
-
- private:
-  fs::path previous_;
 };
 
 TEST_F(CliWriteFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {

@@ -59,6 +59,24 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link);
 /// Sets (or, with value null, removes) an environment variable.
 void SetEnv(const char* name, const char* value);
 
+/// Makes folder the process's current folder for the guard's life, then
+/// gives back the one that was current before.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(FsPath(folder));
+  }
+  ~CurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 /// A fixture that gives each test its own TestDir.
 class TempDirTest : public ::testing::Test {
  protected:

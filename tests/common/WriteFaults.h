@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/SysError.h"
 #include "tests/common/TestDir.h"
 
 namespace quillet::test {
@@ -32,6 +33,16 @@ inline constexpr WriteFault kWriteFaults[] = {
     {"device error", EIO, EIO},
 #endif
 };
+
+/// The reason a writer gives for a file in a folder that does not exist:
+/// the system's, which Windows words as a missing path.
+inline std::string MissingFolderReason() {
+#ifdef _WIN32
+  return plat::SystemErrorReason(3);  // ERROR_PATH_NOT_FOUND
+#else
+  return plat::SystemErrorReason(ENOENT);
+#endif
+}
 
 /// Every file below folder (its path relative to folder, '/' separators)
 /// with its bytes; a folder maps to "<folder>". A write that failed must

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,16 +259,15 @@ class SelfTestTest : public DateTimeTest {
  protected:
   void SetUp() override {
     DateTimeTest::SetUp();
-    previous_ = fs::current_path();
-    fs::current_path(dir.Path());
+    here_.emplace(dir.Path());
   }
   void TearDown() override {
-    fs::current_path(previous_);
+    here_.reset();
     DateTimeTest::TearDown();
   }
 
  private:
-  fs::path previous_;
+  std::optional<quillet::test::CurrentFolder> here_;
 };
 
 TEST_F(SelfTestTest, WritesThreeYearsOfDays) {

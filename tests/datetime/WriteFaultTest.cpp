@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,16 @@ class SelfTestFaultTest : public DateTimeTest {
   void SetUp() override {
     DateTimeTest::SetUp();
     fs::create_directory(dir.File("w"));
-    previous_ = fs::current_path();
-    fs::current_path(dir.File("w"));
+    inW_.emplace(dir.File("w"));
   }
   void TearDown() override {
     quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
-    fs::current_path(previous_);
+    inW_.reset();
     DateTimeTest::TearDown();
   }
 
  private:
-  fs::path previous_;
+  std::optional<quillet::test::CurrentFolder> inW_;
 };
 
 TEST_F(SelfTestFaultTest, FailedCalendarKeepsTheEarlierFile) {

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "platform/FileReplace.h"
 #include "support/Log.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
@@ -33,6 +35,27 @@ class FreshStateTest : public TempDirTest {
     GetIniPath(path);
     return path;
   }
+};
+
+/// Modules live in f/, the program runs in w/ (where the scratch copy
+/// lands); the settings and the log stay in the test folder itself. An
+/// injected failure of file replacement ends with the test.
+class ModuleFoldersTest : public FreshStateTest {
+ protected:
+  void SetUp() override {
+    FreshStateTest::SetUp();
+    std::filesystem::create_directory(dir.File("f"));
+    std::filesystem::create_directory(dir.File("w"));
+    inW_.emplace(dir.File("w"));
+  }
+  void TearDown() override {
+    plat::InjectFileReplaceFailure(plat::FileReplaceStep::kNone, 0);
+    inW_.reset();
+    FreshStateTest::TearDown();
+  }
+
+ private:
+  std::optional<CurrentFolder> inW_;
 };
 
 /// Makes the file read-only. false when this process may write it anyway

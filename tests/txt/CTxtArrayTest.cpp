@@ -11,6 +11,7 @@
 
 #include "platform/SysError.h"
 #include "tests/common/TestDir.h"
+#include "tests/common/WriteFaults.h"
 #include "txt/LineReader.h"
 
 namespace {
@@ -44,15 +45,9 @@ std::string CannotOpen(const std::string& path, int error) {
   return "Cannot open " + path + " (" + quillet::plat::RuntimeErrorText(error) + ")";
 }
 
-// A file to write in a folder that does not exist: writers give the system's
-// reason, which Windows words as a missing path.
+// A file to write in a folder that does not exist.
 std::string CannotOpenToWrite(const std::string& path) {
-#ifdef _WIN32
-  const int missingFolder = 3;  // ERROR_PATH_NOT_FOUND
-#else
-  const int missingFolder = ENOENT;
-#endif
-  return "Cannot open " + path + " (" + quillet::plat::SystemErrorReason(missingFolder) + ")";
+  return "Cannot open " + path + " (" + quillet::test::MissingFolderReason() + ")";
 }
 
 // ---- Items --------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "platform/SysError.h"
 #include "tests/common/TestDir.h"
+#include "tests/common/WriteFaults.h"
 #include "txt/CTxt.h"
 
 namespace fs = std::filesystem;
@@ -27,15 +28,9 @@ std::string CannotOpen(const std::string& path, int errnoValue) {
   return "Cannot open '" + path + "' (" + quillet::plat::RuntimeErrorText(errnoValue) + ")";
 }
 
-// A file to write in a folder that does not exist: writers give the system's
-// reason, which Windows words as a missing path.
+// A file to write in a folder that does not exist.
 std::string CannotOpenToWrite(const std::string& path) {
-#ifdef _WIN32
-  const int missingFolder = 3;  // ERROR_PATH_NOT_FOUND
-#else
-  const int missingFolder = ENOENT;
-#endif
-  return "Cannot open '" + path + "' (" + quillet::plat::SystemErrorReason(missingFolder) + ")";
+  return "Cannot open '" + path + "' (" + quillet::test::MissingFolderReason() + ")";
 }
 
 // Every byte value once, NUL, CR and LF among them.

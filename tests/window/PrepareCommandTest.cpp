@@ -91,23 +91,8 @@ const std::vector<std::string> kModuleLines = {
     "Buy = Cross( RSI( Len ), 30 );",
 };
 
-// Modules live in f/, the command runs in w/ (where the scratch copy
-// lands); the settings and the log stay in the test folder itself.
-class PrepareCommandTest : public quillet::test::FreshStateTest {
+class PrepareCommandTest : public quillet::test::ModuleFoldersTest {
  protected:
-  void SetUp() override {
-    FreshStateTest::SetUp();
-    fs::create_directory(dir.File("f"));
-    fs::create_directory(dir.File("w"));
-    previous_ = fs::current_path();
-    fs::current_path(dir.File("w"));
-  }
-  void TearDown() override {
-    quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
-    fs::current_path(previous_);
-    FreshStateTest::TearDown();
-  }
-
   // Writes f/<name> and makes it the current module (the window's way).
   std::string Module(const std::string& bytes, const std::string& name = "RSICross.afl") {
     const std::string path = dir.Write("f/" + name, bytes);
@@ -138,9 +123,6 @@ class PrepareCommandTest : public quillet::test::FreshStateTest {
 
   ModulePreparer preparer;
   RecordingHost host;
-
- private:
-  fs::path previous_;
 };
 
 TEST_F(PrepareCommandTest, AnswerDecidesWhatIsWritten) {

@@ -62,25 +62,7 @@ class BoxHost : public prep::PrepareHost {
   int answer_;
 };
 
-// Modules live in f/, the command runs in w/, where the scratch copy lands.
-class PrepareFaultTest : public quillet::test::FreshStateTest {
- protected:
-  void SetUp() override {
-    FreshStateTest::SetUp();
-    fs::create_directory(dir.File("f"));
-    fs::create_directory(dir.File("w"));
-    previous_ = fs::current_path();
-    fs::current_path(dir.File("w"));
-  }
-  void TearDown() override {
-    quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
-    fs::current_path(previous_);
-    FreshStateTest::TearDown();
-  }
-
- private:
-  fs::path previous_;
-};
+using PrepareFaultTest = quillet::test::ModuleFoldersTest;
 
 TEST_F(PrepareFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {
   enum class Target { kModule, kNewModule, kScratch };
