@@ -97,14 +97,14 @@ int FormatLine(char* line, const char* source, const char* text, int level,
   return n < 0 ? 0 : n;
 }
 
-// Keeps the report of a write to the log that failed.
-void NoteFailure(LogState& log, const std::string& reason) {
-  log.failure = "Cannot write the log file " + log.path + " (" + reason + ")";
+// Keeps the report of a write to the log at path that failed.
+void NoteFailure(LogState& log, const std::string& path, const std::string& reason) {
+  log.failure = "Cannot write the log file " + path + " (" + reason + ")";
 }
 
 void Commit(LogState& log, long long now) {
   const int code = quillet::plat::CommitFile(log.file);
-  if (code != 0) NoteFailure(log, quillet::plat::SystemErrorReason(code));
+  if (code != 0) NoteFailure(log, log.path, quillet::plat::SystemErrorReason(code));
   log.lastCommitTime = now;
   log.linesSinceCommit = 0;
   ++log.commits;
@@ -127,7 +127,7 @@ void AppendLine(LogState& log, const char* line, int n) {
   const long done = quillet::plat::WriteUnbuffered(log.file, line, static_cast<std::size_t>(n));
   if (done == n) return;
   const int code = quillet::plat::LastRuntimeError();
-  NoteFailure(log, quillet::plat::RuntimeErrorText(code != 0 ? code : EIO));
+  NoteFailure(log, log.path, quillet::plat::RuntimeErrorText(code != 0 ? code : EIO));
   quillet::plat::FileInfo info;
   if (done > 0 && quillet::plat::StatPath(log.path.c_str(), info) && info.size >= done)
     quillet::plat::CutFile(log.path.c_str(), info.size - done);
@@ -175,7 +175,7 @@ std::FILE* OpenLogFile(const char* path, int mode, char* openText) {
   quillet::plat::FileWriteFailure failure;
   if (!quillet::plat::WriteFileContent(path, line, static_cast<std::size_t>(n),
                                        quillet::plat::FileWriteMode::kReplace, true, failure)) {
-    log.failure = std::string("Cannot write the log file ") + path + " (" + failure.reason + ")";
+    NoteFailure(log, path, failure.reason);
     return nullptr;
   }
   openText[0] = '\0';  // written, and committed with the file
