@@ -126,7 +126,10 @@ class ModulePreparer {
   // ---- Prepared text -------------------------------------------------------
 
   /// Builds preparedText from the module at path (null: modulePath), read
-  /// again into lines, with the inputs and section marker of the last scan
+  /// again into lines unless lines hold what the last scan read of that path
+  /// and the module is still the version the scan read (a caller that
+  /// changes lines in between must scan again), with the inputs and section
+  /// marker of the last scan
   /// (taken afresh from the lines read when the scan read the same path and
   /// the module has been replaced or saved since, so that they describe the
   /// text built):

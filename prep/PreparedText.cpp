@@ -28,18 +28,26 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   if (texts < 0) return texts;
   const CTxt from(path != nullptr ? path : static_cast<const char*>(modulePath));
   plat::FileVersion version;
-  plat::ReadFileVersion(from, version);
-  CTxt readError;
-  const int n = lines.LoadFromFileBuf(from, readError, 0);
+  const bool versionKnown = plat::ReadFileVersion(from, version);
+  const bool scannedHere =
+      std::strcmp(from.GetData() != nullptr ? from.GetData() : "",
+                  scannedFrom_.GetData() != nullptr ? scannedFrom_.GetData() : "") == 0;
+  // Still the version the scan read: its lines are this text, and reading a
+  // large module again would cost as much as the rest of the build. The
+  // own-lines check compares them with the file's bytes all the same.
+  const bool scanLinesCurrent = scannedHere && versionKnown && version == scannedVersion_ &&
+                                lastRead_ >= 0 && lastRead_ == lines.GetSize();
+  int n = lines.GetSize();
+  if (!scanLinesCurrent) {
+    CTxt readError;
+    n = lines.LoadFromFileBuf(from, readError, 0);
+  }
   if (n < 2) {
     message.Format(kModuleEmptyFormat, n);
     return kBuildModuleEmpty;
   }
   // Replaced or saved since the scan: the scan's section marker and inputs
   // belong to another text (a second run may have just added the section).
-  const bool scannedHere =
-      std::strcmp(from.GetData() != nullptr ? from.GetData() : "",
-                  scannedFrom_.GetData() != nullptr ? scannedFrom_.GetData() : "") == 0;
   if (scannedHere && version != scannedVersion_) {
     ClearInputs();
     ScanMarkers(n);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,20 +307,36 @@ TEST_F(PreparedTextTest, AModuleReplacedAfterTheScanIsBuiltFromWhatTheBuildRead)
   ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1);
   const std::string prepared = Prepared();
 
+  // Saved in place by an editor: the same file, the same size, other code.
+  const std::string sameSize = JoinLines({Input("b"), "x = 2;"});
+  ASSERT_EQ(sameSize.size(), own.size());
   const struct {
     const char* what;
     std::string replacement, expected;
     int inputs;
+    bool inPlace;
   } cases[] = {
-      {"prepared by another run", prepared, prepared, 1},
+      {"prepared by another run", prepared, prepared, 1, false},
       {"an input added", JoinLines({Input("a"), Input("b"), "x = 1;"}),
-       JoinLines({Input("a"), Input("b"), "x = 1;"}) + ExpectedSection({"a", "b"}, path), 2},
+       JoinLines({Input("a"), Input("b"), "x = 1;"}) + ExpectedSection({"a", "b"}, path), 2,
+       false},
+      {"saved in place", sameSize, sameSize + ExpectedSection({"b"}, path), 1, true},
   };
   for (const auto& c : cases) {
     ScanBytes(own);
-    // A new file moved over the module, as a save or a replacement does.
-    const std::string other = dir.Write("other.afl", c.replacement);
-    std::filesystem::rename(quillet::test::FsPath(other), quillet::test::FsPath(path));
+    if (c.inPlace) {
+      std::ofstream(quillet::test::FsPath(path), std::ios::binary | std::ios::trunc)
+          << c.replacement;
+      // A later save time, as the editor's save a moment later gives (a save
+      // within the file system's clock tick looks like the same version).
+      const auto saved = std::filesystem::last_write_time(quillet::test::FsPath(path));
+      std::filesystem::last_write_time(quillet::test::FsPath(path),
+                                       saved + std::chrono::seconds(2));
+    } else {
+      // A new file moved over the module, as a save or a replacement does.
+      const std::string other = dir.Write("other.afl", c.replacement);
+      std::filesystem::rename(quillet::test::FsPath(other), quillet::test::FsPath(path));
+    }
     message = "untouched";
     EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), c.inputs) << c.what;
     EXPECT_EQ(Prepared(), c.expected) << c.what;
