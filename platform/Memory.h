@@ -18,11 +18,13 @@ void FreeText(void* block);
 /// Blocks below this size are left to fault their pages in one by one.
 constexpr std::size_t kPrefaultMinimum = 1 << 20;
 
-/// For a block about to be written from start to end: asks the system to
-/// give its pages memory now in one request rather than one page fault per
-/// page. Nothing happens for a block below kPrefaultMinimum, where the
-/// system has no such request, or when it declines; the block's content is
-/// left as it is either way.
+/// For a block about to be written from start to end: asks the system for
+/// large pages where the block spans them (Linux's transparent huge pages:
+/// one page fault for 2 MiB instead of 512), and to give its other pages
+/// memory now in one request rather than one page fault per page. Nothing
+/// happens for a block below kPrefaultMinimum, where the system has no such
+/// request, or when it declines; the block's content is left as it is
+/// either way.
 void PrefaultBlock(void* block, std::size_t bytes);
 
 }  // namespace quillet::plat

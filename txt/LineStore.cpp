@@ -36,6 +36,7 @@ char* LineStore::Take(Pool& pool, std::size_t bytes, std::size_t firstSize, std:
   Block block;
   block.begin = static_cast<char*>(std::malloc(size));
   if (block.begin == nullptr) return nullptr;
+  plat::PrefaultBlock(block.begin, size);  // cells and texts fill it from the start
   block.size = size;
   block.used = bytes;
   try {

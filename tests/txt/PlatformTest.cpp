@@ -540,9 +540,11 @@ TEST_F(FileLayer, SettingsInTheAnsiCodePageStayExact) {
 }  // namespace
 
 // Asking for a block's pages ahead keeps what the block holds, at its
-// unaligned ends too, for blocks above and below the size it acts on.
+// unaligned ends too, for blocks above and below the size it acts on and
+// one that spans whole 2 MiB large pages.
 TEST(PlatformMemory, PrefaultKeepsTheBlocksContent) {
-  for (const std::size_t bytes : {plat::kPrefaultMinimum - 1, plat::kPrefaultMinimum + 4097}) {
+  for (const std::size_t bytes : {plat::kPrefaultMinimum - 1, plat::kPrefaultMinimum + 4097,
+                                  (std::size_t{5} << 20) + 4097}) {
     std::vector<char> block(bytes + 1);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 23);
     const std::vector<char> before = block;
