@@ -4,19 +4,64 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
+#include <string>
+
+#include "platform/LoadableModule.h"
 
 namespace quillet::plat {
 
 namespace {
 
-// curl_global_init is not safe to run twice at once; it runs once per
-// process, and its resources live until the process ends.
-bool CurlReady() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ready;
+/// libcurl, loaded by the first session rather than with the program: it
+/// brings some thirty libraries of its own (TLS, Kerberos, LDAP, IDN), whose
+/// loading cost every run of the program though only the time check
+/// fetches a page.
+constexpr char kCurlLibrary[] = "libcurl.so.4";
+
+// The libcurl functions the sessions call.
+struct CurlApi {
+  decltype(&::curl_global_init) globalInit = nullptr;
+  decltype(&::curl_easy_init) easyInit = nullptr;
+  decltype(&::curl_easy_setopt) easySetopt = nullptr;
+  decltype(&::curl_easy_perform) easyPerform = nullptr;
+  decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+  decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&::curl_slist_append) slistAppend = nullptr;
+  decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+  std::string error;  ///< why libcurl cannot serve; '' when it can
+};
+
+template <typename Function>
+bool Find(Function& function, const char* name, std::string& error) {
+  function = reinterpret_cast<Function>(LoadModuleFunction(kCurlLibrary, name, error));
+  return function != nullptr;
+}
+
+CurlApi LoadCurl() {
+  CurlApi api;
+  std::string& error = api.error;
+  const bool found = Find(api.globalInit, "curl_global_init", error) &&
+                     Find(api.easyInit, "curl_easy_init", error) &&
+                     Find(api.easySetopt, "curl_easy_setopt", error) &&
+                     Find(api.easyPerform, "curl_easy_perform", error) &&
+                     Find(api.easyGetinfo, "curl_easy_getinfo", error) &&
+                     Find(api.easyStrerror, "curl_easy_strerror", error) &&
+                     Find(api.easyCleanup, "curl_easy_cleanup", error) &&
+                     Find(api.slistAppend, "curl_slist_append", error) &&
+                     Find(api.slistFreeAll, "curl_slist_free_all", error);
+  if (!found)
+    error = std::string("cannot load ") + kCurlLibrary + " (" + error + ")";
+  else if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    error = "libcurl could not be initialised";
+  return api;
+}
+
+// libcurl, loaded and initialised once per process (curl_global_init is not
+// safe to run twice at once); it stays until the process ends.
+const CurlApi& Curl() {
+  static const CurlApi api = LoadCurl();
+  return api;
 }
 
 // What one transfer gathers while it runs.
@@ -89,57 +134,61 @@ struct HttpSession::Impl {
 };
 
 HttpSession::HttpSession(const char* agent, const HttpLimits& limits) : impl_(new Impl) {
-  if (!CurlReady()) return;
-  CURL* curl = curl_easy_init();
+  const CurlApi& api = Curl();
+  if (!api.error.empty()) return;
+  CURL* curl = api.easyInit();
   if (curl == nullptr) return;
   impl_->curl = curl;
-  impl_->headers = curl_slist_append(impl_->headers, "Cache-Control: no-cache");
-  impl_->headers = curl_slist_append(impl_->headers, "Pragma: no-cache");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent != nullptr ? agent : "");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, impl_->headers);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kHttpMaxRedirects));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+  impl_->headers = api.slistAppend(impl_->headers, "Cache-Control: no-cache");
+  impl_->headers = api.slistAppend(impl_->headers, "Pragma: no-cache");
+  const auto setopt = api.easySetopt;
+  setopt(curl, CURLOPT_USERAGENT, agent != nullptr ? agent : "");
+  setopt(curl, CURLOPT_HTTPHEADER, impl_->headers);
+  setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kHttpMaxRedirects));
+  setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::max(1, limits.connectMs)));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, limits.transferMs)));
+  setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, limits.transferMs)));
   // Time limits without signals: safe beside other threads.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  setopt(curl, CURLOPT_NOSIGNAL, 1L);
 }
 
 HttpSession::~HttpSession() {
-  if (impl_->curl != nullptr) curl_easy_cleanup(impl_->curl);
-  curl_slist_free_all(impl_->headers);
+  if (impl_->curl != nullptr) Curl().easyCleanup(impl_->curl);
+  if (impl_->headers != nullptr) Curl().slistFreeAll(impl_->headers);
 }
 
 bool HttpSession::IsOpen() const { return impl_->curl != nullptr; }
 
 HttpGetStatus HttpSession::Get(const std::string& address, int maxBytes, HttpReply& reply) {
   reply = HttpReply();
+  const CurlApi& api = Curl();
   if (impl_->curl == nullptr) {
-    reply.reason = "no internet session";
+    reply.reason = api.error.empty() ? "no internet session" : api.error;
     return HttpGetStatus::kOpenFailed;
   }
+  const auto setopt = api.easySetopt;
   CURL* curl = impl_->curl;
   Transfer transfer;
   transfer.reply = &reply;
   transfer.maxBytes = static_cast<std::size_t>(std::max(0, maxBytes));
   char error[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  setopt(curl, CURLOPT_URL, address.c_str());
+  setopt(curl, CURLOPT_ERRORBUFFER, error);
+  setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+  setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  const CURLcode code = api.easyPerform(curl);
+  setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   reply.status = static_cast<int>(status);
 
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.full)) {
-    reply.reason = error[0] != '\0' ? error : curl_easy_strerror(code);
+    reply.reason = error[0] != '\0' ? error : api.easyStrerror(code);
     return transfer.headersDone && status > 0 && status < 400 ? HttpGetStatus::kReadFailed
                                                               : HttpGetStatus::kOpenFailed;
   }
