@@ -166,7 +166,9 @@ void MainDialog::OnSysCommand(int command) {
 }
 
 void MainDialog::FillModuleBox() {
-  const int count = preparer.ListModules();
+  int count = earlyListing_ != nullptr ? earlyListing_->TakeInto(preparer) : -1;
+  earlyListing_ = nullptr;
+  if (count < 0) count = preparer.ListModules();
   std::vector<std::string> paths;
   std::vector<std::string> names;
   paths.reserve(static_cast<std::size_t>(count));

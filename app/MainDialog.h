@@ -19,6 +19,7 @@
 #include "app/DialogTemplate.h"
 #include "app/MainView.h"
 #include "controls/GridTypes.h"
+#include "prep/EarlyListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/PrepareHost.h"
 #include "support/UiServices.h"
@@ -167,6 +168,11 @@ class MainDialog : public prep::PrepareHost {
   bool IsShowFileChecked() override;
   /// Lists the inputs of the scan just made, one row each.
   void ShowInputs() override;
+  /// The listing the next FillModuleBox takes its list from instead of
+  /// listing, when it listed the base folder the window resolved (null:
+  /// none); the caller keeps it alive until then. Only the first fill uses
+  /// it: later fills list afresh.
+  void UseEarlyListing(prep::EarlyListing* listing) { earlyListing_ = listing; }
   /// Lists the modules below the base folder into the module box, named as
   /// ModuleBoxNames.h says and sorted as the box sorts (ModuleBoxOrder.h),
   /// each item carrying its path, and selects the current module when it
@@ -201,6 +207,7 @@ class MainDialog : public prep::PrepareHost {
   void ShowError(const char* text);
 
   MainView& view_;
+  prep::EarlyListing* earlyListing_ = nullptr;  ///< for the first FillModuleBox; not owned
   /// The texts of the module box and the catalogue entry of each, in box order.
   std::vector<std::string> moduleBoxNames_;
   std::vector<int> moduleBoxEntries_;

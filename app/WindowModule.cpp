@@ -4,6 +4,7 @@
 
 #include "platform/LoadableModule.h"
 #include "platform/Process.h"
+#include "prep/EarlyListing.h"
 
 namespace quillet::app {
 
@@ -14,6 +15,8 @@ std::string WindowModulePath(const std::string& exePath) {
 }
 
 int RunWindowModule(const std::string& modulePath, int& argc, char** argv, std::FILE* err) {
+  // Loading the toolkit takes about as long as listing a large tree.
+  quillet::prep::EarlyListing listing;
   std::string reason;
   const auto entry = reinterpret_cast<WindowEntry>(
       quillet::plat::LoadModuleFunction(modulePath, kWindowEntryName, reason));
@@ -22,7 +25,7 @@ int RunWindowModule(const std::string& modulePath, int& argc, char** argv, std::
     std::fflush(err);
     return kExitWindowModuleMissing;
   }
-  return entry(&argc, argv);
+  return entry(&argc, argv, &listing);
 }
 
 int RunWindowModule(int& argc, char** argv, std::FILE* err) {

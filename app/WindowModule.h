@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <string>
 
+namespace quillet::prep {
+class EarlyListing;
+}
+
 namespace quillet::app {
 
 /// The window library, relative to the program's folder.
@@ -17,10 +21,11 @@ inline constexpr char kWindowModuleFromProgram[] = "../lib/quillet/quillet-windo
 #endif
 
 /// The function the window library exports: runs the main window until it
-/// closes, with the program's arguments for the toolkit. Result: the exit
-/// code.
+/// closes, with the program's arguments for the toolkit, and the module
+/// listing the program started before loading the library (null: none).
+/// Result: the exit code.
 inline constexpr char kWindowEntryName[] = "QuilletRunWindow";
-using WindowEntry = int (*)(int* argc, char** argv);
+using WindowEntry = int (*)(int* argc, char** argv, quillet::prep::EarlyListing* listing);
 
 /// Said on standard error when the window library cannot be used (one line,
 /// with the library's path and the system's reason).
@@ -35,8 +40,9 @@ constexpr int kExitWindowModuleMissing = 1;
 /// separators and no "." or ".." parts.
 std::string WindowModulePath(const std::string& exePath);
 
-/// Loads the window library at modulePath and runs the window through it.
-/// Result: the window's exit code; kExitWindowModuleMissing, with
+/// Starts the module listing (prep::EarlyListing), which goes on while the
+/// library and its toolkit load, then loads the window library at
+/// modulePath and runs the window through it with that listing. Result: the window's exit code; kExitWindowModuleMissing, with
 /// kNoWindowModuleFormat said on err, when the library cannot be loaded or
 /// lacks its entry function.
 int RunWindowModule(const std::string& modulePath, int& argc, char** argv, std::FILE* err);

@@ -1,6 +1,8 @@
 // The catalogue of modules below the base folder, the base folder itself,
 // and the rule that picks the current module from the catalogue.
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/Folders.h"
 #include "platform/SysError.h"
@@ -60,6 +62,18 @@ int ModulePreparer::ListModules() {
     if (marker == kMarkerCannotOpen)
       unreadable_.push_back({path, plat::SystemErrorReason(plat::LastSystemError())});
   }
+  return catalogue.GetSize();
+}
+
+int ModulePreparer::AdoptListing(ModulePreparer& lister) {
+  const char* listed = lister.baseFolder.GetData() != nullptr ? lister.baseFolder.GetData() : "";
+  const char* base = baseFolder.GetData() != nullptr ? baseFolder.GetData() : "";
+  if (std::strcmp(listed, base) != 0) return -1;
+  catalogue.RemoveAll();
+  for (int i = 0; i < lister.catalogue.GetSize(); ++i) catalogue.Add(lister.catalogue.GetAtTxt(i));
+  unreadable_ = std::move(lister.unreadable_);
+  lister.catalogue.RemoveAll();
+  lister.unreadable_.clear();
   return catalogue.GetSize();
 }
 

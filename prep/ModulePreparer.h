@@ -169,6 +169,11 @@ class ModulePreparer {
   /// (ModuleMarkerScan). Unreadable files and folders are left out and
   /// listed in Unreadable(). Result: the number of modules.
   int ListModules();
+  /// Takes the catalogue and the unreadable paths of lister's last
+  /// ListModules when lister listed this preparer's baseFolder (the same
+  /// text); lister's are emptied. Result: the number of modules; -1 (and
+  /// nothing changes) for another folder.
+  int AdoptListing(ModulePreparer& lister);
   /// What the last ListModules could not look into: folders it could not
   /// search (baseFolder itself first, when it is one of them) and AFL files
   /// it could not open, each with the system's reason.

@@ -8,8 +8,9 @@
 #   tsan      the test programs that use threads built with ThreadSanitizer
 #             (build/tsan), running the tests that start threads (suites
 #             named *ThreadTest, the launcher's, whose started programs a
-#             thread reaps, and the time page's, whose server is a thread);
-#             any finding fails the test
+#             thread reaps, the time page's, whose server is a thread, and
+#             the module listing started ahead on a thread of its own); any
+#             finding fails the test
 #   package   install the library into a temporary prefix and build and run
 #             tests/consumer against it, through its CMake package and pkg-config
 #   fuzz      the fuzz targets (tests/fuzz, clang's libFuzzer with the
@@ -230,8 +231,8 @@ stage_sanitize() {
 
 # Only the programs whose tests start threads, and only those tests: a
 # ThreadSanitizer build of everything would add nothing but time.
-thread_test_programs=(quillet_support_tests quillet_datetime_tests)
-thread_tests='ThreadTest\.|^LauncherTest\.|^TimePageTest\.'
+thread_test_programs=(quillet_support_tests quillet_datetime_tests quillet_prep_tests)
+thread_tests='ThreadTest\.|^LauncherTest\.|^TimePageTest\.|^ModuleCatalogueTest\.AListing'
 
 
 stage_tsan() {

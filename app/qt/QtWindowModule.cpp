@@ -5,8 +5,9 @@
 #include "app/WindowModule.h"
 #include "app/qt/QtWindowProgram.h"
 
-extern "C" __attribute__((visibility("default"))) int QuilletRunWindow(int* argc, char** argv) {
-  return quillet::app::RunWindowProgram(*argc, argv);
+extern "C" __attribute__((visibility("default"))) int QuilletRunWindow(
+    int* argc, char** argv, quillet::prep::EarlyListing* listing) {
+  return quillet::app::RunWindowProgram(*argc, argv, listing);
 }
 
 static_assert(std::is_same_v<decltype(&QuilletRunWindow), quillet::app::WindowEntry>,

@@ -10,7 +10,7 @@
 
 namespace quillet::app {
 
-int RunWindowProgram(int& argc, char** argv) {
+int RunWindowProgram(int& argc, char** argv, quillet::prep::EarlyListing* listing) {
   QApplication application(argc, argv);
   // The toolkit takes the user's locale; numbers in files and logs keep the
   // C library's own form.
@@ -18,6 +18,7 @@ int RunWindowProgram(int& argc, char** argv) {
   QApplication::setWindowIcon(AppIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
   QtMainWindow window;
+  window.Dialog().UseEarlyListing(listing);
   quillet::ui::InstallUiPresenters(window.Presenters());
   window.Run();
   quillet::ui::RemoveUiPresenters();

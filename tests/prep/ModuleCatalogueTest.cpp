@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/EarlyListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
 #include "support/Settings.h"
@@ -29,11 +30,18 @@ class ModuleCatalogueTest : public quillet::test::FreshStateTest {
     return base;
   }
 
-  std::vector<std::string> Catalogue() const {
+  std::vector<std::string> Catalogue() const { return CatalogueOf(preparer); }
+
+  static std::vector<std::string> CatalogueOf(const ModulePreparer& of) {
     std::vector<std::string> paths;
-    for (int i = 0; preparer.GetModulePath(i) != nullptr; ++i)
-      paths.push_back(preparer.GetModulePath(i));
+    for (int i = 0; of.GetModulePath(i) != nullptr; ++i) paths.push_back(of.GetModulePath(i));
     return paths;
+  }
+
+  static std::vector<std::string> UnreadableOf(const ModulePreparer& of) {
+    std::vector<std::string> texts;
+    for (const auto& item : of.Unreadable()) texts.push_back(item.path + ": " + item.reason);
+    return texts;
   }
 
   // Opens the catalogue as the window does: resolve, list, apply the rule to
@@ -166,6 +174,48 @@ TEST_F(ModuleCatalogueTest, ListingIsFreshEveryTime) {
   fs::remove(base + "/a.afl");
   EXPECT_EQ(preparer.ListModules(), 1);
   EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/b.afl"}));
+}
+
+// The listing started ahead on a thread of its own gives exactly what the
+// preparer's own listing gives, the folders it could not look into too.
+TEST_F(ModuleCatalogueTest, AListingStartedAheadGivesWhatListingGives) {
+  const std::string base = Tree({{"a.afl", kOptimizeLine},
+                                 {"deep/b.afl", kOptimizeLine},
+                                 {"plain.afl", "Buy = 1;\r\n"}});
+  const struct {
+    const char* what;
+    std::string folder;
+  } cases[] = {{"a tree", base}, {"a missing folder", dir.File("nowhere")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSetting(kSectionQuillet, kKeyAbFormBase, c.folder.c_str());
+    EarlyListing early;
+    ModulePreparer listed;
+    listed.ResolveFolders();
+    const int count = listed.ListModules();
+    ModulePreparer taker;
+    taker.ResolveFolders();
+    EXPECT_EQ(early.TakeInto(taker), count);
+    EXPECT_EQ(CatalogueOf(taker), CatalogueOf(listed));
+    EXPECT_EQ(UnreadableOf(taker), UnreadableOf(listed));
+    EXPECT_EQ(early.TakeInto(taker), -1);  // handed over once only
+    EXPECT_EQ(CatalogueOf(taker), CatalogueOf(listed));
+  }
+}
+
+// A listing of another folder than the preparer's (the setting changed in
+// between) is declined and changes nothing; the right folder still takes it.
+TEST_F(ModuleCatalogueTest, AListingAheadOfAnotherFolderIsDeclined) {
+  const std::string base = Tree({{"a.afl", kOptimizeLine}});
+  WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
+  EarlyListing early;
+  preparer.baseFolder = dir.File("other").c_str();
+  preparer.catalogue.Add("kept");
+  EXPECT_EQ(early.TakeInto(preparer), -1);
+  EXPECT_EQ(Catalogue(), (std::vector<std::string>{"kept"}));
+  preparer.ResolveFolders();
+  EXPECT_EQ(early.TakeInto(preparer), 1);
+  EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/a.afl"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/MainDialog.h"
 #include "app/PrepareBoxes.h"
 #include "platform/Folders.h"
+#include "prep/EarlyListing.h"
 #include "prep/PrepareCommand.h"
 #include "prep/UnifiedDiff.h"
 #include "support/Launcher.h"
@@ -81,6 +83,40 @@ TEST_F(MainDialogTest, FirstStartCreatesTheSettingsAndSelectsRsiCross) {
   EXPECT_EQ(view.GetModuleItemPath(1), base + "/Custom/RSICross.afl");
   EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));
   EXPECT_EQ(view.Column(1)[2], "Optimize(\"In3\",10,2,40,2);");
+}
+
+// The program starts listing the modules before it loads the window: the
+// box shows what the window's own listing shows, the listing of a folder
+// the settings no longer name is left aside, and a later fill lists afresh.
+TEST_F(MainDialogTest, TheListingStartedAheadFillsTheBoxAsTheWindowWould) {
+  const std::string base =
+      Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}});
+  const std::string other = Tree({{"Other.afl", ModuleText(1)}}, "Elsewhere");
+  const struct {
+    const char* what;
+    std::string listedFolder;  // "": no listing ahead
+  } cases[] = {{"none", ""}, {"of the base folder", base}, {"of a folder since changed", other}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeMainView caseView;
+    MainDialog caseDialog{caseView};
+    std::unique_ptr<EarlyListing> early;
+    if (!c.listedFolder.empty()) {
+      WriteSetting(kSectionQuillet, kKeyAbFormBase, c.listedFolder.c_str());
+      early = std::make_unique<EarlyListing>();
+      caseDialog.UseEarlyListing(early.get());
+    }
+    WriteSetting(kSectionQuillet, kKeyAbFormBase, base.c_str());
+    WriteSetting(kSectionQuillet, kKeyLastFile, (base + "/Custom/RSICross.afl").c_str());
+    EXPECT_TRUE(caseDialog.OnInitDialog());
+    EXPECT_EQ(caseView.ModuleNames(), (Texts{"Alpha", "RSICross"}));
+    EXPECT_EQ(caseView.moduleSelection, 1);
+
+    Tree({{"Beta.afl", ModuleText(1)}});
+    caseDialog.FillModuleBox();
+    EXPECT_EQ(caseView.ModuleNames(), (Texts{"Alpha", "Beta", "RSICross"}));
+    fs::remove(base + "/Beta.afl");
+  }
 }
 
 TEST_F(MainDialogTest, StayOnTopOffLeavesTheWindowInTheNormalOrder) {
