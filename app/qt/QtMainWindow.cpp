@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QWindow>
 
 #include "app/AboutDialog.h"
@@ -34,6 +33,8 @@ QtMainWindow::QtMainWindow(QWidget* parent)
       windowMenu_(new QMenu(this)),
       dialog_(*this) {
   controls_ = BuildDialog(*this, kMainDialogTemplate);
+  moduleList_ = new QtModuleListModel(this);
+  ModuleBox()->setModel(moduleList_);
   ConnectControls();
   // Until a stored position says otherwise, the window opens in the middle
   // of the primary screen.
@@ -185,26 +186,10 @@ void QtMainWindow::SetListNotice(const char* text) { InputList()->SetEmptyText(t
 
 void QtMainWindow::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
   QComboBox* box = ModuleBox();
-  // The items reach the box's model in one insertion, so that the box, its
+  // The items reach the box's model in one reset, so that the box, its
   // completer and its list view take in the change once, not per item.
   box->setUpdatesEnabled(false);
-  box->clear();
-  QList<QStandardItem*> rows;
-  rows.reserve(static_cast<qsizetype>(items.size()));
-  for (const ModuleBoxItem& item : items) {
-    auto* row = new QStandardItem(QtText(item.name.c_str()));
-    row->setData(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())),
-                 Qt::UserRole);
-    rows.append(row);
-  }
-  if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) {
-    model->invisibleRootItem()->appendRows(rows);
-  } else {
-    for (QStandardItem* row : rows) {
-      box->addItem(row->text(), row->data(Qt::UserRole));
-      delete row;
-    }
-  }
+  moduleList_->SetItems(items);
   box->setCurrentIndex(-1);
   box->setUpdatesEnabled(true);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/MainDialog.h"
+#include "app/qt/QtModuleListModel.h"
 #include "app/MainView.h"
 #include "support/UiServices.h"
 
@@ -95,6 +96,7 @@ class QtMainWindow : public QDialog, public MainView {
   void ConnectControls();
 
   std::map<int, QWidget*> controls_;
+  QtModuleListModel* moduleList_ = nullptr;  ///< the module box's model; a child of the window
   QMenu* windowMenu_;
   MainDialog dialog_;  ///< last: it talks to the members above
 };
