@@ -1,7 +1,7 @@
 #include "app/ModuleBoxNames.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <map>
 
 #include "txt/AsciiCase.h"
 
@@ -80,14 +80,32 @@ std::vector<std::string> ModuleBoxNames(const std::vector<std::string>& paths,
                                         const std::string& baseFolder) {
   const std::size_t count = names.size() < paths.size() ? names.size() : paths.size();
   std::vector<std::string> texts(names);
-  std::map<std::string, std::vector<std::size_t>> groups;  // by folded name
-  for (std::size_t i = 0; i < count; ++i) groups[Folded(names[i])].push_back(i);
+  // The modules in the order of their folded names (then of their index):
+  // the modules that share a name follow one another. A sort, not a map of
+  // groups: thousands of modules, most with names of their own.
+  std::vector<std::string> folded(count);
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    folded[i] = Folded(names[i]);
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&folded](std::size_t a, std::size_t b) {
+    const int byName = folded[a].compare(folded[b]);
+    return byName != 0 ? byName < 0 : a < b;
+  });
   // Folders matter only to names that modules share.
   std::vector<Folders> folders(count);
-  for (const auto& [name, group] : groups) {
-    if (group.size() < 2) continue;
-    for (std::size_t i : group) folders[i] = ModuleFolders(paths[i], baseFolder);
-    for (std::size_t i : group) texts[i] = SharedNameText(i, group, folders, paths, names);
+  std::vector<std::size_t> group;
+  for (std::size_t first = 0; first < count;) {
+    std::size_t end = first + 1;
+    while (end < count && folded[order[end]] == folded[order[first]]) ++end;
+    if (end - first >= 2) {
+      group.assign(order.begin() + static_cast<std::ptrdiff_t>(first),
+                   order.begin() + static_cast<std::ptrdiff_t>(end));
+      for (std::size_t i : group) folders[i] = ModuleFolders(paths[i], baseFolder);
+      for (std::size_t i : group) texts[i] = SharedNameText(i, group, folders, paths, names);
+    }
+    first = end;
   }
   return texts;
 }
