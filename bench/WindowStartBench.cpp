@@ -1,24 +1,24 @@
 // Times the window's start: from starting the program to the window shown
 // with its module list filled, on a generated formula tree (5,000 files,
 // about 60 MB, one in ten without "Optimize"), against `quillet list --base`
-// on the same tree. Both are timed as whole processes, warm cache, best of
-// the runs.
+// on the same tree, whose work is done when its process ends. Warm cache,
+// best of the runs.
 //
 //   quillet_bench_window [files=5000] [runs=3]
 //
 // The window side is this program started again with --window: it opens
-// the window exactly as the program does (on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise), in a settings home of its own whose
-// ABFORMBASE is the tree, and ends as soon as the window is on the screen.
-// It also reports where its time goes. The tree and the home live in a
-// fresh temporary folder that is removed at the end; quillet is taken from
-// this program's own folder.
-#include <QApplication>
-#include <QComboBox>
-#include <QWindow>
-
+// the window exactly as the program does (the module listing started, then
+// the window's library loaded, here a library of this benchmark's beside
+// it; on the offscreen platform unless QT_QPA_PLATFORM says otherwise), in
+// a settings home of its own whose ABFORMBASE is the tree. It tells when
+// the window was on the screen, which is when it has opened, and then
+// ends; the time until its process ended (the window torn down again) is
+// reported too. It also reports where its time goes. The tree and the
+// home live in a fresh temporary folder that is removed at the end;
+// quillet is taken from this program's own folder.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "app/qt/QtMainWindow.h"
 #include "bench/BenchSupport.h"
 #include "bench/FormulaTreeGenerator.h"
+#include "bench/WindowStartBenchModule.h"
+#include "platform/LoadableModule.h"
+#include "prep/EarlyListing.h"
 #include "prep/ModulePreparer.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +38,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace quillet::bench;
-using quillet::app::QtMainWindow;
 using quillet::prep::ModulePreparer;
 using Clock = std::chrono::steady_clock;
 
@@ -46,24 +47,45 @@ double MillisecondsSince(Clock::time_point start) {
 
 // ---- The window side --------------------------------------------------------------------
 
-// Opens the window as the program does and ends once it is on the screen.
+// Opens the window as the program does: the module listing starts, then the
+// window's library (with its toolkit) loads and opens the window, which
+// takes the listing; the library ends the process's work once the window
+// is on the screen (WindowStartBenchModule.cpp).
+// The time point as nanoseconds of the clock every process shares.
+std::int64_t Nanoseconds(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+// Prints the window process's report but for its kShownAtLine, whose time
+// (Nanoseconds) it returns; 0 without one.
+std::int64_t EchoReport(const std::string& path) {
+  std::int64_t shownAt = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, kShownAtLine, std::strlen(kShownAtLine)) == 0)
+      shownAt = std::strtoll(line + std::strlen(kShownAtLine), nullptr, 10);
+    else
+      std::fputs(line, stdout);
+  }
+  std::fclose(file);
+  return shownAt;
+}
+
 int OpenWindowOnce(int argc, char** argv) {
   const auto start = Clock::now();
-  QApplication application(argc, argv);
-  const double applicationMs = MillisecondsSince(start);
-  QtMainWindow window;
-  window.Open();
-  const double openedMs = MillisecondsSince(start);
-  for (int round = 0;
-       round < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++round)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  window.repaint();
-  const double shownMs = MillisecondsSince(start);
-  std::printf(
-      "  inside the window process: application %.1f ms, opening with %d modules listed %.1f ms, "
-      "shown at %.1f ms\n",
-      applicationMs, window.ModuleBox()->count(), openedMs - applicationMs, shownMs);
-  return window.ModuleBox()->count() > 0 ? 0 : 1;
+  quillet::prep::EarlyListing listing;
+  std::string reason;
+  const auto open = reinterpret_cast<BenchWindowEntry>(quillet::plat::LoadModuleFunction(
+      ProgramBeside(kBenchWindowModule), kBenchWindowEntryName, reason));
+  if (open == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", kBenchWindowModule, reason.c_str());
+    return 1;
+  }
+  std::printf("  inside the window process: listing started and toolkit loaded %.1f ms\n",
+              MillisecondsSince(start));
+  return open(&argc, argv, &listing);
 }
 
 }  // namespace
@@ -107,9 +129,18 @@ int main(int argc, char** argv) {
       "QUILLET_HOME=" + home.string(),
       std::string("QT_QPA_PLATFORM=") +
           (platform != nullptr && *platform != '\0' ? platform : "offscreen")};
+  // The window is open when it is on the screen: the window process tells
+  // when that was on the clock all processes share; its ending (the window
+  // closed and torn down) is timed apart.
   bool windowShown = true;
+  double windowEndMs = 1e300;
+  const std::string report = (folder / "window-report.txt").string();
   const double windowMs = BestOf(runs, [&] {
-    return Time([&] { windowShown = RunQuiet(self, {"--window"}, "", windowEnv) && windowShown; });
+    const auto start = Clock::now();
+    windowShown = RunQuiet(self, {"--window"}, report, windowEnv) && windowShown;
+    windowEndMs = std::min(windowEndMs, MillisecondsSince(start));
+    const std::int64_t shownAt = EchoReport(report);
+    return shownAt > 0 ? static_cast<double>(shownAt - Nanoseconds(start)) / 1e6 : 1e300;
   });
   bool listed = true;
   const double listMs = BestOf(runs, [&] {
@@ -131,7 +162,9 @@ int main(int argc, char** argv) {
     std::printf("the window could not be opened\n");
     return 1;
   }
-  std::printf("window shown with its module list %8.1f ms  (process included)\n", windowMs);
+  std::printf("window shown with its module list %8.1f ms  (from the process's start)\n",
+              windowMs);
+  std::printf("  and closed again, process ended   %8.1f ms\n", windowEndMs);
   std::printf("  of which the catalogue's listing  %8.1f ms  (in process)\n", listingMs);
   if (!listed) {
     std::printf("quillet list --base failed\n");
