@@ -36,7 +36,10 @@ bool ReadOnlyFile::Open(const char* path) {
     errno = kNotRegularFileError;
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads wait for their bytes again. Of the flags F_SETFL changes, the open
+  // set O_NONBLOCK alone: no need to ask for them first (a call per file
+  // counts when a tree of thousands is listed).
+  fcntl(fd, F_SETFL, 0);
   handle_ = fd;
   return true;
 }
