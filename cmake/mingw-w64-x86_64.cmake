@@ -20,4 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The 64-bit Wine loader (Debian's wine64 package); override with
 # -DQUILLET_WINE=/usr/bin/wine where only the wine package is installed.
 set(QUILLET_WINE /usr/lib/wine/wine64 CACHE FILEPATH "Wine loader that runs the Windows test programs")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLET_WINE})
+# Through a wrapper whose output is a file, not CTest's pipes, which Wine's
+# own processes would otherwise hold open after the test (wine-run.sh).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${QUILLET_WINE})
