@@ -1,13 +1,16 @@
 #include "prep/EarlyListing.h"
 
+#include <cstring>
 #include <system_error>
 
 namespace quillet::prep {
 
 EarlyListing::EarlyListing() {
-  lister_.ReadBaseFolder();
+  ModulePreparer reader;
+  reader.ReadBaseFolder();
+  folder_ = reader.baseFolder;
   try {
-    thread_ = std::thread([this] { lister_.ListModules(); });
+    thread_ = std::thread([this] { ListOnThread(); });
   } catch (const std::system_error&) {
     taken_ = true;  // nothing listed: the window lists for itself
   }
@@ -15,16 +18,34 @@ EarlyListing::EarlyListing() {
 
 EarlyListing::~EarlyListing() { Wait(); }
 
+void EarlyListing::ListOnThread() {
+  listing_.FindFiles(folder_);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    filesFound_ = true;
+  }
+  found_.notify_one();
+  listing_.ScanShare();
+}
+
 void EarlyListing::Wait() {
   if (thread_.joinable()) thread_.join();
 }
 
 int EarlyListing::TakeInto(ModulePreparer& preparer) {
-  Wait();
   if (taken_) return -1;
-  const int count = preparer.AdoptListing(lister_);
-  if (count >= 0) taken_ = true;
-  return count;
+  const char* base = preparer.baseFolder.GetData() != nullptr ? preparer.baseFolder.GetData() : "";
+  const char* listed = folder_.GetData() != nullptr ? folder_.GetData() : "";
+  if (std::strcmp(base, listed) != 0) return -1;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    found_.wait(lock, [this] { return filesFound_; });
+  }
+  // This thread would only wait: it takes files beside the listing's own.
+  listing_.ScanShare();
+  Wait();
+  taken_ = true;
+  return preparer.AdoptListing(folder_, listing_);
 }
 
 }  // namespace quillet::prep

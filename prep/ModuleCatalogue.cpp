@@ -2,11 +2,10 @@
 // and the rule that picks the current module from the catalogue.
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "platform/Folders.h"
 #include "platform/SysError.h"
-#include "prep/ModuleMarkerScan.h"
+#include "prep/ModuleListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
 #include "support/Settings.h"
@@ -49,32 +48,17 @@ void ModulePreparer::ResolveFolders() {
 // Every AFL file below the base folder, in the listing's order, that holds
 // the marker in a line; the marker scan reads each only as far as needed.
 int ModulePreparer::ListModules() {
-  catalogue.RemoveAll();
-  unreadable_.clear();
-  CTxtArray files;
-  const int n = files.LoadFromDirReporting(baseFolder, 1, 0, kModulePattern, unreadable_);
-  ModuleMarkerScan scan;
-  for (int i = 0; i < n; ++i) {
-    const char* path = files.GetAtTxt(i);
-    if (path == nullptr) continue;
-    const int marker = scan.HasMarker(path);
-    if (marker == kMarkerFound) catalogue.Add(path);
-    if (marker == kMarkerCannotOpen)
-      unreadable_.push_back({path, plat::SystemErrorReason(plat::LastSystemError())});
-  }
-  return catalogue.GetSize();
+  ModuleListing listing;
+  listing.FindFiles(baseFolder);
+  listing.ScanShare();
+  return listing.Collect(catalogue, unreadable_);
 }
 
-int ModulePreparer::AdoptListing(ModulePreparer& lister) {
-  const char* listed = lister.baseFolder.GetData() != nullptr ? lister.baseFolder.GetData() : "";
+int ModulePreparer::AdoptListing(const char* listedFolder, const ModuleListing& listing) {
+  const char* listed = listedFolder != nullptr ? listedFolder : "";
   const char* base = baseFolder.GetData() != nullptr ? baseFolder.GetData() : "";
   if (std::strcmp(listed, base) != 0) return -1;
-  catalogue.RemoveAll();
-  for (int i = 0; i < lister.catalogue.GetSize(); ++i) catalogue.Add(lister.catalogue.GetAtTxt(i));
-  unreadable_ = std::move(lister.unreadable_);
-  lister.catalogue.RemoveAll();
-  lister.unreadable_.clear();
-  return catalogue.GetSize();
+  return listing.Collect(catalogue, unreadable_);
 }
 
 const char* ModulePreparer::GetModulePath(int index) const {

@@ -21,6 +21,8 @@
 
 namespace quillet::prep {
 
+class ModuleListing;
+
 /// Source name of the scan's log line.
 inline constexpr char kScanLogSource[] = "Velmor";
 /// The scan's log line: start, end and section marker lines (1-based, 0 for
@@ -169,11 +171,12 @@ class ModulePreparer {
   /// (ModuleMarkerScan). Unreadable files and folders are left out and
   /// listed in Unreadable(). Result: the number of modules.
   int ListModules();
-  /// Takes the catalogue and the unreadable paths of lister's last
-  /// ListModules when lister listed this preparer's baseFolder (the same
-  /// text); lister's are emptied. Result: the number of modules; -1 (and
-  /// nothing changes) for another folder.
-  int AdoptListing(ModulePreparer& lister);
+  /// Takes catalogue and Unreadable() from listing (ModuleListing::Collect:
+  /// its FindFiles and ScanShare calls have returned) when listedFolder,
+  /// the folder it listed, is this preparer's baseFolder (the same text).
+  /// Result: the number of modules; -1 (and nothing changes) for another
+  /// folder.
+  int AdoptListing(const char* listedFolder, const ModuleListing& listing);
   /// What the last ListModules could not look into: folders it could not
   /// search (baseFolder itself first, when it is one of them) and AFL files
   /// it could not open, each with the system's reason.

@@ -3,9 +3,15 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "prep/EarlyListing.h"
+#include "prep/ModuleListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
 #include "support/Settings.h"
@@ -174,6 +180,43 @@ TEST_F(ModuleCatalogueTest, ListingIsFreshEveryTime) {
   fs::remove(base + "/a.afl");
   EXPECT_EQ(preparer.ListModules(), 1);
   EXPECT_EQ(Catalogue(), (std::vector<std::string>{base + "/b.afl"}));
+}
+
+// Files scanned by several threads at once (the window's thread that would
+// wait joins the listing's) give the catalogue and the unreadable files of
+// one thread's listing, in the same order; a second listing with the same
+// object starts afresh.
+TEST_F(ModuleCatalogueTest, AListingSharedByThreadsGivesWhatOneThreadGives) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 240; ++i) {
+    const std::string name = "g" + std::to_string(i % 7) + "/m" + std::to_string(i) + ".afl";
+    files.push_back({name, i % 3 == 0 ? "Buy = 1;\r\n" : kOptimizeLine});
+  }
+  const std::string base = Tree(files);
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((base + "/g3/Pipe.afl").c_str(), 0600), 0);  // cannot be opened as a file
+#endif
+  preparer.baseFolder = base.c_str();
+  const int count = preparer.ListModules();
+  ASSERT_EQ(count, 160);
+  ModuleListing listing;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    listing.FindFiles(base.c_str());
+    std::thread first([&listing] { listing.ScanShare(); });
+    std::thread second([&listing] { listing.ScanShare(); });
+    listing.ScanShare();
+    first.join();
+    second.join();
+    ModulePreparer shared;
+    shared.baseFolder = base.c_str();
+    EXPECT_EQ(shared.AdoptListing(base.c_str(), listing), count);
+    EXPECT_EQ(CatalogueOf(shared), Catalogue());
+    EXPECT_EQ(UnreadableOf(shared), UnreadableOf(preparer));
+#ifndef _WIN32
+    EXPECT_EQ(UnreadableOf(shared).size(), 1u);
+#endif
+  }
 }
 
 // The listing started ahead on a thread of its own gives exactly what the
