@@ -2,6 +2,8 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/HelpDocument.h"
 #include "app/ModuleBoxNames.h"
@@ -169,18 +171,18 @@ void MainDialog::FillModuleBox() {
   int count = earlyListing_ != nullptr ? earlyListing_->TakeInto(preparer) : -1;
   earlyListing_ = nullptr;
   if (count < 0) count = preparer.ListModules();
-  std::vector<std::string> paths;
-  std::vector<std::string> names;
-  paths.reserve(static_cast<std::size_t>(count));
-  names.reserve(static_cast<std::size_t>(count));
+  // Thousands of modules: each text is made once and then moved along.
+  std::vector<std::string> paths(static_cast<std::size_t>(count));
+  std::vector<std::string> names(static_cast<std::size_t>(count));
+  CTxt name;
   for (int i = 0; i < count; ++i) {
-    CTxt name;
     preparer.GetModuleName(i, name);
-    names.emplace_back(name);
-    paths.emplace_back(preparer.GetModulePath(i));
+    names[static_cast<std::size_t>(i)].assign(name.GetData() != nullptr ? name.GetData() : "",
+                                              static_cast<std::size_t>(name.GetLength()));
+    paths[static_cast<std::size_t>(i)] = preparer.GetModulePath(i);
   }
-  const std::vector<std::string> texts =
-      ModuleBoxNames(paths, names, static_cast<const char*>(preparer.baseFolder));
+  std::vector<std::string> texts =
+      ModuleBoxNames(paths, std::move(names), static_cast<const char*>(preparer.baseFolder));
   int current = -1;
   for (int i = 0; i < count; ++i)
     if (preparer.ApplyCurrentModuleRule(i) == 1) current = i;
@@ -196,11 +198,11 @@ void MainDialog::FillModuleBox() {
   int selection = -1;
   for (const std::size_t entry : order) {
     if (static_cast<int>(entry) == current) selection = static_cast<int>(items.size());
-    moduleBoxNames_.push_back(texts[entry]);
     moduleBoxEntries_.push_back(static_cast<int>(entry));
-    items.push_back({texts[entry], paths[entry]});
+    items.push_back({texts[entry], std::move(paths[entry])});
+    moduleBoxNames_.push_back(std::move(texts[entry]));
   }
-  view_.SetModuleItems(items);
+  view_.SetModuleItems(std::move(items));
   view_.SetModuleSelection(selection);
   ShowModuleState();
 }

@@ -74,8 +74,9 @@ class MainView {
   // ---- The module box -------------------------------------------------------------
 
   /// Replaces the box's items by items, in this order, in one step (an
-  /// empty list empties the box); nothing is selected afterwards.
-  virtual void SetModuleItems(const std::vector<ModuleBoxItem>& items) = 0;
+  /// empty list empties the box); nothing is selected afterwards. The view
+  /// keeps what it needs of items.
+  virtual void SetModuleItems(std::vector<ModuleBoxItem> items) = 0;
   /// Selects the item at position; -1 selects none (the edit field empties).
   virtual void SetModuleSelection(int position) = 0;
   /// The selected item; -1 when none.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "txt/AsciiCase.h"
 
@@ -11,9 +14,15 @@ namespace {
 
 using Folders = std::vector<std::string>;
 
-std::string Folded(std::string text) {
-  for (char& c : text) c = AsciiToLower(c);
-  return text;
+// a before b in the order of the folded texts (negative), the same (0), or after.
+int CompareFolded(const std::string& a, const std::string& b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto ca = static_cast<unsigned char>(AsciiToLower(a[i]));
+    const auto cb = static_cast<unsigned char>(AsciiToLower(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 Folders SplitFolders(const std::string& path) {
@@ -76,21 +85,16 @@ std::string SharedNameText(std::size_t self, const std::vector<std::size_t>& gro
 }  // namespace
 
 std::vector<std::string> ModuleBoxNames(const std::vector<std::string>& paths,
-                                        const std::vector<std::string>& names,
+                                        std::vector<std::string> names,
                                         const std::string& baseFolder) {
   const std::size_t count = names.size() < paths.size() ? names.size() : paths.size();
-  std::vector<std::string> texts(names);
   // The modules in the order of their folded names (then of their index):
   // the modules that share a name follow one another. A sort, not a map of
   // groups: thousands of modules, most with names of their own.
-  std::vector<std::string> folded(count);
   std::vector<std::size_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    folded[i] = Folded(names[i]);
-    order[i] = i;
-  }
-  std::sort(order.begin(), order.end(), [&folded](std::size_t a, std::size_t b) {
-    const int byName = folded[a].compare(folded[b]);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&names](std::size_t a, std::size_t b) {
+    const int byName = CompareFolded(names[a], names[b]);
     return byName != 0 ? byName < 0 : a < b;
   });
   // Folders matter only to names that modules share.
@@ -98,16 +102,21 @@ std::vector<std::string> ModuleBoxNames(const std::vector<std::string>& paths,
   std::vector<std::size_t> group;
   for (std::size_t first = 0; first < count;) {
     std::size_t end = first + 1;
-    while (end < count && folded[order[end]] == folded[order[first]]) ++end;
+    while (end < count && CompareFolded(names[order[end]], names[order[first]]) == 0) ++end;
     if (end - first >= 2) {
       group.assign(order.begin() + static_cast<std::ptrdiff_t>(first),
                    order.begin() + static_cast<std::ptrdiff_t>(end));
       for (std::size_t i : group) folders[i] = ModuleFolders(paths[i], baseFolder);
-      for (std::size_t i : group) texts[i] = SharedNameText(i, group, folders, paths, names);
+      // Each text needs its own name only: the group's texts replace their
+      // names once all of them are made.
+      std::vector<std::string> texts;
+      texts.reserve(group.size());
+      for (std::size_t i : group) texts.push_back(SharedNameText(i, group, folders, paths, names));
+      for (std::size_t k = 0; k < group.size(); ++k) names[group[k]] = std::move(texts[k]);
     }
     first = end;
   }
-  return texts;
+  return names;
 }
 
 }  // namespace quillet::app

@@ -24,8 +24,9 @@ inline constexpr char kFolderClose[] = ")";
 /// module outside baseFolder). When even all its folders do not tell a
 /// module apart (names that differ in the extension only), its file name
 /// with the extension is followed by all its folders.
+/// names is taken by value: a caller that moves its names in spares a copy.
 std::vector<std::string> ModuleBoxNames(const std::vector<std::string>& paths,
-                                        const std::vector<std::string>& names,
+                                        std::vector<std::string> names,
                                         const std::string& baseFolder);
 
 }  // namespace quillet::app

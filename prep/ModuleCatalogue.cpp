@@ -68,8 +68,8 @@ const char* ModulePreparer::GetModulePath(int index) const {
 
 void ModulePreparer::GetModuleName(int index, CTxt& name) const {
   name.Empty();
-  const char* path = GetModulePath(index);
-  if (path != nullptr) CTxt(path).GetFileTxt(2, name);
+  const CTxt* path = index >= 0 && index < catalogue.GetSize() ? catalogue.GetAt(index) : nullptr;
+  if (path != nullptr) path->GetFileTxt(2, name);
 }
 
 int ModulePreparer::ApplyCurrentModuleRule(int index) {

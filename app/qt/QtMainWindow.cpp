@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+
 #include "app/AboutDialog.h"
 #include "app/qt/QtAboutBox.h"
 #include "app/qt/QtDialogBuilder.h"
@@ -184,12 +186,12 @@ void QtMainWindow::SetListNotice(const char* text) { InputList()->SetEmptyText(t
 
 // ---- The module box -------------------------------------------------------------------
 
-void QtMainWindow::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
+void QtMainWindow::SetModuleItems(std::vector<ModuleBoxItem> items) {
   QComboBox* box = ModuleBox();
   // The items reach the box's model in one reset, so that the box, its
   // completer and its list view take in the change once, not per item.
   box->setUpdatesEnabled(false);
-  moduleList_->SetItems(items);
+  moduleList_->SetItems(std::move(items));
   box->setCurrentIndex(-1);
   box->setUpdatesEnabled(true);
 }

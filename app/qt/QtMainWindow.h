@@ -77,7 +77,7 @@ class QtMainWindow : public QDialog, public MainView {
   void EnsureEmptyRow() override;
   void SetCellText(int row, int column, const char* text) override;
   void SetListNotice(const char* text) override;
-  void SetModuleItems(const std::vector<ModuleBoxItem>& items) override;
+  void SetModuleItems(std::vector<ModuleBoxItem> items) override;
   void SetModuleSelection(int position) override;
   int GetModuleSelection() const override;
   std::string GetModuleItemPath(int position) const override;

@@ -2,19 +2,21 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 #include "app/qt/QtText.h"
 
 namespace quillet::app {
 
-void QtModuleListModel::SetItems(const std::vector<ModuleBoxItem>& items) {
+void QtModuleListModel::SetItems(std::vector<ModuleBoxItem> items) {
   beginResetModel();
   names_.clear();
   paths_.clear();
   names_.reserve(items.size());
   paths_.reserve(items.size());
-  for (const ModuleBoxItem& item : items) {
+  for (ModuleBoxItem& item : items) {
     names_.push_back(QtText(item.name));
-    paths_.push_back(item.path);
+    paths_.push_back(std::move(item.path));
   }
   endResetModel();
 }

@@ -18,8 +18,9 @@ class QtModuleListModel : public QAbstractListModel {
  public:
   explicit QtModuleListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-  /// Replaces every row by items, in their order (one model reset).
-  void SetItems(const std::vector<ModuleBoxItem>& items);
+  /// Replaces every row by items, in their order (one model reset); the
+  /// paths are moved out of items.
+  void SetItems(std::vector<ModuleBoxItem> items);
 
   /// One row per item.
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

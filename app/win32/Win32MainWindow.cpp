@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <utility>
+
 #include "app/AboutDialog.h"
 #include "app/PreparerApp.h"
 #include "app/win32/Win32UiPresenters.h"
@@ -330,7 +332,7 @@ void Win32MainWindow::SetListNotice(const char* text) {
 
 // ---- The module box -----------------------------------------------------------------------
 
-void Win32MainWindow::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
+void Win32MainWindow::SetModuleItems(std::vector<ModuleBoxItem> items) {
   HWND box = Item(kIdcModuleBox);
   // One redraw for the whole list, and the box's storage reserved up front
   // instead of grown item by item.
@@ -341,13 +343,13 @@ void Win32MainWindow::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
   for (const ModuleBoxItem& item : items) bytes += item.name.size() + 1;
   SendMessageA(box, CB_INITSTORAGE, static_cast<WPARAM>(items.size()), static_cast<LPARAM>(bytes));
   modulePaths_.reserve(items.size());
-  for (const ModuleBoxItem& item : items) {
+  for (ModuleBoxItem& item : items) {
     // CB_INSERTSTRING at the end keeps the given order: the names come
     // sorted as the box sorts.
     const LRESULT index = SendMessageA(box, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                                        reinterpret_cast<LPARAM>(item.name.c_str()));
     if (index < 0) break;
-    modulePaths_.push_back(item.path);
+    modulePaths_.push_back(std::move(item.path));
   }
   SendMessageA(box, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(box, nullptr, TRUE);

@@ -1,6 +1,7 @@
 #include "tests/window/FakeMainView.h"
 
 #include <cstring>
+#include <utility>
 
 #include "support/UiServices.h"
 
@@ -53,8 +54,8 @@ bool FakeMainView::IsEnabled(int id) const {
   return found == enabled.end() || found->second;
 }
 
-void FakeMainView::SetModuleItems(const std::vector<ModuleBoxItem>& items) {
-  moduleItems = items;
+void FakeMainView::SetModuleItems(std::vector<ModuleBoxItem> items) {
+  moduleItems = std::move(items);
   moduleSelection = -1;
   moduleBoxText.clear();
 }

@@ -73,7 +73,7 @@ class FakeMainView : public MainView {
   void EnsureEmptyRow() override;
   void SetCellText(int row, int column, const char* text) override;
   void SetListNotice(const char* text) override { listNotice = text; }
-  void SetModuleItems(const std::vector<ModuleBoxItem>& items) override;
+  void SetModuleItems(std::vector<ModuleBoxItem> items) override;
   void SetModuleSelection(int position) override;
   int GetModuleSelection() const override { return moduleSelection; }
   std::string GetModuleItemPath(int position) const override;
