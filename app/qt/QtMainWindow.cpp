@@ -1,10 +1,12 @@
 #include "app/qt/QtMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,7 +104,12 @@ void QtMainWindow::AppendWindowMenuItem(int command, const char* text) {
   connect(action, &QAction::triggered, this, [this, command] { dialog_.OnSysCommand(command); });
 }
 
-void QtMainWindow::SetAppIcon() { setWindowIcon(AppIcon()); }
+void QtMainWindow::SetAppIcon() {
+  // The program gives the application the icon before the window opens:
+  // the window shares it instead of reading its images a second time.
+  const QIcon program = QApplication::windowIcon();
+  setWindowIcon(program.isNull() ? AppIcon() : program);
+}
 
 Rect QtMainWindow::GetWindowRect() const { return ToRect(frameGeometry()); }
 
