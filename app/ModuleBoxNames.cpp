@@ -107,8 +107,7 @@ std::vector<std::string> ModuleBoxNames(const std::vector<std::string>& paths,
       group.assign(order.begin() + static_cast<std::ptrdiff_t>(first),
                    order.begin() + static_cast<std::ptrdiff_t>(end));
       for (std::size_t i : group) folders[i] = ModuleFolders(paths[i], baseFolder);
-      // Each text needs its own name only: the group's texts replace their
-      // names once all of them are made.
+      // The texts take the group's names' places once all of them are made.
       std::vector<std::string> texts;
       texts.reserve(group.size());
       for (std::size_t i : group) texts.push_back(SharedNameText(i, group, folders, paths, names));
