@@ -1,6 +1,5 @@
 #include "prep/EarlyListing.h"
 
-#include <cstring>
 #include <system_error>
 
 namespace quillet::prep {
@@ -34,9 +33,7 @@ void EarlyListing::Wait() {
 
 int EarlyListing::TakeInto(ModulePreparer& preparer) {
   if (taken_) return -1;
-  const char* base = preparer.baseFolder.GetData() != nullptr ? preparer.baseFolder.GetData() : "";
-  const char* listed = folder_.GetData() != nullptr ? folder_.GetData() : "";
-  if (std::strcmp(base, listed) != 0) return -1;
+  if (!preparer.IsBaseFolder(folder_.GetData())) return -1;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     found_.wait(lock, [this] { return filesFound_; });

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/Folders.h"
-#include "platform/SysError.h"
 #include "prep/ModuleListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
@@ -54,10 +53,13 @@ int ModulePreparer::ListModules() {
   return listing.Collect(catalogue, unreadable_);
 }
 
-int ModulePreparer::AdoptListing(const char* listedFolder, const ModuleListing& listing) {
-  const char* listed = listedFolder != nullptr ? listedFolder : "";
+bool ModulePreparer::IsBaseFolder(const char* folder) const {
   const char* base = baseFolder.GetData() != nullptr ? baseFolder.GetData() : "";
-  if (std::strcmp(listed, base) != 0) return -1;
+  return std::strcmp(folder != nullptr ? folder : "", base) == 0;
+}
+
+int ModulePreparer::AdoptListing(const char* listedFolder, const ModuleListing& listing) {
+  if (!IsBaseFolder(listedFolder)) return -1;
   return listing.Collect(catalogue, unreadable_);
 }
 
@@ -68,7 +70,7 @@ const char* ModulePreparer::GetModulePath(int index) const {
 
 void ModulePreparer::GetModuleName(int index, CTxt& name) const {
   name.Empty();
-  const CTxt* path = index >= 0 && index < catalogue.GetSize() ? catalogue.GetAt(index) : nullptr;
+  const CTxt* path = catalogue.GetAt(index);
   if (path != nullptr) path->GetFileTxt(2, name);
 }
 

@@ -177,6 +177,8 @@ class ModulePreparer {
   /// Result: the number of modules; -1 (and nothing changes) for another
   /// folder.
   int AdoptListing(const char* listedFolder, const ModuleListing& listing);
+  /// Whether folder (null as '') is baseFolder's text, byte for byte.
+  bool IsBaseFolder(const char* folder) const;
   /// What the last ListModules could not look into: folders it could not
   /// search (baseFolder itself first, when it is one of them) and AFL files
   /// it could not open, each with the system's reason.
