@@ -98,11 +98,15 @@ function(quillet_mingw_runtime)
   add_dependencies(quillet_util quillet_mingw_runtime)
 endfunction()
 
-# quillet_add_gtest(<name> SOURCES <file>... [LIBS <target>...] [LABELS <label>...])
+# quillet_add_gtest(<name> [DESKTOP] SOURCES <file>... [LIBS <target>...]
+#                   [LABELS <label>...])
 # A GoogleTest program registered with CTest. Natively every test case is its
 # own CTest test; in the Windows build the program runs once under Wine.
+# DESKTOP: the program shows windows. Under Wine all programs share one
+# desktop, where one program's window takes the focus from another's, so
+# CTest runs such programs one at a time.
 function(quillet_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE quillet_test_support ${T_LIBS}
                         GTest::gtest GTest::gtest_main)
@@ -110,6 +114,9 @@ function(quillet_add_gtest name)
     # One run per program under Wine; only failing cases print.
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS};windows")
+    if(T_DESKTOP)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+    endif()
   else()
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES

@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/Process.h"
 #include "tests/common/TestDir.h"
@@ -68,6 +69,10 @@ std::string Quoted(const std::string& arg) {
 // The exit code of a program ended for hanging: 128 + SIGALRM, as on POSIX.
 constexpr UINT kHungExitCode = 128 + 14;
 
+// How often a start is tried, and the pause between tries.
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryMilliseconds = 200;
+
 HANDLE OpenInheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -101,23 +106,35 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE,
-                                      0, nullptr, Wide(workDir).c_str(), &startup, &process);
+  // Under Wine a run once came back as if no program had started, where the
+  // next run started it: a failed start is tried again, and one that cannot
+  // be made fails the test with the system's reason.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) Sleep(kStartRetryMilliseconds);
+    started = CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE, 0,
+                             nullptr, Wide(workDir).c_str(), &startup, &process);
+    startError = started ? 0 : GetLastError();
+  }
   CloseHandle(in);
   if (out != nullptr) CloseHandle(out);
   CloseHandle(err);
-  if (started) {
-    if (whileRunning) whileRunning(process.dwProcessId);
-    DWORD code = 0;
-    // A hang ends as a POSIX program ended by SIGALRM would.
-    if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
-      TerminateProcess(process.hProcess, kHungExitCode);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &code);
-    result.exitCode = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+  if (!started) {
+    // Said as the program's error output, so that a test failing on it shows why.
+    result.err = "cannot start " + program + ": error " + std::to_string(startError) + "\n";
+    return result;
   }
+  if (whileRunning) whileRunning(process.dwProcessId);
+  // A hang ends as a POSIX program ended by SIGALRM would.
+  if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
+    TerminateProcess(process.hProcess, kHungExitCode);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  result.exitCode = static_cast<int>(code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
   if (outTo.empty()) result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;

@@ -12,7 +12,8 @@ namespace quillet::test {
 struct ProgramResult {
   int exitCode = -1;  ///< the program's exit code; -1 when it could not be started
   std::string out;    ///< standard output, byte for byte
-  std::string err;    ///< standard error, byte for byte
+  std::string err;    ///< standard error, byte for byte; on Windows, why the
+                      ///< program could not be started when it could not
 };
 
 #ifdef _WIN32
