@@ -1,6 +1,9 @@
 #include "app/PrepareBoxes.h"
 
+#include <string>
+
 #include "prep/PrepareCommand.h"
+#include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
 
 namespace quillet::app {
@@ -20,6 +23,14 @@ ui::MessageBoxCall Box(const char* text, unsigned flags) {
 ui::MessageBoxCall ReplaceQuestionBox(const prep::ReplaceQuestion& question) {
   CTxt text;
   text.Format(prep::kReplaceQuestionFormat, question.modulePath.c_str());
+  if (question.keptLines > 0) {
+    // A line of its own, begun as a sentence.
+    CTxt kept;
+    prep::FormatKeptLinesText(question.keptLines, kept);
+    std::string line = static_cast<const char*>(kept);
+    line[0] = AsciiToUpper(line[0]);
+    text += (line + "\r\n").c_str();
+  }
   ui::MessageBoxCall box = Box(text, kQuestionBoxFlags);
   if (question.changes) box.details = question.changes();
   return box;

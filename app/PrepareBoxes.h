@@ -23,8 +23,9 @@ inline constexpr unsigned kDoneBoxFlags =
 inline constexpr unsigned kNoticeBoxFlags =
     ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost;  ///< OK, warning icon, top-most
 
-/// The question: "Replace Module:" and the path; Yes, No, Cancel; the
-/// module's changes as details.
+/// The question: "Replace Module:" and the path, and a line telling the
+/// lines kept from after an old section when there are any; Yes, No,
+/// Cancel; the module's changes as details.
 ui::MessageBoxCall ReplaceQuestionBox(const prep::ReplaceQuestion& question);
 
 /// The answer a button of the question gives: Yes replaces, No writes a new

@@ -169,19 +169,22 @@ std::string AflString(const char* text) {
   return out;
 }
 
-int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const char* modulePath,
-                                int backtestLine) {
+SectionModuleTexts ModuleTextsOf(const char* modulePath) {
   const CTxt path(modulePath != nullptr ? modulePath : "");
   CTxt baseName;
   path.GetFileTxt(2, baseName);
+  return {AflString(TextOf(baseName)), AflString(TextOf(path))};
+}
 
+int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs,
+                                const SectionModuleTexts& module, int backtestLine) {
   SectionWriter section(out);
   section.Line(kSectionMarker);
   section.Lines(kHeaderOpening);
   section.Line(InputNameList(inputs));
   section.Lines(kRunVariables);
-  section.Line(Filled(kModuleNameFormat, AflString(TextOf(baseName)).c_str()));
-  section.Line(Filled(kModuleFileFormat, AflString(TextOf(path)).c_str()));
+  section.Line(Filled(kModuleNameFormat, module.name.c_str()));
+  section.Line(Filled(kModuleFileFormat, module.path.c_str()));
   section.Lines(kHeaderCallAndPortfolio);
   section.Line(BacktestCall(backtestLine));
   for (int i = 0; i < inputs.GetSize(); ++i) {

@@ -27,14 +27,26 @@ bool IsAflStringWritable(const char* text);
 /// other byte as it is (a text without those is returned unchanged).
 std::string AflString(const char* text);
 
+/// The module's name and path as the section's lines 12 and 13 record
+/// them: the insides of two AFL strings, in the module's encoding.
+struct SectionModuleTexts {
+  std::string name;  ///< the base name (the file name without folder and extension)
+  std::string path;  ///< the path
+};
+
+/// The texts for modulePath as the program holds it (UTF-8): its base name
+/// and itself, each as an AFL string's inside (AflString).
+SectionModuleTexts ModuleTextsOf(const char* modulePath);
+
 /// Appends the section's lines to out, each followed by CR LF. inputs holds
 /// StrategyInput*, whose names must be variable names (IsAflIdentifier);
-/// modulePath gives the module's name and path lines, written as AFL
-/// strings (AflString); backtestLine is the 0-based index of the last copied
-/// module line that calls the backtester itself, -1 for none. Result: lines
-/// appended (kSectionFixedLines - 1 + the number of inputs).
-int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs, const char* modulePath,
-                                int backtestLine);
+/// module gives the module's name and path lines' strings, as they are to
+/// stand in the module; backtestLine is the 0-based index, in the prepared
+/// text, of the last copied module line that calls the backtester itself,
+/// -1 for none. Result: lines appended (kSectionFixedLines - 1 + the number
+/// of inputs).
+int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs,
+                                const SectionModuleTexts& module, int backtestLine);
 
 }  // namespace quillet::prep
 

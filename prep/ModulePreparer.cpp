@@ -74,55 +74,67 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
   return inputs.GetSize();
 }
 
-// First pass: the first section marker ends it; before it, the first start
-// and end markers are noted.
+// First pass: the old sections (a section marker line opens one, the next
+// closes it; one left open runs to the end), and among the other lines the
+// first start and end markers.
 void ModulePreparer::ScanMarkers(int n) {
   btSectionLine = startLine = endLine = -1;
+  oldSections_.clear();
+  int open = -1;  // the first line of the section being passed, -1 outside one
   for (int i = 0; i < n; ++i) {
     const char* line = lines.GetAtTxt(i);
     if (line == nullptr) continue;
     if (IsSectionMarkerLine(line)) {
-      btSectionLine = i;
-      return;
+      if (open < 0) {
+        open = i;
+        if (btSectionLine < 0) btSectionLine = i;
+      } else {
+        oldSections_.push_back({open, i});
+        open = -1;
+      }
+      continue;
     }
+    if (open >= 0) continue;
     if (startLine < 0 && BeginsWithoutBlanks(line, kStartMarker)) startLine = i;
     if (endLine < 0 && BeginsWithoutBlanks(line, kEndMarker)) endLine = i;
   }
+  if (open >= 0) oldSections_.push_back({open, n - 1});
 }
 
-// Second pass: the input rule over the lines after the start marker, before
-// the end marker and before the section.
+// Second pass: the input rule over the module's own lines after the start
+// marker and before the end marker.
 void ModulePreparer::ScanInputs(int n) {
   std::string scratch;
-  for (int j = 0; j < n; ++j) {
-    if (btSectionLine >= 0 && j >= btSectionLine) return;
-    if (startLine >= 0 && j <= startLine) continue;
-    if (endLine >= 0 && j >= endLine) return;
+  ForEachOwnLine(oldSections_, n, [&](int j) {
+    if (startLine >= 0 && j <= startLine) return true;
+    if (endLine >= 0 && j >= endLine) return false;
     const char* line = lines.GetAtTxt(j);
-    if (line == nullptr) continue;
     CTxt name, optimization;
-    if (!MatchInputLine(line, name, optimization, scratch)) continue;
+    if (line == nullptr || !MatchInputLine(line, name, optimization, scratch)) return true;
     StrategyInput* input = new StrategyInput;
     input->name = name;
     input->optimization = optimization;
     inputs.Add(input);
-  }
+    return true;
+  });
 }
 
 int ModulePreparer::LineOfInput(int index) const {
   std::string scratch;
   int found = -1;
-  const int n = lines.GetSize();
-  for (int j = 0; j < n; ++j) {
-    if (btSectionLine >= 0 && j >= btSectionLine) break;
-    if (startLine >= 0 && j <= startLine) continue;
-    if (endLine >= 0 && j >= endLine) break;
+  int at = -1;
+  ForEachOwnLine(oldSections_, lines.GetSize(), [&](int j) {
+    if (startLine >= 0 && j <= startLine) return true;
+    if (endLine >= 0 && j >= endLine) return false;
     const char* line = lines.GetAtTxt(j);
     CTxt name, optimization;
-    if (line != nullptr && MatchInputLine(line, name, optimization, scratch) && ++found == index)
-      return j;
-  }
-  return -1;
+    if (line != nullptr && MatchInputLine(line, name, optimization, scratch) && ++found == index) {
+      at = j;
+      return false;
+    }
+    return true;
+  });
+  return at;
 }
 
 }  // namespace quillet::prep

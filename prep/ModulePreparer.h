@@ -2,7 +2,10 @@
 // current module at a time. It scans the module for its strategy inputs,
 // builds the prepared text (the module's own lines followed by a fresh
 // data-collection section) and checks that the prepared text keeps the
-// module's own code byte for byte.
+// module's own code byte for byte. The module's own lines are all its lines
+// but those of the sections of earlier preparations (OldSections.h),
+// wherever they stand: lines a user wrote after an old section are kept,
+// scanned, and moved above the new section, which always stands last.
 //
 // The current module is the setting QUILLET/LastFile, read afresh by every
 // ScanModule() (the window's way); ScanModule(path, log) scans a module
@@ -11,9 +14,11 @@
 #ifndef QUILLET_PREP_MODULEPREPARER_H
 #define QUILLET_PREP_MODULEPREPARER_H
 
+#include <string>
 #include <vector>
 
 #include "platform/FileIdentity.h"
+#include "prep/OldSections.h"
 #include "prep/StrategyInput.h"
 #include "txt/CTxt.h"
 #include "txt/CTxtArray.h"
@@ -98,8 +103,8 @@ class ModulePreparer {
   CTxtArray catalogue;  ///< paths of the modules offered to the user
   SPtrArray inputs;     ///< StrategyInput* found by the last scan, in line order; owned
   int btSectionLine;    ///< 0-based line of the first section marker; -1 none
-  int startLine;        ///< 0-based line of the first start marker; -1 none
-  int endLine;          ///< 0-based line of the first end marker; -1 none
+  int startLine;        ///< 0-based line of the first start marker outside old sections; -1 none
+  int endLine;          ///< 0-based line of the first end marker outside old sections; -1 none
 
   /// Texts and lists empty, the three line indexes -1.
   ModulePreparer();
@@ -114,11 +119,12 @@ class ModulePreparer {
   /// then as ScanModule(modulePath, ScanLog::kWrite).
   int ScanModule();
   /// Scans the module at path (null: ''): modulePath = path, lines, the
-  /// three marker lines, with kWrite one log line (source kScanLogSource;
-  /// with kNone no log and no setting is touched), and the inputs of the
-  /// lines between the markers and before the section. A module that cannot
-  /// be read counts as one without lines. A marker on the first line counts
-  /// like one on any other. Result: the number of inputs.
+  /// three marker lines and the old sections, with kWrite one log line
+  /// (source kScanLogSource; with kNone no log and no setting is touched),
+  /// and the inputs of the module's own lines (those outside old sections,
+  /// before and after them) between the start and end markers. A module
+  /// that cannot be read counts as one without lines. A marker on the first
+  /// line counts like one on any other. Result: the number of inputs.
   int ScanModule(const char* path, ScanLog log);
   /// The input at index; null for a negative index or one at or beyond the count.
   StrategyInput* GetInput(int index) const;
@@ -135,25 +141,34 @@ class ModulePreparer {
   /// (taken afresh from the lines read when the scan read the same path and
   /// the module has been replaced or saved since, so that they describe the
   /// text built):
-  /// its lines before the first section marker, then the 53 lines of the
-  /// data-collection section; CR LF after every line. Result: the number of
-  /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with
-  /// kInputNotNameFormat, kBuildPathNotWritable with kPathNotWritableMessage,
-  /// kBuildModuleEmpty with kModuleEmptyFormat, or kBuildModuleTooLarge with
-  /// kModuleTooLargeMessage, in message (otherwise message is untouched, and
-  /// on failure so is preparedText).
+  /// its own lines in their order (every line outside the old sections),
+  /// then the 53 lines of the data-collection section, whose module name and
+  /// path are in the module's encoding (ModuleEncoding.h); CR LF after
+  /// every line. Result: the number of inputs; kBuildNoInputs with
+  /// kNoInputsMessage, kBuildInputNotName with kInputNotNameFormat,
+  /// kBuildPathNotWritable with kPathNotWritableMessage, kBuildModuleEmpty
+  /// with kModuleEmptyFormat, kBuildModuleTooLarge with
+  /// kModuleTooLargeMessage, or kBuildNameNotHeld (ModuleEncoding.h) with
+  /// its message, in message (otherwise message is untouched, and on
+  /// failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
   /// Checks the last successful build against the bytes of the file it read:
   /// its copied lines, each ended by LF, CR LF or the end of the file, must
-  /// be the file's bytes up to the section it replaces (or to the end), so
-  /// that only line ends can change, and the file must still be the version
-  /// the build read (a save by another program in between is refused too).
+  /// be the file's bytes around the old sections it replaces (which begin
+  /// and end with a section marker line; a section that ends the module
+  /// takes whatever follows it), so that only line ends can change, and the
+  /// file must still be the version the build read (a save by another
+  /// program in between is refused too).
   /// The reader cuts lines at 99,999
   /// characters, drops a CR that ends no line and ends lines at NUL and
   /// Ctrl-Z bytes; a module holding such content would lose some of its own
   /// code. Result: 0; kOwnLinesAltered with a message naming the line and
   /// the reason; -1 with the read error when the file cannot be read again.
   int VerifyOwnLines(CTxt& message);
+  /// The lines of the module that followed an old section and stand above
+  /// the new one in the last successful build's text (0: none; then every
+  /// own line stays where it was).
+  int LinesAfterOldSection() const { return linesAfterOldSection_; }
 
   // ---- Catalogue and base folder -------------------------------------------
 
@@ -222,15 +237,22 @@ class ModulePreparer {
   /// Refuses inputs whose names are not variable names and a path that an
   /// AFL string cannot hold. Result: 0, or the kBuild* code with message.
   int CheckSectionTexts(CTxt& message) const;
+  /// The module's name and path as the section records them, in the
+  /// encoding of the own lines of the n lines read. Result: 0, or
+  /// kBuildNameNotHeld with message.
+  int ModuleTexts(int n, std::string& name, std::string& path, CTxt& message) const;
 
   int lastRead_ = 0;
   CTxt lastReadMessage_;
   std::vector<CTxtArray::UnreadablePath> unreadable_;  ///< of the last ListModules
   CTxt builtFrom_;                                     ///< the path the last successful build read
-  int ownLinesBuilt_ = 0;             ///< lines of the module the last build copied
+  int linesBuilt_ = 0;                                 ///< lines of the module the last build read
+  OldSections sectionsBuilt_;                          ///< the old sections among them
+  int linesAfterOldSection_ = 0;      ///< own lines after an old section that the build moved
   plat::FileVersion builtVersion_;    ///< the module's version when the last build read it
   CTxt scannedFrom_;                  ///< the path the last scan read
   plat::FileVersion scannedVersion_;  ///< its version when the scan read it
+  OldSections oldSections_;           ///< the old sections the last scan found
 };
 
 }  // namespace quillet::prep

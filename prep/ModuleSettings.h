@@ -1,6 +1,7 @@
 // The program's own settings that the module preparation reads and writes:
-// the base folder of the formulas and the current module, in the program's
-// section of the settings file (support/Settings.h).
+// the base folder of the formulas, the current module and the code page of
+// modules in an ANSI code page, in the program's section of the settings
+// file (support/Settings.h).
 #ifndef QUILLET_PREP_MODULESETTINGS_H
 #define QUILLET_PREP_MODULESETTINGS_H
 
@@ -14,6 +15,10 @@ inline constexpr char kKeyLastFile[] = "LastFile";
 /// (ModulePreparer.h) filled with the system's program-files folder ('/'
 /// separators).
 inline constexpr char kKeyAbFormBase[] = "ABFORMBASE";
+/// QUILLET: the ANSI code page of modules that are not UTF-8, where the
+/// system has none of its own (Linux): a number such as 1252; default
+/// kDefaultAnsiCodePage (ModuleEncoding.h). Read, never written.
+inline constexpr char kKeyAnsiCodePage[] = "AnsiCodePage";
 
 }  // namespace quillet::prep
 

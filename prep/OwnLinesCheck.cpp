@@ -38,14 +38,17 @@ LineAlteration ReasonAfterLine(char byte, int length) {
   }
 }
 
-// What follows the kept lines: the end, or the section that is replaced.
-LineAlteration ReasonAtRest(const char* rest, std::size_t left, bool sectionFollows) {
-  if (!sectionFollows) {
-    if (left == 0) return LineAlteration::kNone;
-    return rest[0] == kCtrlZ ? LineAlteration::kCtrlZ
-           : rest[0] == '\0' ? LineAlteration::kNul
-                             : LineAlteration::kChanged;
-  }
+// What follows the last kept line: the end of the bytes.
+LineAlteration ReasonAtEnd(const char* rest, std::size_t left) {
+  if (left == 0) return LineAlteration::kNone;
+  return rest[0] == kCtrlZ ? LineAlteration::kCtrlZ
+         : rest[0] == '\0' ? LineAlteration::kNul
+                           : LineAlteration::kChanged;
+}
+
+// Whether the bytes at rest begin with the section marker, as a section's
+// first and last lines do.
+LineAlteration ReasonAtMarker(const char* rest, std::size_t left) {
   for (int i = 0; i < kSectionMarkerLength; ++i) {
     if (static_cast<std::size_t>(i) >= left) return LineAlteration::kChanged;
     if (quillet::AsciiToLower(rest[i]) != quillet::AsciiToLower(kSectionMarker[i]))
@@ -53,6 +56,8 @@ LineAlteration ReasonAtRest(const char* rest, std::size_t left, bool sectionFoll
   }
   return LineAlteration::kNone;
 }
+
+bool EndsReaderLine(char byte) { return byte == '\n' || byte == '\0' || byte == kCtrlZ; }
 
 }  // namespace
 
@@ -134,12 +139,63 @@ class FileBytes {
   bool failed_ = false;
 };
 
+// Moves past one line of an old section as the reader delimits it: through
+// the next LF, NUL or Ctrl-Z. false when the bytes end first.
+template <typename Bytes>
+bool SkipReaderLine(Bytes& bytes) {
+  for (;;) {
+    const std::size_t left = bytes.Ahead(1);
+    if (left == 0) return false;
+    const char* raw = bytes.At();
+    for (std::size_t k = 0; k < left; ++k) {
+      if (EndsReaderLine(raw[k])) {
+        bytes.Skip(k + 1);
+        return true;
+      }
+    }
+    bytes.Skip(left);
+  }
+}
+
+// Passes over the old section [first, last] of `count` lines. Result: the
+// line that does not fit; {} with `ended` when the section ends the lines
+// (what follows it goes with it).
+template <typename Bytes>
+AlteredLine PassSection(Bytes& bytes, const LineSpan& section, int count, bool& ended) {
+  ended = false;
+  for (int k = section.first; k < count && k <= section.last; ++k) {
+    // Its first line, and its last when lines follow it, is a marker line
+    // (a section left open runs to the end).
+    const bool marker = k == section.first || (k == section.last && k + 1 < count);
+    if (marker) {
+      const std::size_t left = bytes.Ahead(static_cast<std::size_t>(kSectionMarkerLength));
+      const LineAlteration reason = ReasonAtMarker(bytes.At(), left);
+      if (reason != LineAlteration::kNone) return {k + 1, reason};
+    }
+    if (k + 1 >= count) {
+      ended = true;
+      return {};
+    }
+    if (!SkipReaderLine(bytes)) return {k + 2, LineAlteration::kChanged};
+  }
+  return {};
+}
+
 // The check itself, over either kind of bytes. Each line needs its own
 // length and two bytes more (its line end) in view; fewer means the bytes
 // end within them, and then `ahead` is all that is left.
 template <typename Bytes>
-AlteredLine FindAltered(Bytes& bytes, const CTxtArray& lines, int count, bool sectionFollows) {
+AlteredLine FindAltered(Bytes& bytes, const CTxtArray& lines, int count,
+                        const OldSections& sections) {
+  std::size_t next = 0;  // the next old section
   for (int i = 0; i < count; ++i) {
+    if (next < sections.size() && i == sections[next].first) {
+      bool ended = false;
+      const AlteredLine section = PassSection(bytes, sections[next], count, ended);
+      if (section.line != 0 || ended) return section;
+      i = sections[next++].last;
+      continue;
+    }
     const CTxt* item = lines.GetAt(i);
     const char* text = item != nullptr && item->data != nullptr ? item->data : "";
     const std::size_t length = std::strlen(text);
@@ -152,7 +208,7 @@ AlteredLine FindAltered(Bytes& bytes, const CTxtArray& lines, int count, bool se
     }
     if (length == left) {
       // Only the last line may end with the bytes themselves.
-      if (i + 1 < count || sectionFollows) return {i + 2, LineAlteration::kChanged};
+      if (i + 1 < count) return {i + 2, LineAlteration::kChanged};
       bytes.Skip(length);
     } else if (raw[length] == '\n') {
       bytes.Skip(length + 1);
@@ -162,8 +218,8 @@ AlteredLine FindAltered(Bytes& bytes, const CTxtArray& lines, int count, bool se
       return {i + 1, ReasonAfterLine(raw[length], static_cast<int>(length))};
     }
   }
-  const std::size_t left = bytes.Ahead(static_cast<std::size_t>(kSectionMarkerLength));
-  const LineAlteration rest = ReasonAtRest(bytes.At(), left, sectionFollows);
+  const std::size_t left = bytes.Ahead(1);
+  const LineAlteration rest = ReasonAtEnd(bytes.At(), left);
   if (rest == LineAlteration::kNone) return {};
   return {count + 1, rest};
 }
@@ -171,16 +227,16 @@ AlteredLine FindAltered(Bytes& bytes, const CTxtArray& lines, int count, bool se
 }  // namespace
 
 AlteredLine FindAlteredLine(const char* raw, std::size_t size, const CTxtArray& lines, int count,
-                            bool sectionFollows) {
+                            const OldSections& sections) {
   MemoryBytes bytes(raw, size);
-  return FindAltered(bytes, lines, count, sectionFollows);
+  return FindAltered(bytes, lines, count, sections);
 }
 
-bool FindAlteredLineInFile(const char* path, const CTxtArray& lines, int count, bool sectionFollows,
-                           AlteredLine& altered) {
+bool FindAlteredLineInFile(const char* path, const CTxtArray& lines, int count,
+                           const OldSections& sections, AlteredLine& altered) {
   FileBytes bytes;
   if (!bytes.Open(path)) return false;
-  const AlteredLine found = FindAltered(bytes, lines, count, sectionFollows);
+  const AlteredLine found = FindAltered(bytes, lines, count, sections);
   if (bytes.Failed()) return false;
   altered = found;
   return true;

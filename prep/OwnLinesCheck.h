@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "prep/OldSections.h"
+
 class CTxt;
 class CTxtArray;
 
@@ -28,19 +30,23 @@ struct AlteredLine {
   LineAlteration reason = LineAlteration::kNone;
 };
 
-/// Compares the first `count` items of lines with the `size` bytes at raw:
-/// each item must stand there byte for byte, ended by LF, CR LF or (the last
-/// one only) the end of the bytes. What follows them must be the end of the
-/// bytes, or, with sectionFollows, a line beginning with the section marker.
-/// Result: the first line that is not kept, and why.
+/// Compares the first `count` items of lines (a module as the reader
+/// delivered it) with the `size` bytes at raw. Each item outside `sections`
+/// must stand there byte for byte, ended by LF, CR LF or (the last one
+/// only) the end of the bytes. A section's first line, and its last when
+/// lines follow it, must begin with the section marker; its lines are
+/// passed over as the reader delimits them (at LF, NUL or Ctrl-Z), and a
+/// section that ends the lines takes whatever bytes follow it. After a last
+/// line outside the sections the bytes must end. Result: the first line
+/// (1-based, as the module's lines are numbered) that is not kept, and why.
 AlteredLine FindAlteredLine(const char* raw, std::size_t size, const CTxtArray& lines, int count,
-                            bool sectionFollows);
+                            const OldSections& sections);
 
 /// FindAlteredLine against the bytes of the file at path, read in blocks
 /// rather than whole. false when the file cannot be opened or a read fails
 /// (then altered is untouched).
-bool FindAlteredLineInFile(const char* path, const CTxtArray& lines, int count, bool sectionFollows,
-                           AlteredLine& altered);
+bool FindAlteredLineInFile(const char* path, const CTxtArray& lines, int count,
+                           const OldSections& sections, AlteredLine& altered);
 
 /// message becomes the explanation of an alteration ("Cannot keep the
 /// module's own code unchanged: line 12 holds a NUL byte").

@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "platform/FileIdentity.h"
 #include "platform/Folders.h"
 #include "platform/WorkingFolder.h"
+#include "prep/ModuleEncoding.h"
 #include "prep/ModuleFileWrite.h"
 #include "prep/ModulePreparer.h"
 #include "prep/UnifiedDiff.h"
@@ -39,6 +41,8 @@ PrepareFailureKind BuildFailureKind(int result) {
       return PrepareFailureKind::kInputNotName;
     case kBuildPathNotWritable:
       return PrepareFailureKind::kPathNotWritable;
+    case kBuildNameNotHeld:
+      return PrepareFailureKind::kNameNotHeld;
     default:
       return PrepareFailureKind::kModuleEmpty;
   }
@@ -56,14 +60,14 @@ std::string PreparationChanges(const ModulePreparer& preparer) {
 
 // Writes the scratch copy, a by-product that never stops the preparation:
 // written like the new module (a link at its name is replaced, not
-// followed). Result: '' or the notice saying why it could not be written,
-// also logged.
+// followed), and never when it is the module or the new module. Result: ''
+// or the notice saying why it could not be written, also logged.
 std::string WriteScratchCopy(const ModulePreparer& preparer) {
   const std::string path = ScratchCopyPath();
   CTxt message;
-  std::string reason;
-  if (WriteModuleFile(path.c_str(), preparer.preparedText, WriteTarget::kSideFile, nullptr, message,
-                      reason) >= 0)
+  std::string reason = ScratchCopyConflict(path.c_str(), preparer.modulePath);
+  if (reason.empty() && WriteModuleFile(path.c_str(), preparer.preparedText, WriteTarget::kSideFile,
+                                        nullptr, message, reason) >= 0)
     return "";
   CTxt notice;
   notice.Format(kScratchCopyFailedFormat, path.c_str(), reason.c_str());
@@ -102,6 +106,21 @@ std::string ScratchCopyPath() {
   if (!folder.empty() && folder.back() != '/' && folder.back() != plat::kDirSeparator)
     folder += plat::kDirSeparator;
   return folder + kScratchCopyName;
+}
+
+std::string ScratchCopyConflict(const char* scratchPath, const char* modulePath) {
+  if (plat::SameFile(scratchPath, modulePath)) return kScratchIsModuleReason;
+  CTxt newModule;
+  NewModulePath(modulePath, newModule);
+  if (plat::SameFile(scratchPath, newModule)) return kScratchIsNewModuleReason;
+  return "";
+}
+
+void FormatKeptLinesText(int lines, CTxt& text) {
+  if (lines == 1)
+    text = kKeptLineText;
+  else
+    text.Format(kKeptLinesFormat, lines);
 }
 
 void FormatWrittenText(WrittenKind kind, const std::string& path, CTxt& text) {
@@ -151,6 +170,7 @@ PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job
   ReplaceQuestion question;
   question.modulePath = static_cast<const char*>(preparer.modulePath);
   question.changes = [&preparer] { return PreparationChanges(preparer); };
+  question.keptLines = preparer.LinesAfterOldSection();
   const ReplaceAnswer answer = host.AskReplace(question);
   if (answer == ReplaceAnswer::kCancel) {
     host.ReportCancelled(notice);

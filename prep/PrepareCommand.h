@@ -26,6 +26,18 @@ inline constexpr char kScratchCopyName[] = "DEVadu.txt";
 /// and the system's reason. The preparation goes on without it.
 inline constexpr char kScratchCopyFailedFormat[] =
     "The scratch copy %s could not be written (%s); the preparation went on without it";
+/// The reason of a scratch copy not written because it would be the module
+/// being prepared (the same file, also through a link or another spelling).
+inline constexpr char kScratchIsModuleReason[] = "it is the module being prepared";
+/// The reason of a scratch copy not written because it would be the new
+/// module that the preparation writes beside the module.
+inline constexpr char kScratchIsNewModuleReason[] = "it is the new module";
+/// What is said of lines that followed an old section: their number.
+inline constexpr char kKeptLinesFormat[] =
+    "kept %d lines that followed the old section above the new one";
+/// The same for a single line.
+inline constexpr char kKeptLineText[] =
+    "kept 1 line that followed the old section above the new one";
 /// Source name of the command's log lines.
 inline constexpr char kPrepareLogSource[] = "Prepare";
 /// A failure: the message, then the module path.
@@ -67,8 +79,10 @@ PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job
 /// The command's first part, which writes nothing: scans job's module and
 /// builds its prepared text, checked against the module's own code.
 /// Result: true with preparer.preparedText filled; false with failure
-/// filled (kind kNoInputs, kModuleEmpty, kModuleTooLarge, kOwnLinesAltered
-/// or kRereadFailed).
+/// filled (kind kNoInputs, kInputNotName, kPathNotWritable, kNameNotHeld,
+/// kModuleEmpty, kModuleTooLarge, kOwnLinesAltered or kRereadFailed).
+/// preparer.LinesAfterOldSection() tells the lines moved above the new
+/// section, which the caller must tell the user (FormatKeptLinesText).
 bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailure& failure);
 
 /// The text of a failure: the reader's message on a line of its own when
@@ -76,12 +90,24 @@ bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailu
 /// then the failure's notice on a line of its own when there is one.
 void FormatFailureText(const PrepareFailure& failure, CTxt& text);
 
+/// What is said of `lines` (1 or more) lines that followed an old section
+/// and are kept above the new one: kKeptLinesFormat, or kKeptLineText for
+/// one.
+void FormatKeptLinesText(int lines, CTxt& text);
+
 /// The text of a written module: kReplacedFormat or kCreatedFormat with path.
 void FormatWrittenText(WrittenKind kind, const std::string& path, CTxt& text);
 
 /// The full path of the scratch copy: kScratchCopyName in the current
 /// working folder.
 std::string ScratchCopyPath();
+
+/// Why the scratch copy at scratchPath must not be written for the module
+/// at modulePath: kScratchIsModuleReason when it is the module's file,
+/// kScratchIsNewModuleReason when it is the new module's (NewModulePath),
+/// by the files' identity (through links, and on Windows in any case or
+/// spelling); '' when it is neither, also when it does not exist.
+std::string ScratchCopyConflict(const char* scratchPath, const char* modulePath);
 
 /// The new module's path for a module path: "-BT" before the extension.
 void NewModulePath(const char* modulePath, CTxt& path);

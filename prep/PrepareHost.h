@@ -27,6 +27,9 @@ struct ReplaceQuestion {
   /// ends change, else a unified diff); worked out when called ('' when the
   /// module cannot be read again).
   std::function<std::string()> changes;
+  /// Lines of the module that followed an old section and are kept above
+  /// the new one (0: none); the host tells the user (FormatKeptLinesText).
+  int keptLines = 0;
 };
 
 /// Which module was written.
@@ -40,6 +43,7 @@ enum class PrepareFailureKind {
   kNoInputs,         ///< the scan found no strategy input (or no module to read)
   kInputNotName,     ///< an input's name is not a variable name
   kPathNotWritable,  ///< the module's path cannot be written as an AFL string
+  kNameNotHeld,      ///< the module's path holds a character its encoding cannot hold
   kModuleEmpty,      ///< the module has fewer than two lines
   kModuleTooLarge,   ///< the prepared text would not fit in a text or in memory
   kOwnLinesAltered,  ///< preparing would change the module's own code

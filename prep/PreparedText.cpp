@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/Memory.h"
 #include "prep/DataCollectionSection.h"
+#include "prep/ModuleEncoding.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
 #include "prep/OwnLinesCheck.h"
@@ -60,20 +62,27 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     if (rescanned < 0) return rescanned;
   }
 
-  // The module's own lines: everything before the section of an earlier
-  // preparation, which the new section replaces.
-  const int own = btSectionLine >= 0 ? std::min(btSectionLine, n) : n;
+  SectionModuleTexts module;
+  const int encoded = ModuleTexts(n, module.name, module.path, message);
+  if (encoded < 0) return encoded;
+
+  // The module's own lines: every line but those of the sections of earlier
+  // preparations, which the new section replaces.
   std::size_t size = 0;
-  int backtestLine = -1;
+  int own = 0;
+  int backtestLine = -1;  // in the prepared text
   std::string scratch;
-  for (int i = 0; i < own; ++i) {
+  ForEachOwnLine(oldSections_, n, [&](int i) {
     const CTxt* line = lines.GetAt(i);
-    if (line == nullptr || line->data == nullptr) continue;
-    size += static_cast<std::size_t>(line->length);
-    if (CallsBacktest(line->data, scratch)) backtestLine = i;
-  }
+    if (line != nullptr && line->data != nullptr) {
+      size += static_cast<std::size_t>(line->length);
+      if (CallsBacktest(line->data, scratch)) backtestLine = own;
+    }
+    ++own;
+    return true;
+  });
   std::string section;
-  AppendDataCollectionSection(section, inputs, modulePath, backtestLine);
+  AppendDataCollectionSection(section, inputs, module, backtestLine);
   size += 2 * static_cast<std::size_t>(own) + section.size();
   // Written straight into a buffer of the exact size, which then becomes
   // the text's: a module can be large.
@@ -85,7 +94,7 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   }
   plat::PrefaultBlock(buffer, size + 1);
   char* to = buffer;
-  for (int i = 0; i < own; ++i) {
+  ForEachOwnLine(oldSections_, n, [&](int i) {
     const CTxt* line = lines.GetAt(i);
     if (line != nullptr && line->data != nullptr) {
       std::memcpy(to, line->data, static_cast<std::size_t>(line->length));
@@ -93,7 +102,8 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     }
     *to++ = '\r';
     *to++ = '\n';
-  }
+    return true;
+  });
   std::memcpy(to, section.data(), section.size());
   buffer[size] = '\0';
   preparedText.Empty();
@@ -101,7 +111,9 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   preparedText.length = static_cast<int>(size);
   preparedText.capacity = static_cast<int>(size + 2);
   builtFrom_ = from;
-  ownLinesBuilt_ = own;
+  linesBuilt_ = n;
+  sectionsBuilt_ = oldSections_;
+  linesAfterOldSection_ = CountLinesAfterOldSection(oldSections_, n);
   builtVersion_ = version;
   return inputs.GetSize();
 }
@@ -119,20 +131,42 @@ int ModulePreparer::CheckSectionTexts(CTxt& message) const {
   return kBuildPathNotWritable;
 }
 
+int ModulePreparer::ModuleTexts(int n, std::string& name, std::string& path, CTxt& message) const {
+  SectionModuleTexts texts = ModuleTextsOf(modulePath);
+  // A name in plain ASCII is the same in every encoding (and the path holds
+  // the name): the module's text need not be looked at.
+  if (IsAscii(texts.path)) {
+    name = std::move(texts.name);
+    path = std::move(texts.path);
+    return 0;
+  }
+  ModuleEncodingProbe probe;
+  ForEachOwnLine(oldSections_, n, [&](int i) {
+    const CTxt* line = lines.GetAt(i);
+    const bool text = line != nullptr && line->data != nullptr;
+    probe.Add(text ? line->data : "", text ? static_cast<std::size_t>(line->length) : 0);
+    return true;
+  });
+  const ModuleEncoding encoding = probe.Result();
+  const int codePage = encoding == ModuleEncoding::kAnsi ? ModuleAnsiCodePage() : 0;
+  const int encoded = EncodeForModule(texts.path, encoding, codePage, path, message);
+  if (encoded < 0) return encoded;
+  return EncodeForModule(texts.name, encoding, codePage, name, message);
+}
+
 int ModulePreparer::VerifyOwnLines(CTxt& message) {
-  const int count = std::min(ownLinesBuilt_, lines.GetSize());
-  const bool sectionFollows = count < lines.GetSize();
+  const int count = std::min(linesBuilt_, lines.GetSize());
   // The file is compared as it is read, block by block; when that fails,
   // reading it whole tells why (or, read after all, it is compared so).
   AlteredLine altered;
-  if (!FindAlteredLineInFile(builtFrom_, lines, count, sectionFollows, altered)) {
+  if (!FindAlteredLineInFile(builtFrom_, lines, count, sectionsBuilt_, altered)) {
     CTxt raw;
     if (raw.LoadFromFile(builtFrom_) < 0) {
       message = raw;
       return -1;
     }
     altered = FindAlteredLine(raw.data != nullptr ? raw.data : "",
-                              static_cast<std::size_t>(raw.length), lines, count, sectionFollows);
+                              static_cast<std::size_t>(raw.length), lines, count, sectionsBuilt_);
   }
   if (altered.line != 0) {
     DescribeAlteredLine(altered, message);

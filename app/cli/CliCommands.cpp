@@ -105,13 +105,16 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }
 
 // --replace and --new: the Prepare command, its question answered.
+// namedModule: the module as named in what is said of it ('' alone).
 int PrepareAndWrite(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
-                    const CliRequest& request, std::FILE* out, std::FILE* err) {
+                    const CliRequest& request, const std::string& namedModule, std::FILE* out,
+                    std::FILE* err) {
   const prep::ReplaceAnswer answer = request.mode == PrepareMode::kReplace
                                          ? prep::ReplaceAnswer::kReplace
                                          : prep::ReplaceAnswer::kWriteNew;
   CliPrepareHost host(
-      answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); }, out, err);
+      answer, request.show, [err](const char* path) { ShowModuleInEditor(path, err); }, out, err,
+      namedModule);
   const prep::PrepareOutcome outcome = prep::RunPrepareCommand(preparer, job, host);
   if (outcome == prep::PrepareOutcome::kFailed) return kExitFailed;
   return host.HadNotice() ? kExitIncomplete : kExitOk;
@@ -120,12 +123,14 @@ int PrepareAndWrite(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
 // --dry-run, --diff and --check: the prepared text, compared or shown; no
 // file is written.
 int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
-                          PrepareMode mode, std::FILE* out, std::FILE* err) {
+                          PrepareMode mode, const std::string& namedModule, std::FILE* out,
+                          std::FILE* err) {
   prep::PrepareFailure failure;
   if (!prep::BuildPrepared(preparer, job, failure)) {
     PrintFailure(failure, err);
     return kExitFailed;
   }
+  PrintKeptLines(preparer.LinesAfterOldSection(), namedModule, err);
   const std::string_view prepared = View(preparer.preparedText);
   if (mode == PrepareMode::kDryRun) return WriteBytes(prepared, out) ? kExitOk : kExitFailed;
 
@@ -165,8 +170,9 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
         ModuleToPrepare(fromInput ? request.assumeFilename : module, folder, kWindowsPaths);
     job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
-    const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
-                              : PrepareWithoutWriting(preparer, job, request.mode, out, err);
+    const std::string named = request.modules.size() > 1 ? job.modulePath : "";
+    const int result = writes ? PrepareAndWrite(preparer, job, request, named, out, err)
+                              : PrepareWithoutWriting(preparer, job, request.mode, named, out, err);
     // A failed module outweighs a module written without its scratch copy.
     if (result == kExitIncomplete && status == kExitOk)
       status = kExitIncomplete;

@@ -8,8 +8,18 @@
 namespace quillet::cli {
 
 CliPrepareHost::CliPrepareHost(prep::ReplaceAnswer answer, bool show, FileShower shower,
-                               std::FILE* out, std::FILE* err)
-    : answer_(answer), show_(show), shower_(std::move(shower)), out_(out), err_(err) {}
+                               std::FILE* out, std::FILE* err, std::string namedModule)
+    : answer_(answer),
+      show_(show),
+      shower_(std::move(shower)),
+      out_(out),
+      err_(err),
+      namedModule_(std::move(namedModule)) {}
+
+prep::ReplaceAnswer CliPrepareHost::AskReplace(const prep::ReplaceQuestion& question) {
+  PrintKeptLines(question.keptLines, namedModule_, err_);
+  return answer_;
+}
 
 void CliPrepareHost::ReportWritten(prep::WrittenKind kind, const std::string& path,
                                    const std::string& notice) {
@@ -38,6 +48,14 @@ void PrintBoxText(const char* text, std::FILE* stream) {
   while (!lines.empty() && lines.back() == '\n') lines.pop_back();
   lines += '\n';
   std::fputs(lines.c_str(), stream);
+}
+
+void PrintKeptLines(int lines, const std::string& namedModule, std::FILE* stream) {
+  if (lines <= 0) return;
+  CTxt kept;
+  prep::FormatKeptLinesText(lines, kept);
+  const std::string module = namedModule.empty() ? "" : namedModule + ": ";
+  PrintBoxText(("quillet: " + module + static_cast<const char*>(kept)).c_str(), stream);
 }
 
 void PrintNotice(const std::string& notice, std::FILE* stream) {

@@ -1,7 +1,8 @@
 // The Prepare command's host on the command line: the question is answered
-// by the chosen mode, a written module is named on standard output, a
-// failure goes to standard error, and a written module is shown with the
-// --show option.
+// by the chosen mode (and what it tells, lines kept from after an old
+// section, goes to standard error), a written module is named on standard
+// output, a failure goes to standard error, and a written module is shown
+// with the --show option.
 #ifndef QUILLET_APP_CLI_CLIPREPAREHOST_H
 #define QUILLET_APP_CLI_CLIPREPAREHOST_H
 
@@ -18,11 +19,14 @@ class CliPrepareHost : public prep::PrepareHost {
   /// Shows a written module; the command line's way of showing it.
   using FileShower = std::function<void(const char* path)>;
 
-  /// answer: what the question gets. show: the --show option.
+  /// answer: what the question gets. show: the --show option. namedModule:
+  /// the module named in what is said of it on err ('' when it runs alone).
   CliPrepareHost(prep::ReplaceAnswer answer, bool show, FileShower shower, std::FILE* out,
-                 std::FILE* err);
+                 std::FILE* err, std::string namedModule = "");
 
-  prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion&) override { return answer_; }
+  /// The mode's answer; the lines kept from after an old section are told
+  /// on err (PrintKeptLines).
+  prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion& question) override;
   /// "Replaced Module:" or "Created new Module:" and the path, on out; a
   /// notice as a warning on err.
   void ReportWritten(prep::WrittenKind kind, const std::string& path,
@@ -46,6 +50,7 @@ class CliPrepareHost : public prep::PrepareHost {
   FileShower shower_;
   std::FILE* out_;
   std::FILE* err_;
+  std::string namedModule_;
   bool hadNotice_ = false;
 };
 
@@ -56,6 +61,11 @@ void PrintBoxText(const char* text, std::FILE* stream);
 /// Writes a failure's text (FormatFailureText: the reader's message first
 /// when the module could not be read) to stream as lines.
 void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream);
+
+/// "quillet: ", namedModule and ": " when it is not '', and what is said of
+/// `lines` lines kept from after an old section (FormatKeptLinesText), as a
+/// line on stream; nothing for 0 lines.
+void PrintKeptLines(int lines, const std::string& namedModule, std::FILE* stream);
 
 /// "quillet: warning: " and the notice, as a line on stream; nothing for ''.
 void PrintNotice(const std::string& notice, std::FILE* stream);

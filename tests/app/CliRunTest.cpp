@@ -338,7 +338,8 @@ std::string InCase(std::string text, char (*fold)(char)) {
 // its best fit: omegaΩ.afl is not omegaO.afl, and a fullwidth solidus
 // (U+FF0F) is a character of the name, not a folder separator.
 TEST_F(CliRunTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
-  const std::string original = ReadBytes(Module("RSICross.afl"));
+  // A module in UTF-8, which can record such names in its section.
+  const std::string original = u8"// \u03A9\r\n" + ReadBytes(Module("RSICross.afl"));
   const std::string omega = dir.Write(u8"f/omega\u03A9.afl", original);
   const std::string bestFit = dir.Write("f/omegaO.afl", original);
   fs::create_directory(quillet::test::FsPath(Module("x")));

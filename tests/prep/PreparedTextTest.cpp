@@ -113,9 +113,8 @@ TEST_F(PreparedTextTest, OwnLinesAndBacktestCall) {
        "  \t" + Input("x") + "  \r\n\t y \t\r\n",
        {"x"},
        0},
-      {"old section and the lines after it go",
-       JoinLines({Input("a"), "keep"}) + ExpectedSection({"a", "gone"}, "C:/old.afl") +
-           "added later\r\n",
+      {"old section goes",
+       JoinLines({Input("a"), "keep"}) + ExpectedSection({"a", "gone"}, "C:/old.afl"),
        JoinLines({Input("a"), "keep"}),
        {"a"},
        0},
@@ -150,13 +149,67 @@ TEST_F(PreparedTextTest, OwnLinesAndBacktestCall) {
   }
 }
 
-TEST_F(PreparedTextTest, SectionMarkerOnTheFirstLineCutsThere) {
-  // The first line's marker bounds the scan (no inputs), so the generator
-  // has no inputs either: the module is refused rather than given a second
-  // section after the old one.
-  ScanBytes(ExpectedSection({"a"}, "C:/m.afl") + Input("b") + "\r\n");
-  EXPECT_EQ(preparer.btSectionLine, 0);
-  EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), kBuildNoInputs);
+// The old section is the lines from a section marker to the next one; the
+// lines around it are the module's own, wherever they stand: those after it
+// move above the new section, which always stands last, and are scanned
+// like the rest. Preparing the result again changes nothing.
+TEST_F(PreparedTextTest, LinesAfterAnOldSectionMoveAboveTheNewOne) {
+  const std::string old = ExpectedSection({"a", "gone"}, "C:/old.afl");
+  const std::string marker = std::string(kSectionMarker) + "\r\n";
+  const struct {
+    const char* what;
+    std::string module;  // bytes
+    std::string own;     // the module's part of the prepared text
+    std::vector<std::string> inputs;
+    int backtestLine;  // 1-based in the prepared text, 0 none
+    int moved;         // lines that followed an old section
+  } cases[] = {
+      {"nothing after the section", JoinLines({Input("a"), "x"}) + old,
+       JoinLines({Input("a"), "x"}), {"a"}, 0, 0},
+      {"lines added after the section",
+       JoinLines({Input("a"), "x"}) + old + JoinLines({"Plot(C);", Input("b"), "y"}),
+       JoinLines({Input("a"), "x", "Plot(C);", Input("b"), "y"}), {"a", "b"}, 0, 3},
+      {"LF line ends after the section", JoinLines({Input("a"), "x"}) + old + "p\n" + Input("b"),
+       JoinLines({Input("a"), "x", "p", Input("b")}), {"a", "b"}, 0, 2},
+      {"a blank line after the section", JoinLines({Input("a"), "x"}) + old + "\r\n",
+       JoinLines({Input("a"), "x", ""}), {"a"}, 0, 1},
+      {"two old sections", JoinLines({Input("a")}) + old + JoinLines({Input("b")}) + old +
+           JoinLines({Input("c")}),
+       JoinLines({Input("a"), Input("b"), Input("c")}), {"a", "b", "c"}, 0, 2},
+      {"a section on the first line", old + JoinLines({Input("b"), "x"}),
+       JoinLines({Input("b"), "x"}), {"b"}, 0, 2},
+      {"a section without its closing line runs to the end",
+       JoinLines({Input("a"), "x"}) + marker + JoinLines({"old", Input("b")}),
+       JoinLines({Input("a"), "x"}), {"a"}, 0, 0},
+      {"an end marker before the section bounds the moved lines too",
+       JoinLines({Input("a"), "//DRAV_END"}) + old + JoinLines({Input("b")}),
+       JoinLines({Input("a"), "//DRAV_END", Input("b")}), {"a"}, 0, 1},
+      {"a start marker among the moved lines",
+       JoinLines({Input("a"), "x"}) + old + JoinLines({"// DRAV_START", Input("b")}),
+       JoinLines({Input("a"), "x", "// DRAV_START", Input("b")}), {"b"}, 0, 2},
+      {"a backtest call among the moved lines counts at its new line",
+       JoinLines({Input("a"), "x"}) + old + JoinLines({"y", "bo.Backtest(1);"}),
+       JoinLines({Input("a"), "x", "y", "bo.Backtest(1);"}), {"a"}, 4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = ScanBytes(c.module);
+    std::vector<std::string> scanned;
+    for (int i = 0; i < preparer.inputs.GetSize(); ++i)
+      scanned.push_back(static_cast<const char*>(preparer.GetInput(i)->name));
+    EXPECT_EQ(scanned, c.inputs);
+    ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), static_cast<int>(c.inputs.size()))
+        << static_cast<const char*>(message);
+    const std::string expected = c.own + ExpectedSection(c.inputs, path, c.backtestLine);
+    EXPECT_EQ(Prepared(), expected);
+    EXPECT_EQ(preparer.LinesAfterOldSection(), c.moved);
+    EXPECT_EQ(preparer.VerifyOwnLines(message), 0) << static_cast<const char*>(message);
+
+    ScanBytes(expected);
+    ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), static_cast<int>(c.inputs.size()));
+    EXPECT_EQ(Prepared(), expected);
+    EXPECT_EQ(preparer.LinesAfterOldSection(), 0);
+  }
 }
 
 TEST_F(PreparedTextTest, PreparingThePreparedTextAgainGivesTheSameBytes) {

@@ -425,6 +425,91 @@ TEST_F(PrepareCommandTest, ReplacesThroughLinksKeepingPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// Lines a user wrote after the section of an earlier preparation move above
+// the new section; the question says so, and its details show the move.
+TEST_F(PrepareCommandTest, LinesAfterTheOldSectionAreKeptAndTheQuestionSaysSo) {
+  const std::string path = Module(JoinLines(kModuleLines));
+  ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+  const std::string prepared = ReadBytes(path);
+  const struct {
+    std::vector<std::string> added;
+    std::string told;
+  } cases[] = {
+      {{"Plot( RSI( Len ), \"RSI\", colorBlue );", "Exit = Optimize( \"Exit\", 5, 1, 20, 1 );",
+        "Sell = BarsSince( Buy ) > Exit;"},
+       "Kept 3 lines that followed the old section above the new one\r\n"},
+      {{"Sell = 0;"}, "Kept 1 line that followed the old section above the new one\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    host.Reset();
+    dir.Write("f/RSICross.afl", prepared + JoinLines(c.added));
+    ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+    ExpectBox(0, "Replace Module:\r\n" + path + "\r\n" + c.told, kQuestionFlags);
+    const std::string& details = host.boxes[0].details;
+    EXPECT_NE(details.find("\n+" + c.added.back() + "\r\n"), std::string::npos) << details;
+    EXPECT_NE(details.find("\n-" + c.added.back() + "\r\n"), std::string::npos) << details;
+    std::vector<std::string> own = kModuleLines;
+    own.insert(own.end(), c.added.begin(), c.added.end());
+    std::vector<std::string> inputs = {"Len", "Opt"};
+    if (c.added.size() == 3) inputs.push_back("Exit");
+    EXPECT_EQ(ReadBytes(path), JoinLines(own) + ExpectedSection(inputs, path));
+  }
+  // Nothing after the section: the question as it always was.
+  host.Reset();
+  ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
+  ExpectBox(0, "Replace Module:\r\n" + path + "\r\n", kQuestionFlags);
+}
+
+// The scratch copy never goes over the module being prepared, nor over the
+// new module: it is skipped with the usual notice, whatever the answer.
+TEST_F(PrepareCommandTest, TheScratchCopyIsNeverTheModuleNorTheNewModule) {
+  const std::string original = JoinLines(kModuleLines);
+  const struct {
+    int answer;
+    PrepareOutcome outcome;
+  } answers[] = {{ui::kIdYes, PrepareOutcome::kReplaced},
+                 {ui::kIdNo, PrepareOutcome::kCreated},
+                 {ui::kIdCancel, PrepareOutcome::kCancelled}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE("answer " + std::to_string(a.answer));
+    host.Reset();
+    // The module in the working folder, under the scratch copy's name.
+    const std::string path = dir.Write("w/DEVadu.txt", original);
+    WriteSetting(kSectionQuillet, kKeyLastFile, path.c_str());
+    fs::remove(dir.File("w/DEVadu-BT.txt"));
+    EXPECT_EQ(Run({a.answer}), a.outcome);
+    const std::string prepared = original + ExpectedSection({"Len", "Opt"}, path);
+    EXPECT_EQ(ReadBytes(path), a.answer == ui::kIdYes ? prepared : original);
+    EXPECT_EQ(fs::exists(dir.File("w/DEVadu-BT.txt")), a.answer == ui::kIdNo);
+    if (a.answer == ui::kIdNo) {
+      EXPECT_EQ(ReadBytes(dir.File("w/DEVadu-BT.txt")), prepared);
+    }
+    ASSERT_EQ(host.boxes.size(), 2u);
+    const std::string notice = "The scratch copy " + ScratchCopyPath() +
+                               " could not be written (it is the module being prepared); the "
+                               "preparation went on without it";
+    const std::string& last = host.boxes[1].text;
+    EXPECT_NE(last.find(notice), std::string::npos) << last;
+    EXPECT_EQ(host.boxes[1].flags, 0x40030u);
+  }
+
+  if (!kPosix) return;  // symbolic links need a privilege on Windows
+  // A link at the scratch copy's name that leads to the new module.
+  host.Reset();
+  const std::string path = Module(original);
+  const std::string newModule = dir.Write("f/RSICross-BT.afl", "older\r\n");
+  fs::remove(dir.File("w/DEVadu.txt"));
+  fs::create_symlink(newModule, dir.File("w/DEVadu.txt"));
+  EXPECT_EQ(Run({ui::kIdNo}), PrepareOutcome::kCreated);
+  EXPECT_EQ(ReadBytes(newModule), original + ExpectedSection({"Len", "Opt"}, path));
+  EXPECT_TRUE(fs::is_symlink(dir.File("w/DEVadu.txt")));
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_NE(host.boxes[1].text.find("could not be written (it is the new module)"),
+            std::string::npos)
+      << host.boxes[1].text;
+}
+
 TEST_F(PrepareCommandTest, LargeModuleIsPreparedWhole) {
   std::vector<std::string> lines(200000, "Plot( MA( C, 20 ), \"MA\", colorBlue, styleLine );");
   lines[10] = "Len = Optimize( \"Len\", 14, 2, 30, 1 );";

@@ -303,6 +303,55 @@ TEST_F(QtWindowTest, AModuleSavedWithLfShowsThatOnlyItsLineEndingsChange) {
   EXPECT_EQ(ReadBytes(module), lf);  // cancelled: as the editor saved it
 }
 
+// Lines written after the old section: the question says they are kept, and
+// its details show them moving above the new section.
+TEST_F(QtWindowTest, TheQuestionTellsTheLinesKeptFromAfterTheOldSection) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
+  const std::string module = base + "/RSICross.afl";
+  UseBase(base);
+  OpenWindow();
+  ui::SetNextAnswer(ui::kIdYes);
+  ui::SetNextAnswer(ui::kIdOk);
+  ClickButton(kIdcPrepare);  // prepared once
+  const std::string added = "Plot( C, \"Close\", colorBlack );\r\nSell = 0;\r\n";
+  dir.Write("Formulas/RSICross.afl", ReadBytes(module) + added);
+
+  ui::InstallUiPresenters(window->Presenters());
+  QImage picture;
+  std::string text, shown;
+  auto look = [&](QMessageBox* box) {
+    text = box->text().toStdString();
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::ActionRole)
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (auto* details = box->findChild<QTextEdit*>()) shown = details->toPlainText().toStdString();
+    picture = box->grab().toImage();
+    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+  };
+  struct Looker : QObject {
+    std::function<void(QMessageBox*)> act;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show)
+        if (auto* box = qobject_cast<QMessageBox*>(watched))
+          QMetaObject::invokeMethod(
+              box, [this, box] { act(box); }, Qt::QueuedConnection);
+      return false;
+    }
+  } looker;
+  looker.act = look;
+  qApp->installEventFilter(&looker);
+  ClickButton(kIdcPrepare);
+  qApp->removeEventFilter(&looker);
+
+  EXPECT_EQ(text, "Replace Module:\n" + module +
+                      "\nKept 2 lines that followed the old section above the new one\n");
+  EXPECT_NE(shown.find("\n+Sell = 0;\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\n-Sell = 0;\n"), std::string::npos) << shown;
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(QStringLiteral(QUILLET_WINDOW_PICTURES "/QuestionKeptLines.png")));
+}
+
 TEST_F(QtWindowTest, TheBaseFolderIsChosenInARealFolderDialog) {
   const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
   const std::string other = Tree({{"Donchian.afl", ModuleText(1)}}, "Other");
