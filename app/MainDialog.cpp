@@ -355,8 +355,8 @@ void MainDialog::TellUnsavedSettings() {
   if (report.empty() || !toldSettingsFailures_.insert(report).second) return;
   CTxt text;
   text.Format(kSettingsNotSavedFormat, report.c_str());
-  view_.ShowMessage(ui::MessageBoxCall{kMessageCaption, static_cast<const char*>(text),
-                                       kWarningBoxFlags, ""});
+  view_.ShowMessage(
+      ui::MessageBoxCall{kMessageCaption, static_cast<const char*>(text), kWarningBoxFlags, ""});
 }
 
 prep::ReplaceAnswer MainDialog::AskReplace(const prep::ReplaceQuestion& question) {

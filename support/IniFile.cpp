@@ -351,8 +351,7 @@ constexpr int kWriteAttempts = 3;
 // A settings file as read: its version, its form, its text (a UTF-16
 // file's in UTF-8) and the text as lines.
 struct ParsedFile {
-  ParsedFile(const quillet::plat::FileVersion& read, FileForm kind, std::string content,
-             bool whole)
+  ParsedFile(const quillet::plat::FileVersion& read, FileForm kind, std::string content, bool whole)
       : version(read), form(kind), text(std::move(content)), exact(whole), doc(Parse(text)) {}
   ParsedFile(const ParsedFile&) = delete;
   ParsedFile& operator=(const ParsedFile&) = delete;

@@ -359,8 +359,9 @@ class IniUtf16Test : public quillet::test::TempDirTest,
 
 TEST_P(IniUtf16Test, AUtf16FileReadsInUtf8AndStaysUtf16) {
   const IniBackend& backend = GetParam();
-  const std::string before = u8"[QUILLET]\r\nLastFile=C:/F/omega\u03A9.afl\r\n"
-                             u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
+  const std::string before =
+      u8"[QUILLET]\r\nLastFile=C:/F/omega\u03A9.afl\r\n"
+      u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
   const std::string path = dir.Write("t.ini", quillet::test::Utf16LeFile(before));
   char out[200];
   backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
@@ -370,8 +371,9 @@ TEST_P(IniUtf16Test, AUtf16FileReadsInUtf8AndStaysUtf16) {
 
   const std::string value = u8"D:/\U0001F4C8/\u0416.afl";  // beyond the first 65,536 too
   EXPECT_TRUE(backend.write("QUILLET", "LastFile", value.c_str(), path.c_str()));
-  const std::string after = u8"[QUILLET]\r\nLastFile=D:/\U0001F4C8/\u0416.afl\r\n"
-                            u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
+  const std::string after =
+      u8"[QUILLET]\r\nLastFile=D:/\U0001F4C8/\u0416.afl\r\n"
+      u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
   const std::string bytes = ReadBytes(path);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   if (backend.keepsLayout)

@@ -234,9 +234,8 @@ TEST_F(SettingsTest, PathsInAnyScriptRoundTripAndTheOtherValuesStay) {
   const struct {
     const char* form;
     std::string bytes;  // '': no file
-  } files[] = {{"none", ""},
-               {"earlier version", earlier},
-               {"UTF-16", quillet::test::Utf16LeFile(earlier)}};
+  } files[] = {
+      {"none", ""}, {"earlier version", earlier}, {"UTF-16", quillet::test::Utf16LeFile(earlier)}};
   const char* const paths[] = {u8"C:/Formulas/omega\u03A9.afl",
                                u8"/home/trader/\u65E5\u672C/caf\u00E9.afl",
                                u8"D:/\U0001F4C8 charts/\u0416.afl", "C:/AB/RSICross.afl"};

@@ -58,7 +58,8 @@ inline std::string Utf8OfUtf16LeFile(const std::string& bytes) {
     }
   };
   auto unitAt = [&bytes](std::size_t at) {
-    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    return static_cast<unsigned char>(bytes[at]) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
   };
   for (; i < bytes.size(); i += 2) {
     unsigned code = unitAt(i);

@@ -45,8 +45,9 @@ TEST_F(Win32GridTest, CellsHeadingsAndTooltipsHoldTextsInAnyScript) {
   EXPECT_EQ(WideCell(List(), 0, 0), L"caf\u00E9");
   EXPECT_EQ(WideCell(List(), 0, 1), L"Optimize(\"\u03A9 \u65E5\",1,1,2,1);");
   EXPECT_EQ(Cell(0, 1), u8"Optimize(\"\u03A9 \u65E5\",1,1,2,1);");
-  EXPECT_EQ(grid->GetStringWidth(u8"\u65E5\u672C"),
-            SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"\u65E5\u672C")));
+  EXPECT_EQ(
+      grid->GetStringWidth(u8"\u65E5\u672C"),
+      SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"\u65E5\u672C")));
 
   // A tooltip asked for by a wide tool gets the cell's text as it is.
   NMTTDISPINFOW info = {};

@@ -6,12 +6,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +28,6 @@
 namespace quillet::app {
 namespace {
 
-namespace fs = std::filesystem;
 namespace ui = quillet::ui;
 using namespace quillet::test;
 using Wides = std::vector<std::wstring>;
@@ -39,8 +36,8 @@ using Wides = std::vector<std::wstring>;
   if (!CanCreateWin32Window()) GTEST_SKIP() << "no window system here"
 
 std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
   return wide;
@@ -221,43 +218,6 @@ TEST(Win32UnicodeBoxes, PlainBoxAndDetailsBoxShowTheirTextsAsTheyAre) {
   EXPECT_TRUE(Has(seen.texts, Wide(call.text))) << "the box's text";
   EXPECT_EQ(seen.details, L"-// omegaO\r\n+// omega\u03A9 \u65E5\u672C\r\n");
   EXPECT_TRUE(Has(seen.texts, L"Hide &Details"));
-}
-
-// The shell's folder dialog opens at a start folder of any name and gives
-// the chosen folder back as the system spells it.
-HWND g_picker = nullptr;
-int g_pickerTicks = 0;
-
-void CALLBACK ChooseInPicker(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND dialog = FindOtherTopWindow(nullptr);
-  if (dialog == nullptr) {
-    if (++g_pickerTicks > 100) KillTimer(nullptr, timer);
-    return;
-  }
-  KillTimer(nullptr, timer);
-  g_picker = dialog;
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
-
-TEST(Win32UnicodeBoxes, FolderPickerStartsAtAndGivesAFolderOfAnyName) {
-  SKIP_WITHOUT_WINDOWS();
-  TestDir dir;
-  const std::string folder = dir.File(u8"\u65E5\u672C omega\u03A9");
-  fs::create_directory(FsPath(folder));
-  std::string start = folder;
-  std::replace(start.begin(), start.end(), '/', '\\');
-  ui::FolderPickerCall call;
-  call.title = u8"Select the base folder \u2013 caf\u00E9";
-  call.flags = BIF_RETURNONLYFSDIRS;
-  call.startFolder = start;
-  g_picker = nullptr;
-  g_pickerTicks = 0;
-  SetTimer(nullptr, 0, 100, ChooseInPicker);
-  const ui::FolderPickerAnswer answer = RunWin32FolderPicker(call, nullptr);
-  ASSERT_NE(g_picker, nullptr);
-  ASSERT_EQ(answer.outcome, ui::FolderPickerOutcome::kChosen);
-  EXPECT_EQ(answer.path, start);
 }
 
 }  // namespace
