@@ -483,6 +483,36 @@ TEST_F(MainDialogTest, PrepareActsOnTheModuleShownWhenItsSettingCannotBeSaved) {
   EXPECT_NE(quillet::test::ReadBytes(omega).find("QZV_BTHdr"), std::string::npos);
 }
 
+#ifndef _WIN32
+// A settings file that cannot be written at all: the window opens, then
+// says so once, above the window, however often it is moved afterwards.
+// (On Windows the system's profile functions write such values, and no
+// failure can be injected into them.)
+TEST_F(MainDialogTest, ASettingsFileThatCannotBeWrittenIsToldOnceWhenTheWindowShows) {
+  UseBase(Tree({{"RSICross.afl", ModuleText(1)}}));
+  const auto& full = quillet::test::kWriteFaults[0];  // disk full
+  quillet::plat::InjectFileReplaceFailure(quillet::plat::FileReplaceStep::kWrite, full.system,
+                                          IniPath());
+  dialog.OnInitDialog();
+  EXPECT_TRUE(ui::ShownMessageBoxes().empty());  // not before the window shows
+  dialog.OnShowWindow();
+  for (int move = 0; move < 5; ++move) {
+    view.MoveWindow(100 + move, 100);
+    dialog.OnMove();
+  }
+  view.SetModuleSelection(0);
+  dialog.OnSelChangeModule();
+  quillet::plat::InjectFileReplaceFailure(quillet::plat::FileReplaceStep::kNone, 0);
+  const auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot write the settings file " + IniPath() + " (" +
+                               quillet::plat::SystemErrorReason(full.system) +
+                               ")\r\nThe window goes on with what you chose, but cannot "
+                               "remember it for the next start.");
+  EXPECT_EQ(boxes[0].flags, (ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost));
+}
+#endif
+
 // A module outside the ANSI code page is remembered for the next start.
 TEST_F(MainDialogTest, AModuleOfAnyNameIsRememberedForTheNextStart) {
   const std::string base = Tree({{u8"Caf\u00E9/\u65E5\u672C.afl", ModuleText(2)},
