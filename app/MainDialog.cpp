@@ -91,7 +91,7 @@ bool MainDialog::OnInitDialog() {
 
   preparer.ResolveFolders();
   view_.SetItemText(kIdcModulePath, preparer.modulePath);
-  preparer.ScanModule();
+  preparer.ScanModule(preparer.modulePath, prep::ScanLog::kWrite);
   FillModuleBox();  // also shows the module the box made current, from the first start on
   RefreshInputs();
   ready = 1;
@@ -121,6 +121,8 @@ void MainDialog::KeepWhollyOnScreen() {
 void MainDialog::OnShowWindow() {
   KeepWhollyOnScreen();
   SavePosition();
+  shown_ = true;
+  TellUnsavedSettings();
 }
 
 void MainDialog::OnActivate(bool active) {
@@ -227,7 +229,8 @@ void MainDialog::ShowModuleState() {
 }
 
 void MainDialog::RefreshInputs() {
-  preparer.ScanModule();
+  // The module the window shows, never one read back from LastFile.
+  preparer.ScanModule(preparer.modulePath, prep::ScanLog::kWrite);
   ShowInputs();
 }
 
@@ -249,6 +252,7 @@ void MainDialog::OnSelChangeModule() {
   WriteSetting(kSectionQuillet, prep::kKeyLastFile, preparer.modulePath);
   ShowModuleState();
   RefreshInputs();
+  TellUnsavedSettings();
 }
 
 bool MainDialog::TakeModuleShownInBox() {
@@ -275,12 +279,10 @@ bool MainDialog::TakeModuleShownInBox() {
 
 void MainDialog::OnOK() {
   if (!TakeModuleShownInBox()) return;
-  CTxt current;
-  ReadSetting(kSectionQuillet, prep::kKeyLastFile, "", current);
   // Without a module the button is greyed out and the list says why.
-  if (current.IsEmpty()) return;
+  if (preparer.modulePath.IsEmpty()) return;
   prep::PrepareJob job;
-  job.modulePath = static_cast<const char*>(current);
+  job.modulePath = static_cast<const char*>(preparer.modulePath);
   try {
     prep::RunPrepareCommand(preparer, job, *this);
   } catch (const std::bad_alloc&) {
@@ -290,6 +292,7 @@ void MainDialog::OnOK() {
     preparer.preparedText.Empty();
     ShowError(kOutOfMemoryMessage);
   }
+  TellUnsavedSettings();  // a new module becomes the current one
 }
 
 void MainDialog::OnView() {
@@ -299,16 +302,19 @@ void MainDialog::OnView() {
 
 void MainDialog::OnShowFile() {
   WriteSettingFlag(kSectionQuillet, kKeyShowFile, view_.IsChecked(kIdcShowFile) ? 1 : 0);
+  TellUnsavedSettings();
 }
 
 void MainDialog::OnMove() {
   if (ready != 1) return;
   const Rect rect = view_.GetWindowRect();
   if (rect.left >= 0 && rect.top >= 0) SavePosition();
+  TellUnsavedSettings();
 }
 
 void MainDialog::OnStayOnTop() {
   WriteSettingFlag(kSectionQuillet, kKeyStayOnTopWritten, view_.IsChecked(kIdcStayOnTop) ? 1 : 0);
+  TellUnsavedSettings();
 }
 
 void MainDialog::OnBaseFolder() {
@@ -323,6 +329,7 @@ void MainDialog::OnBaseFolder() {
   preparer.baseFolder = folder;
   WriteSetting(kSectionQuillet, prep::kKeyAbFormBase, preparer.baseFolder);
   FillModuleBox();
+  TellUnsavedSettings();
 }
 
 void MainDialog::OnHelpButton() {
@@ -338,6 +345,18 @@ void MainDialog::OnHelpButton() {
 void MainDialog::ShowError(const char* text) {
   view_.ShowMessage(
       ui::MessageBoxCall{kMessageCaption, text != nullptr ? text : "", kErrorBoxFlags, ""});
+}
+
+void MainDialog::TellUnsavedSettings() {
+  // Before the window shows, a report waits in the store for its box.
+  if (!shown_) return;
+  const std::string report = TakeSettingsWriteFailure();
+  // A window moved about writes its place each time: one box is enough.
+  if (report.empty() || !toldSettingsFailures_.insert(report).second) return;
+  CTxt text;
+  text.Format(kSettingsNotSavedFormat, report.c_str());
+  view_.ShowMessage(
+      ui::MessageBoxCall{kMessageCaption, static_cast<const char*>(text), kWarningBoxFlags, ""});
 }
 
 prep::ReplaceAnswer MainDialog::AskReplace(const prep::ReplaceQuestion& question) {

@@ -10,9 +10,19 @@
 // The class owns the program's one ModulePreparer and talks to its toolkit
 // window through MainView; the view calls the handlers below when the user
 // acts. Everything runs to its end on the window's thread.
+//
+// The current module is the one the window shows: the preparer's
+// modulePath, set at the opening from LastFile and then by every pick.
+// LastFile is written with each pick so that the next start opens on it,
+// but never read back while the window is open: a value the settings file
+// could not keep must not make Prepare act on another module. A settings
+// value that cannot be saved is told in a warning box, once a session for
+// each report (the settings file and the system's reason), however often
+// the window writes it again.
 #ifndef QUILLET_APP_MAINDIALOG_H
 #define QUILLET_APP_MAINDIALOG_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +79,13 @@ inline constexpr char kOutOfMemoryMessage[] =
 inline constexpr char kMessageCaption[] = "AmiBroker Module Preparation";
 /// The flags of the window's error boxes: OK, stop icon, top-most.
 inline constexpr unsigned kErrorBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbTopMost;
+/// The warning box of a choice the settings file could not keep: the
+/// settings store's report (its path and the system's reason), then what
+/// it means for the user.
+inline constexpr char kSettingsNotSavedFormat[] =
+    "%s\r\nThe window goes on with what you chose, but cannot remember it for the next start.";
+/// The flags of the window's warning boxes: OK, warning icon, top-most.
+inline constexpr unsigned kWarningBoxFlags = ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost;
 
 // ---- What the window tells about the modules --------------------------------------
 
@@ -111,7 +128,8 @@ class MainDialog : public prep::PrepareHost {
   /// then ready = 1. Result: true (the view sets the focus).
   bool OnInitDialog();
   /// The window has just shown, its frame now part of its rectangle: it is
-  /// moved wholly onto a screen where it fits, and its place is saved.
+  /// moved wholly onto a screen where it fits, and its place is saved. A
+  /// setting the opening could not save is told now, above the window.
   void OnShowWindow();
   /// The window became active (true) or inactive (false). At the first
   /// activation the window system has framed the window on every system:
@@ -122,10 +140,11 @@ class MainDialog : public prep::PrepareHost {
   /// A window-menu command: kAboutCommand opens the about box.
   void OnSysCommand(int command);
   /// The user picked an item of the module box: it becomes the current
-  /// module (LastFile) and its inputs are listed. Nothing without selection.
+  /// module (written to LastFile) and its inputs are listed. Nothing
+  /// without selection.
   void OnSelChangeModule();
-  /// "&Prepare" or Enter: the Prepare command for the current module (read
-  /// afresh from LastFile); the window stays open. A name typed into the
+  /// "&Prepare" or Enter: the Prepare command for the current module, the
+  /// one the window shows; the window stays open. A name typed into the
   /// module box becomes the current module first when a module of that
   /// name (any case) is listed; when none is, kNoSuchModuleFormat is shown
   /// and nothing is prepared. Nothing happens without a current module.
@@ -151,7 +170,8 @@ class MainDialog : public prep::PrepareHost {
 
   // ---- What the handlers share ------------------------------------------------
 
-  /// Rescans the current module and lists its inputs, one row each.
+  /// Rescans the current module (the one the window shows) and lists its
+  /// inputs, one row each.
   void RefreshInputs();
 
   // ---- PrepareHost: the Prepare command's reports, as the window's boxes -------
@@ -205,6 +225,9 @@ class MainDialog : public prep::PrepareHost {
   void SetupInputList();
   /// An error box of the window: text, kMessageCaption, kErrorBoxFlags.
   void ShowError(const char* text);
+  /// The warning box (kSettingsNotSavedFormat) of a settings write the
+  /// system refused since the last call, unless its report was told before.
+  void TellUnsavedSettings();
 
   MainView& view_;
   prep::EarlyListing* earlyListing_ = nullptr;  ///< for the first FillModuleBox; not owned
@@ -215,6 +238,8 @@ class MainDialog : public prep::PrepareHost {
   bool steppedAside_ = false;    ///< out of the top-most band for a started program
   bool leftSinceAside_ = false;  ///< the window was inactive since it stepped aside
   bool activated_ = false;       ///< the first activation has come
+  bool shown_ = false;           ///< the window has shown: boxes may open above it
+  std::set<std::string> toldSettingsFailures_;  ///< the reports told in a box
 };
 
 }  // namespace quillet::app

@@ -18,10 +18,12 @@ int ReadProfileValue(const char* section, const char* key, const char* deflt, ch
 
 /// Writes key=value into section of the settings file at path, creating the
 /// file, section and key as needed, or replacing the value in place.
-/// None of the four may be null. false when the write was refused (the file
-/// or folder cannot be written; on Windows also a text that a settings file
-/// in the ANSI code page cannot hold exactly, ERROR_NO_UNICODE_TRANSLATION);
-/// the file is then unchanged.
+/// None of the four may be null. On Windows a file that is not UTF-16 and
+/// cannot hold a text exactly in the ANSI code page (omegaΩ.afl on a
+/// Western system) is first made UTF-16 (byte-order mark FF FE, every value
+/// kept, replaced whole), which the system's functions then keep; a file in
+/// UTF-16 is read as such everywhere. false when the write was refused (the
+/// file or folder cannot be written); the file is then unchanged.
 bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path);
 
 }  // namespace quillet::plat

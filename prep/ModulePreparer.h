@@ -7,10 +7,12 @@
 // wherever they stand: lines a user wrote after an old section are kept,
 // scanned, and moved above the new section, which always stands last.
 //
-// The current module is the setting QUILLET/LastFile, read afresh by every
-// ScanModule() (the window's way); ScanModule(path, log) scans a module
-// named by its caller and reads no setting (the command line's way, which
-// never touches the window's settings).
+// ScanModule() scans the module the setting QUILLET/LastFile names, read
+// afresh; ScanModule(path, log) scans a module named by its caller and
+// reads no setting: the window's way (it holds the module it shows, so
+// that a value the settings file could not keep never turns Prepare to
+// another module) and the command line's (which never touches the
+// window's settings).
 #ifndef QUILLET_PREP_MODULEPREPARER_H
 #define QUILLET_PREP_MODULEPREPARER_H
 

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char kUtf16ByteOrderMark[] = "\xFF\xFE";
 constexpr char kNewFileLineEnd[] = "\r\n";
 
 bool IsBlank(char c) {
@@ -245,20 +246,120 @@ std::string WithValue(const std::string& text, const std::string& section, const
   return updated.insert(after.next, EndOfLineBefore(text, after.next, end) + keyLine + end);
 }
 
+// ---- UTF-16 files --------------------------------------------------------
+
+// How a file holds its text.
+enum class FileForm {
+  kBytes,    ///< the text is the file's bytes
+  kUtf16Le,  ///< FF FE, then UTF-16 units, low byte first
+};
+
+bool IsUtf16File(const std::string& bytes) { return bytes.compare(0, 2, kUtf16ByteOrderMark) == 0; }
+
+void AppendUtf8(unsigned code, std::string& text) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The UTF-8 text of a UTF-16 file's units after its mark. A unit of a pair
+// standing alone gets the three bytes of its own value, so that a rewrite
+// gives it back unchanged. false when the bytes are no whole units (the
+// text then holds the whole units).
+bool TextOfUtf16(const std::string& bytes, std::string& text) {
+  text.clear();
+  text.reserve(bytes.size());
+  const std::size_t end = bytes.size() - (bytes.size() % 2);
+  auto unitAt = [&bytes](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  for (std::size_t at = 2; at < end; at += 2) {
+    unsigned code = unitAt(at);
+    if (code >= 0xD800 && code < 0xDC00 && at + 2 < end) {
+      const unsigned low = unitAt(at + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    AppendUtf8(code, text);
+  }
+  return end == bytes.size();
+}
+
+// The bytes of a UTF-16 file holding text (UTF-8, a lone unit of a pair in
+// its three bytes as TextOfUtf16 gives it). false when text is not such
+// UTF-8.
+bool Utf16OfText(const std::string& text, std::string& bytes) {
+  bytes.assign(kUtf16ByteOrderMark);
+  bytes.reserve(2 + 2 * text.size());
+  auto unit = [&bytes](unsigned u) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned lead = static_cast<unsigned char>(text[at]);
+    std::size_t length;
+    unsigned code, least;
+    if (lead < 0x80) {
+      length = 1, code = lead, least = 0;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (at + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned next = static_cast<unsigned char>(text[at + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF) return false;
+    at += length;
+    if (code < 0x10000) {
+      unit(code);
+    } else {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    }
+  }
+  return true;
+}
+
 // ---- Files, read once and kept while they do not change ----------------
 
 /// Attempts of a write whose file another writer changed in between.
 constexpr int kWriteAttempts = 3;
 
-// A settings file as read: its version, its text and the text as lines.
+// A settings file as read: its version, its form, its text (a UTF-16
+// file's in UTF-8) and the text as lines.
 struct ParsedFile {
-  ParsedFile(const quillet::plat::FileVersion& read, std::string bytes)
-      : version(read), text(std::move(bytes)), doc(Parse(text)) {}
+  ParsedFile(const quillet::plat::FileVersion& read, FileForm kind, std::string content, bool whole)
+      : version(read), form(kind), text(std::move(content)), exact(whole), doc(Parse(text)) {}
   ParsedFile(const ParsedFile&) = delete;
   ParsedFile& operator=(const ParsedFile&) = delete;
 
   const quillet::plat::FileVersion version;
+  const FileForm form;
   const std::string text;
+  const bool exact;    ///< text gives the file's bytes back (a UTF-16 file of whole units)
   const Document doc;  ///< refers to text
 };
 
@@ -304,9 +405,16 @@ std::shared_ptr<const ParsedFile> CurrentFile(const char* path, bool& missing) {
     auto kept = Cache().files.find(path);
     if (kept != Cache().files.end() && kept->second->version == version) return kept->second;
   }
-  std::string text;
-  if (!LoadFile(path, text)) return nullptr;
-  auto file = std::make_shared<const ParsedFile>(version, std::move(text));
+  std::string bytes;
+  if (!LoadFile(path, bytes)) return nullptr;
+  std::shared_ptr<const ParsedFile> file;
+  if (IsUtf16File(bytes)) {
+    std::string text;
+    const bool whole = TextOfUtf16(bytes, text);
+    file = std::make_shared<const ParsedFile>(version, FileForm::kUtf16Le, std::move(text), whole);
+  } else {
+    file = std::make_shared<const ParsedFile>(version, FileForm::kBytes, std::move(bytes), true);
+  }
   std::lock_guard<std::mutex> hold(Cache().lock);
   Cache().files[path] = file;
   return file;
@@ -373,8 +481,18 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
     const std::string before = file ? file->text : std::string();
     const std::string after = WithValue(before, TrimmedName(section), TrimmedName(key), value);
     if (file && after == before) return true;
+    std::string bytes;
+    if (file && file->form == FileForm::kUtf16Le) {
+      // A UTF-16 file stays UTF-16, and is never rewritten without a unit it holds.
+      if (!file->exact || !Utf16OfText(after, bytes)) {
+        quillet::plat::SetLastSystemError(EILSEQ);
+        return false;
+      }
+    } else {
+      bytes = after;
+    }
     bool refused = false;
-    if (ReplaceText(path, after, file ? &file->version : nullptr, refused)) return true;
+    if (ReplaceText(path, bytes, file ? &file->version : nullptr, refused)) return true;
     if (!refused) return false;
     // Another writer changed the file since it was read: apply the value to
     // its text instead of undoing its change.

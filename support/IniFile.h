@@ -15,7 +15,12 @@
 //    value in place; every other line stays byte for byte as it was, and
 //    new lines end like the file's first line (CR LF in a new file).
 //
-// Texts are bytes. A UTF-8 byte-order mark at the start of the file is
+// Texts are bytes, except in a file that starts with the UTF-16 byte-order
+// mark FF FE (the form Windows' profile functions keep for such a file, and
+// the one Quillet gives its settings file on Windows when a value needs a
+// character the ANSI code page lacks): its text is read as UTF-16 (low byte
+// first) and given in UTF-8, and a write keeps the file UTF-16, every other
+// unit as it was. A UTF-8 byte-order mark at the start of the file is
 // passed over. A file is read once and kept while it stays the same
 // version (same file, size and times: platform/FileIdentity.h), so a large
 // file costs one read a process, and a change by another process is seen
@@ -41,7 +46,9 @@ int IniReadString(const char* section, const char* key, const char* deflt, char*
 ///  - section, key or value holds a line break, key holds '=' or begins
 ///    with '[' (the line would read back as something else);
 ///  - the file exists but cannot be read, or cannot be written (read-only
-///    file, missing folder).
+///    file, missing folder);
+///  - the file is UTF-16 and the value is not UTF-8 (it has no UTF-16
+///    form), or the file's bytes are not whole UTF-16 units.
 /// A failure of the system half-way through (a full disk) leaves the file
 /// as it was too. On false the system's reason is the last system error.
 /// A file another writer changed since it was read is read again and the

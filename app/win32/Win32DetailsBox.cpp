@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/WindowText.h"
+
 namespace quillet::app {
 
 namespace ui = quillet::ui;
+using quillet::plat::ShownWide;
 
 namespace {
 
@@ -14,18 +17,37 @@ struct BoxState {
   const ui::MessageBoxCall* call;
   int detailsHeight = 0;  // pixels the window grows by when its details show
   bool detailsShown = false;
+  HFONT fixedFont = nullptr;  // the details' font, made for the box
 };
 
-LPCSTR SystemIconOf(unsigned flags) {
+// A fixed-width font as high as the dialog's, with the characters of every
+// script the system has (not only the ANSI code page's): the details hold
+// the module's own text.
+HFONT MakeFixedFont(HWND dialog) {
+  LOGFONTW dialogFont = {};
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  if (font == nullptr || GetObjectW(font, sizeof dialogFont, &dialogFont) == 0) return nullptr;
+  LOGFONTW fixed = {};
+  fixed.lfHeight = dialogFont.lfHeight;
+  fixed.lfWeight = FW_NORMAL;
+  fixed.lfCharSet = DEFAULT_CHARSET;
+  fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  lstrcpynW(fixed.lfFaceName, L"Courier New", LF_FACESIZE);
+  return CreateFontIndirectW(&fixed);
+}
+
+// The system's icons by number (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION,
+// IDI_ASTERISK), for LoadIconW.
+LPCWSTR SystemIconOf(unsigned flags) {
   switch (flags & ui::kMbIconMask) {
     case ui::kMbIconError:
-      return IDI_HAND;
+      return MAKEINTRESOURCEW(32513);
     case ui::kMbIconQuestion:
-      return IDI_QUESTION;
+      return MAKEINTRESOURCEW(32514);
     case ui::kMbIconWarning:
-      return IDI_EXCLAMATION;
+      return MAKEINTRESOURCEW(32515);
     case ui::kMbIconInformation:
-      return IDI_ASTERISK;
+      return MAKEINTRESOURCEW(32516);
     default:
       return nullptr;
   }
@@ -38,14 +60,14 @@ RECT DluToPixels(HWND dialog, int x, int y, int cx, int cy) {
   return rect;
 }
 
-HWND AddControl(HWND dialog, const char* windowClass, const char* text, DWORD style, int id,
-                const RECT& place) {
-  HWND control = CreateWindowExA(0, windowClass, text, WS_CHILD | style, place.left, place.top,
-                                 place.right - place.left, place.bottom - place.top, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleA(nullptr), nullptr);
+HWND AddControl(HWND dialog, const wchar_t* windowClass, const std::string& text, DWORD style,
+                int id, const RECT& place) {
+  HWND control = CreateWindowExW(
+      0, windowClass, ShownWide(text).c_str(), WS_CHILD | style, place.left, place.top,
+      place.right - place.left, place.bottom - place.top, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (control != nullptr)
-    SendMessageA(control, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
+    SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
   return control;
 }
 
@@ -53,9 +75,10 @@ HWND AddControl(HWND dialog, const char* windowClass, const char* text, DWORD st
 // lines of width pixels.
 int TextHeight(HWND dialog, const std::string& text, int width) {
   HDC dc = GetDC(dialog);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
   RECT rect = {0, 0, width, 0};
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+  const std::wstring wide = ShownWide(text);
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect,
             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
   ReleaseDC(dialog, dc);
@@ -66,14 +89,14 @@ int TextHeight(HWND dialog, const std::string& text, int width) {
 // the screen) with its frame.
 void SizeAndCentre(HWND dialog, int clientWidth, int clientHeight) {
   RECT frame = {0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   RECT area;
   HWND owner = GetWindow(dialog, GW_OWNER);
   if (owner == nullptr || !GetWindowRect(owner, &area))
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   const int left = area.left + ((area.right - area.left) - width) / 2;
   const int top = area.top + ((area.bottom - area.top) - height) / 2;
   SetWindowPos(dialog, nullptr, std::max(0, left), std::max(0, top), width, height,
@@ -83,16 +106,16 @@ void SizeAndCentre(HWND dialog, int clientWidth, int clientHeight) {
 // Lays out and fills the box: icon, text, the buttons, the folded details.
 void BuildBox(HWND dialog, BoxState& state) {
   const ui::MessageBoxCall& call = *state.call;
-  SetWindowTextA(dialog, call.caption.c_str());
+  SetWindowTextW(dialog, ShownWide(call.caption).c_str());
   const RECT margin = DluToPixels(dialog, kDetailsMargin, kDetailsMargin, 0, 0);
   int textLeft = margin.left;
   int textHeight = 0;
-  if (LPCSTR icon = SystemIconOf(call.flags)) {
+  if (LPCWSTR icon = SystemIconOf(call.flags)) {
     const int side = GetSystemMetrics(SM_CXICON);
     const RECT place = {margin.left, margin.top, margin.left + side, margin.top + side};
     HWND iconControl =
-        AddControl(dialog, "STATIC", "", WS_VISIBLE | SS_ICON, kIdcDetailsIcon, place);
-    SendMessageA(iconControl, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, icon)), 0);
+        AddControl(dialog, L"STATIC", "", WS_VISIBLE | SS_ICON, kIdcDetailsIcon, place);
+    SendMessageW(iconControl, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon)), 0);
     textLeft += side + margin.left;
     textHeight = side;
   }
@@ -100,8 +123,8 @@ void BuildBox(HWND dialog, BoxState& state) {
   const int textWidth = textUnits.right;
   textHeight = std::max(textHeight, TextHeight(dialog, call.text, textWidth));
   const RECT textPlace = {textLeft, margin.top, textLeft + textWidth, margin.top + textHeight};
-  AddControl(dialog, "STATIC", call.text.c_str(), WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-             kIdcDetailsMessage, textPlace);
+  AddControl(dialog, L"STATIC", call.text, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kIdcDetailsMessage,
+             textPlace);
   const int clientWidth = textPlace.right + margin.left;
 
   // The buttons, right-aligned; "Show Details" on the left.
@@ -118,14 +141,14 @@ void BuildBox(HWND dialog, BoxState& state) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const RECT place = {left, rowTop, left + button.right, rowTop + button.bottom};
     const DWORD kind = i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    HWND control = AddControl(dialog, "BUTTON", DetailsBoxButtonText(answers[i]),
+    HWND control = AddControl(dialog, L"BUTTON", DetailsBoxButtonText(answers[i]),
                               WS_VISIBLE | WS_TABSTOP | kind, answers[i], place);
     if (i == defaultIndex) defaultButton = control;
     left += button.right + gap.left;
   }
   const RECT togglePlace = {margin.left, rowTop, margin.left + toggle.right,
                             rowTop + toggle.bottom};
-  AddControl(dialog, "BUTTON", kShowDetailsText, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+  AddControl(dialog, L"BUTTON", kShowDetailsText, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
              kIdcDetailsToggle, togglePlace);
   const int foldedHeight = rowTop + button.bottom + margin.top;
 
@@ -133,13 +156,15 @@ void BuildBox(HWND dialog, BoxState& state) {
   const RECT field = DluToPixels(dialog, 0, 0, 0, kDetailsFieldHeight);
   const RECT fieldPlace = {margin.left, foldedHeight, clientWidth - margin.left,
                            foldedHeight + field.bottom};
-  HWND details = AddControl(dialog, "EDIT", WithCrLf(call.details).c_str(),
+  HWND details = AddControl(dialog, L"EDIT", WithCrLf(call.details),
                             WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE |
                                 ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
                             kIdcDetailsText, fieldPlace);
   // Changes line up as they do in a text editor.
-  SendMessageA(details, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)),
-               FALSE);
+  state.fixedFont = MakeFixedFont(dialog);
+  const HGDIOBJ fixed =
+      state.fixedFont != nullptr ? state.fixedFont : GetStockObject(ANSI_FIXED_FONT);
+  SendMessageW(details, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), FALSE);
   state.detailsHeight = field.bottom + margin.top;
 
   SizeAndCentre(dialog, clientWidth, foldedHeight);
@@ -147,7 +172,7 @@ void BuildBox(HWND dialog, BoxState& state) {
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (call.flags & ui::kMbSetForeground) SetForegroundWindow(dialog);
   if (defaultButton != nullptr) {
-    SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(defaultButton)), 0);
+    SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(defaultButton)), 0);
     SetFocus(defaultButton);
   }
 }
@@ -155,8 +180,8 @@ void BuildBox(HWND dialog, BoxState& state) {
 void ToggleDetails(HWND dialog, BoxState& state) {
   state.detailsShown = !state.detailsShown;
   ShowWindow(GetDlgItem(dialog, kIdcDetailsText), state.detailsShown ? SW_SHOW : SW_HIDE);
-  SetDlgItemTextA(dialog, kIdcDetailsToggle,
-                  state.detailsShown ? kHideDetailsText : kShowDetailsText);
+  SetDlgItemTextW(dialog, kIdcDetailsToggle,
+                  ShownWide(state.detailsShown ? kHideDetailsText : kShowDetailsText).c_str());
   RECT frame;
   GetWindowRect(dialog, &frame);
   const int grow = state.detailsShown ? state.detailsHeight : -state.detailsHeight;
@@ -165,10 +190,10 @@ void ToggleDetails(HWND dialog, BoxState& state) {
 }
 
 INT_PTR CALLBACK DetailsBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       BuildBox(dialog, *reinterpret_cast<BoxState*>(lParam));
       return FALSE;  // the focus is on the default button
     case WM_COMMAND: {
@@ -272,9 +297,10 @@ std::string WithCrLf(const std::string& text) {
 int RunDetailsBox(const ui::MessageBoxCall& call, HWND owner) {
   BoxState state{&call};
   const std::vector<WORD> dialog = EmptyDialogTemplate();
-  const INT_PTR answer = DialogBoxIndirectParamA(
-      GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialog.data()), owner,
+  const INT_PTR answer = DialogBoxIndirectParamW(
+      GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), owner,
       DetailsBoxProc, reinterpret_cast<LPARAM>(&state));
+  if (state.fixedFont != nullptr) DeleteObject(state.fixedFont);
   return answer > 0 ? static_cast<int>(answer) : ui::kIdCancel;
 }
 

@@ -1,9 +1,10 @@
-// A message box with details, for the Win32 window: MessageBoxA has no
+// A message box with details, for the Win32 window: MessageBoxW has no
 // place for details, so a box whose call carries them (the Replace
 // question's changes to the module) is this small dialog of our own. It
 // shows the icon, the text and the buttons that the kMb* flags ask for, as
-// MessageBoxA does, and a "Show &Details" button that unfolds a read-only
-// field, in a fixed-width font, holding the details.
+// MessageBoxW does, and a "Show &Details" button that unfolds a read-only
+// field, in a fixed-width font, holding the details. Its texts come in
+// UTF-8 and reach its controls in UTF-16 (a Unicode dialog).
 #ifndef QUILLET_APP_WIN32_WIN32DETAILSBOX_H
 #define QUILLET_APP_WIN32_WIN32DETAILSBOX_H
 

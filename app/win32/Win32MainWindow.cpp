@@ -8,31 +8,17 @@
 #include "app/AboutDialog.h"
 #include "app/PreparerApp.h"
 #include "app/win32/Win32UiPresenters.h"
+#include "platform/win32/WindowText.h"
 
 namespace quillet::app {
 
 namespace ui = quillet::ui;
+// Every text of the window is UTF-8 inside the program; the window and its
+// controls are Unicode windows, talked to through the wide functions.
+using quillet::plat::ShownWide;
+using quillet::plat::WindowTextOf;
 
 namespace {
-
-// Texts are bytes in the system's code page; the controls that only speak
-// UTF-16 get them converted.
-std::wstring Wide(const char* text) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (length <= 1) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-  wide.resize(static_cast<std::size_t>(length - 1));
-  return wide;
-}
-
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int got = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return text;
-}
 
 Rect ToRect(const RECT& rect) { return Rect{rect.left, rect.top, rect.right, rect.bottom}; }
 
@@ -41,7 +27,9 @@ Rect ToRect(const RECT& rect) { return Rect{rect.left, rect.top, rect.right, rec
 class Win32AboutView : public AboutView {
  public:
   explicit Win32AboutView(HWND box) : box_(box) {}
-  void SetItemText(int id, const char* text) override { SetDlgItemTextA(box_, id, text); }
+  void SetItemText(int id, const char* text) override {
+    SetDlgItemTextW(box_, id, ShownWide(text).c_str());
+  }
 
  private:
   HWND box_;
@@ -49,15 +37,15 @@ class Win32AboutView : public AboutView {
 
 // The template's icon control has no id: the one static that shows an icon.
 BOOL CALLBACK SetIconOfIconStatic(HWND child, LPARAM icon) {
-  if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-    SendMessageA(child, STM_SETICON, static_cast<WPARAM>(icon), 0);
+  if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+    SendMessageW(child, STM_SETICON, static_cast<WPARAM>(icon), 0);
   return TRUE;
 }
 
 INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
-      HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAppIconId));
+      HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId));
       EnumChildWindows(box, SetIconOfIconStatic, reinterpret_cast<LPARAM>(icon));
       Win32AboutView view(box);
       AboutDialog about(view);
@@ -77,7 +65,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
 BOOL CALLBACK AddMonitorArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
   MONITORINFO info = {};
   info.cbSize = sizeof info;
-  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
   auto& list = *reinterpret_cast<std::vector<Rect>*>(areas);
   // The primary screen first.
   if (info.dwFlags & MONITORINFOF_PRIMARY)
@@ -100,7 +88,7 @@ Win32MainWindow::~Win32MainWindow() {
 }
 
 int Win32MainWindow::Run() {
-  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMainDialogId),
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kMainDialogId),
                                          nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
   window_ = nullptr;
   return static_cast<int>(result);
@@ -117,10 +105,10 @@ ui::UiPresenters Win32MainWindow::Presenters() {
 INT_PTR CALLBACK Win32MainWindow::DialogProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrA(window, DWLP_USER, lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
     reinterpret_cast<Win32MainWindow*>(lParam)->window_ = window;
   }
-  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(window, DWLP_USER));
+  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, DWLP_USER));
   if (self == nullptr) return FALSE;
   return self->OnMessage(message, wParam, lParam);
 }
@@ -132,7 +120,7 @@ INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       grid_ = std::make_unique<Win32GridListCtrl>(Item(kIdcInputList));
       return dialog_.OnInitDialog() ? TRUE : FALSE;
     case WM_SHOWWINDOW:
-      if (wParam) PostMessageA(window_, kShownMessage, 0, 0);
+      if (wParam) PostMessageW(window_, kShownMessage, 0, 0);
       return FALSE;
     case kShownMessage:
       dialog_.OnShowWindow();
@@ -164,13 +152,13 @@ INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       LRESULT result = 0;
       if (grid_ != nullptr && grid_->HandleNotify(lParam, &result)) {
-        SetWindowLongPtrA(window_, DWLP_MSGRESULT, result);
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, result);
         return TRUE;
       }
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->idFrom == static_cast<UINT_PTR>(kIdcInputList) &&
           header->code == LVN_GETEMPTYMARKUP && FillEmptyMarkup(lParam)) {
-        SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
         return TRUE;
       }
       return FALSE;
@@ -221,14 +209,14 @@ void Win32MainWindow::FitModulePathLabel() {
   // gives way to "...", so that the module's own name stays in sight, and an
   // '&' in a folder's name is shown as it is.
   HWND label = Item(kIdcModulePath);
-  const LONG_PTR style = GetWindowLongPtrA(label, GWL_STYLE);
-  SetWindowLongPtrA(label, GWL_STYLE, style | SS_PATHELLIPSIS | SS_NOPREFIX);
+  const LONG_PTR style = GetWindowLongPtrW(label, GWL_STYLE);
+  SetWindowLongPtrW(label, GWL_STYLE, style | SS_PATHELLIPSIS | SS_NOPREFIX);
 }
 
 void Win32MainWindow::PaintIcon() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
-  SendMessageA(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   RECT client;
   GetClientRect(window_, &client);
   const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
@@ -240,7 +228,7 @@ void Win32MainWindow::PaintIcon() {
 bool Win32MainWindow::FillEmptyMarkup(LPARAM lParam) const {
   if (listNotice_.empty()) return false;
   auto* markup = reinterpret_cast<NMLVEMPTYMARKUP*>(lParam);
-  const std::wstring notice = Wide(listNotice_.c_str());
+  const std::wstring notice = ShownWide(listNotice_);
   lstrcpynW(markup->szMarkup, notice.c_str(), L_MAX_URL_LENGTH);
   markup->dwFlags = EMF_CENTERED;
   return true;
@@ -251,19 +239,19 @@ bool Win32MainWindow::FillEmptyMarkup(LPARAM lParam) const {
 void Win32MainWindow::AppendWindowMenuItem(int command, const char* text) {
   HMENU menu = GetSystemMenu(window_, FALSE);
   if (menu == nullptr) return;
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(command), text);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(command), ShownWide(text).c_str());
 }
 
 void Win32MainWindow::SetAppIcon() {
-  HINSTANCE program = GetModuleHandleA(nullptr);
-  icon_ = LoadIconA(program, MAKEINTRESOURCEA(kAppIconId));
+  HINSTANCE program = GetModuleHandleW(nullptr);
+  icon_ = LoadIconW(program, MAKEINTRESOURCEW(kAppIconId));
   if (smallIcon_ == nullptr)
-    smallIcon_ = static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(kAppIconId), IMAGE_ICON,
+    smallIcon_ = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
-  SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-  SendMessageA(window_, WM_SETICON, ICON_SMALL,
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL,
                reinterpret_cast<LPARAM>(smallIcon_ != nullptr ? smallIcon_ : icon_));
 }
 
@@ -298,7 +286,9 @@ void Win32MainWindow::SetChecked(int id, bool checked) {
   CheckDlgButton(window_, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void Win32MainWindow::SetItemText(int id, const char* text) { SetDlgItemTextA(window_, id, text); }
+void Win32MainWindow::SetItemText(int id, const char* text) {
+  SetDlgItemTextW(window_, id, ShownWide(text).c_str());
+}
 
 void Win32MainWindow::EnableControl(int id, bool enabled) {
   EnableWindow(Item(id), enabled ? TRUE : FALSE);
@@ -336,31 +326,36 @@ void Win32MainWindow::SetModuleItems(std::vector<ModuleBoxItem> items) {
   HWND box = Item(kIdcModuleBox);
   // One redraw for the whole list, and the box's storage reserved up front
   // instead of grown item by item.
-  SendMessageA(box, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(box, CB_RESETCONTENT, 0, 0);
   modulePaths_.clear();
+  std::vector<std::wstring> names;
+  names.reserve(items.size());
   std::size_t bytes = 0;
-  for (const ModuleBoxItem& item : items) bytes += item.name.size() + 1;
-  SendMessageA(box, CB_INITSTORAGE, static_cast<WPARAM>(items.size()), static_cast<LPARAM>(bytes));
+  for (const ModuleBoxItem& item : items) {
+    names.push_back(ShownWide(item.name));
+    bytes += (names.back().size() + 1) * sizeof(wchar_t);
+  }
+  SendMessageW(box, CB_INITSTORAGE, static_cast<WPARAM>(items.size()), static_cast<LPARAM>(bytes));
   modulePaths_.reserve(items.size());
-  for (ModuleBoxItem& item : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
     // CB_INSERTSTRING at the end keeps the given order: the names come
     // sorted as the box sorts.
-    const LRESULT index = SendMessageA(box, CB_INSERTSTRING, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(item.name.c_str()));
+    const LRESULT index = SendMessageW(box, CB_INSERTSTRING, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(names[i].c_str()));
     if (index < 0) break;
-    modulePaths_.push_back(std::move(item.path));
+    modulePaths_.push_back(std::move(items[i].path));
   }
-  SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(box, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(box, nullptr, TRUE);
 }
 
 void Win32MainWindow::SetModuleSelection(int position) {
-  SendMessageA(Item(kIdcModuleBox), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  SendMessageW(Item(kIdcModuleBox), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }
 
 int Win32MainWindow::GetModuleSelection() const {
-  const LRESULT selected = SendMessageA(Item(kIdcModuleBox), CB_GETCURSEL, 0, 0);
+  const LRESULT selected = SendMessageW(Item(kIdcModuleBox), CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
 }
 
@@ -369,10 +364,10 @@ std::string Win32MainWindow::GetModuleItemPath(int position) const {
   return modulePaths_[static_cast<std::size_t>(position)];
 }
 
-std::string Win32MainWindow::GetModuleBoxText() const { return WindowText(Item(kIdcModuleBox)); }
+std::string Win32MainWindow::GetModuleBoxText() const { return WindowTextOf(Item(kIdcModuleBox)); }
 
 void Win32MainWindow::SetModuleBoxCue(const char* text) {
-  const std::wstring cue = Wide(text != nullptr ? text : "");
+  const std::wstring cue = ShownWide(text);
   HWND box = Item(kIdcModuleBox);
   if (SendMessageW(box, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(cue.c_str())) == 1) return;
   // A combo box that does not take the hint itself (Wine's) shows it
@@ -393,15 +388,15 @@ int Win32MainWindow::ShowMessage(const ui::MessageBoxCall& box) {
 }
 
 void Win32MainWindow::ShowAboutBox() {
-  DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAboutDialogId), window_, AboutProc,
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAboutDialogId), window_, AboutProc,
                   0);
 }
 
 // ---- The program ---------------------------------------------------------------------------
 
 bool CanCreateWin32Window() {
-  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
   if (probe == nullptr) return false;
   DestroyWindow(probe);
   return true;

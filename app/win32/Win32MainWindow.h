@@ -8,6 +8,11 @@
 // The input list is the template's list view, taken over by the grid
 // control (Win32GridListCtrl): its colours, cell cursor, keys, tooltips and
 // menu are the grid's.
+//
+// The dialog and its controls are Unicode windows: every text MainDialog
+// hands over in UTF-8 reaches them through the wide functions, converted
+// exactly (platform/win32/WindowText.h), and what they give back comes in
+// UTF-8, so that café, 日本 and omegaΩ show as they are.
 #ifndef QUILLET_APP_WIN32_WIN32MAINWINDOW_H
 #define QUILLET_APP_WIN32_WIN32MAINWINDOW_H
 

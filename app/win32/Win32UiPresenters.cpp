@@ -3,11 +3,16 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cwchar>
+
 #include "app/win32/Win32DetailsBox.h"
+#include "platform/win32/WideNames.h"
+#include "platform/win32/WindowText.h"
 
 namespace quillet::app {
 
 namespace ui = quillet::ui;
+using quillet::plat::ShownWide;
 
 namespace {
 
@@ -38,7 +43,8 @@ class ComScope {
 int RunWin32MessageBox(const ui::MessageBoxCall& call, HWND fallbackOwner) {
   HWND owner = OwnerOf(call.owner, fallbackOwner);
   if (!call.details.empty()) return RunDetailsBox(call, owner);
-  const int answer = MessageBoxA(owner, call.text.c_str(), call.caption.c_str(), call.flags);
+  const int answer =
+      MessageBoxW(owner, ShownWide(call.text).c_str(), ShownWide(call.caption).c_str(), call.flags);
   // 0: the box could not be shown; the user chose nothing.
   return answer != 0 ? answer : ui::kIdCancel;
 }
@@ -46,12 +52,12 @@ int RunWin32MessageBox(const ui::MessageBoxCall& call, HWND fallbackOwner) {
 int CALLBACK FolderPickerCallback(HWND dialog, UINT message, LPARAM param, LPARAM startFolder) {
   switch (message) {
     case BFFM_INITIALIZED:
-      if (startFolder != 0) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, startFolder);
+      if (startFolder != 0) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, startFolder);
       break;
     case BFFM_SELCHANGED: {
-      char path[MAX_PATH] = "";
-      if (param != 0 && SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(param), path))
-        SendMessageA(dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path));
+      wchar_t path[MAX_PATH] = L"";
+      if (param != 0 && SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(param), path))
+        SendMessageW(dialog, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(path));
       break;
     }
     default:
@@ -68,27 +74,33 @@ ui::FolderPickerAnswer RunWin32FolderPicker(const ui::FolderPickerCall& call, HW
     return answer;
   }
   ComScope com;
-  char displayName[MAX_PATH] = "";
-  BROWSEINFOA browse = {};
+  wchar_t displayName[MAX_PATH] = L"";
+  const std::wstring title = ShownWide(call.title);
+  const std::wstring startFolder = ShownWide(call.startFolder);
+  BROWSEINFOW browse = {};
   browse.hwndOwner = OwnerOf(call.owner, fallbackOwner);
   browse.pidlRoot = nullptr;  // the tree starts at the desktop
   browse.pszDisplayName = displayName;
-  browse.lpszTitle = call.title.c_str();
+  browse.lpszTitle = title.c_str();
   browse.ulFlags = static_cast<UINT>(call.flags);
-  if (!call.startFolder.empty()) {
+  if (!startFolder.empty()) {
     // The callback reads the start folder from the record: no process-wide copy.
     browse.lpfn = FolderPickerCallback;
-    browse.lParam = reinterpret_cast<LPARAM>(call.startFolder.c_str());
+    browse.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
   }
-  PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&browse);
+  PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
   if (item == nullptr) {
     allocator->Release();
     return answer;  // cancelled
   }
-  char path[MAX_PATH] = "";
-  if (SHGetPathFromIDListA(item, path)) {
+  wchar_t path[MAX_PATH] = L"";
+  std::string chosen;
+  // A folder whose name no UTF-8 text gives back (a lone unit of a pair) is
+  // one the program could not open by its name: as good as none.
+  if (SHGetPathFromIDListW(item, path) &&
+      quillet::plat::Utf8FromWide(path, std::wcslen(path), chosen)) {
     answer.outcome = ui::FolderPickerOutcome::kChosen;
-    answer.path = path;
+    answer.path = chosen;
   } else {
     answer.outcome = ui::FolderPickerOutcome::kNoFileSystemPath;
   }

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "controls/win32/Win32GridListCtrl.h"
+#include "platform/win32/WindowText.h"
+
+using quillet::plat::ShownWide;
 
 namespace {
 
@@ -13,7 +16,7 @@ constexpr UINT_PTR kSubclassId = 0x6345;
 
 /// The grid's font, which the editor shows and measures in.
 HFONT GridFont(HWND grid) {
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(grid, WM_GETFONT, 0, 0));
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0));
   return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -45,10 +48,10 @@ Win32GridCellEdit* Win32GridCellEdit::Open(Win32GridListCtrl& grid, int row, int
   const DWORD style = WS_CHILD | WS_VISIBLE |
                       (multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL);
   HWND list = grid.Window();
-  HWND edit = CreateWindowExA(
-      0, "EDIT", "", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+  HWND edit = CreateWindowExW(
+      0, L"EDIT", L"", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
       list, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editorId)),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(list, GWLP_HINSTANCE)), nullptr);
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list, GWLP_HINSTANCE)), nullptr);
   if (edit == nullptr) return nullptr;
   auto* editor = new Win32GridCellEdit(grid, edit, row, column, text != nullptr ? text : "");
   SetWindowSubclass(edit, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(editor));
@@ -90,7 +93,9 @@ LRESULT Win32GridCellEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return Default(message, wParam, lParam);
     case WM_CHAR:
       pending_ = MSG{edit_, message, wParam, lParam, 0, {}};
-      cellEdit_.OnChar(static_cast<int>(static_cast<unsigned char>(wParam)));
+      // A UTF-16 unit: only Tab, Enter and Escape end the edit, never a
+      // character whose low byte is one of theirs (ě, U+011B).
+      cellEdit_.OnChar(static_cast<int>(wParam));
       return 0;
     case WM_KILLFOCUS:
       if (ended_) return Default(message, wParam, lParam);
@@ -115,27 +120,24 @@ LRESULT Win32GridCellEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 int Win32GridCellEdit::GetDlgCtrlID() const { return ::GetDlgCtrlID(edit_); }
 
 bool Win32GridCellEdit::IsMultiLine() const {
-  return (GetWindowLongPtrA(edit_, GWL_STYLE) & ES_MULTILINE) != 0;
+  return (GetWindowLongPtrW(edit_, GWL_STYLE) & ES_MULTILINE) != 0;
 }
 
-std::string Win32GridCellEdit::GetEditText() const {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(edit_)) + 1, '\0');
-  const int length = GetWindowTextA(edit_, &text[0], static_cast<int>(text.size()));
-  text.resize(static_cast<size_t>(length > 0 ? length : 0));
-  return text;
-}
+std::string Win32GridCellEdit::GetEditText() const { return quillet::plat::WindowTextOf(edit_); }
 
-void Win32GridCellEdit::SetEditText(const char* text) { SetWindowTextA(edit_, text); }
+void Win32GridCellEdit::SetEditText(const char* text) {
+  quillet::plat::SetWindowTextOf(edit_, text);
+}
 
 void Win32GridCellEdit::UseGridFont() {
-  SendMessageA(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(GridFont(grid_.Window())), TRUE);
+  SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(GridFont(grid_.Window())), TRUE);
 }
 
 void Win32GridCellEdit::TakeFocus() { SetFocus(edit_); }
 
 void Win32GridCellEdit::SelectAllText() {
-  SendMessageA(edit_, EM_SETSEL, 0, -1);
-  SendMessageA(edit_, EM_SCROLLCARET, 0, 0);
+  SendMessageW(edit_, EM_SETSEL, 0, -1);
+  SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
 }
 
 void Win32GridCellEdit::DefaultChar() {
@@ -149,7 +151,8 @@ void Win32GridCellEdit::DefaultKillFocus() {
 void Win32GridCellEdit::GetTextExtent(const char* text, int& width, int& height) const {
   FontDC dc(edit_, GridFont(grid_.Window()));
   SIZE size = {};
-  GetTextExtentPoint32A(dc.Get(), text, static_cast<int>(std::strlen(text)), &size);
+  const std::wstring wide = ShownWide(text);
+  GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
   width = size.cx;
   height = size.cy;
 }
@@ -157,7 +160,7 @@ void Win32GridCellEdit::GetTextExtent(const char* text, int& width, int& height)
 Rect Win32GridCellEdit::MeasureWrapped(const char* text, const Rect& rect) const {
   FontDC dc(edit_, GridFont(grid_.Window()));
   RECT r = {rect.left, rect.top, rect.right, rect.bottom};
-  DrawTextA(dc.Get(), text, -1, &r, kGridDtMeasureWrapped);
+  DrawTextW(dc.Get(), ShownWide(text).c_str(), -1, &r, kGridDtMeasureWrapped);
   return {rect.left, rect.top, r.right, r.bottom};
 }
 

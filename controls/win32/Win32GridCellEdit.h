@@ -1,7 +1,9 @@
 // The Win32 face of GridCellEdit: a subclassed edit control, a child of the
 // grid's list view placed over the cell, that forwards its characters and
 // its focus loss to the portable editor and gives it the measurements it
-// needs. Its end is reported to the grid's owner as LVN_ENDLABELEDITA.
+// needs. Its end is reported to the grid's owner as LVN_ENDLABELEDITA, the
+// text in UTF-8; the edit control itself is a Unicode window, so the user
+// types any character.
 // Win32GridListCtrl::OpenCellEdit makes one; the owner closes it with
 // Win32GridListCtrl::CloseCellEdit (or DestroyWindow) after the end
 // notification. The object lives as long as its window and is deleted with

@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include "controls/win32/Win32GridCellEdit.h"
+#include "platform/win32/WindowText.h"
+
+using quillet::plat::ShownWide;
+using quillet::plat::Utf8OfShown;
 
 namespace {
 
@@ -28,14 +32,15 @@ class HdcPainter : public GridPainter {
 
   int TextWidth(const char* text) const override {
     SIZE size = {};
-    GetTextExtentPoint32A(dc_, text, static_cast<int>(std::strlen(text)), &size);
+    const std::wstring wide = ShownWide(text);
+    GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size);
     return size.cx;
   }
 
   void FillSolidRect(const Rect& rect, int color) override {
     const RECT r = ToRECT(rect);
     const COLORREF old = SetBkColor(dc_, static_cast<COLORREF>(color));
-    ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
     SetBkColor(dc_, old);
   }
 
@@ -43,7 +48,7 @@ class HdcPainter : public GridPainter {
     RECT r = ToRECT(rect);
     const COLORREF oldColor = SetTextColor(dc_, static_cast<COLORREF>(color));
     const int oldMode = SetBkMode(dc_, TRANSPARENT);
-    DrawTextA(dc_, text, -1, &r, static_cast<UINT>(format));
+    DrawTextW(dc_, ShownWide(text).c_str(), -1, &r, static_cast<UINT>(format));
     SetBkMode(dc_, oldMode);
     SetTextColor(dc_, oldColor);
   }
@@ -79,25 +84,25 @@ Win32GridListCtrl::Win32GridListCtrl(HWND list, bool owned)
   // The tooltip has no owner: under Wine a popup owned by the dialog takes
   // the dialog out of the top-most band when the dialog is put there
   // ("Stay on Top"). Its tools name the list, which is all it needs.
-  toolTip_ = CreateWindowExA(
-      WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+  toolTip_ = CreateWindowExW(
+      WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(list_, GWLP_HINSTANCE)), nullptr);
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list_, GWLP_HINSTANCE)), nullptr);
   FitRowHeight();
 }
 
 std::unique_ptr<Win32GridListCtrl> Win32GridListCtrl::Create(HWND parent, int controlId,
                                                              const RECT& rect, DWORD extraStyle) {
-  HWND list = CreateWindowExA(
-      0, WC_LISTVIEWA, "",
+  HWND list = CreateWindowExW(
+      0, WC_LISTVIEWW, L"",
       WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | extraStyle,
       rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
   if (list == nullptr) return nullptr;
   // A list made here takes its parent's font, as a dialog's controls do.
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0));
-  SendMessageA(list, WM_SETFONT,
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0));
+  SendMessageW(list, WM_SETFONT,
                reinterpret_cast<WPARAM>(font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT)),
                TRUE);
   return std::unique_ptr<Win32GridListCtrl>(new Win32GridListCtrl(list, true));
@@ -121,9 +126,9 @@ void Win32GridListCtrl::Detach() {
   if (rowHeightImages_ != nullptr) {
     // The list frees the image lists it holds when it goes; this one is
     // taken back first so that it is freed once.
-    if (reinterpret_cast<HIMAGELIST>(SendMessageA(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0)) ==
+    if (reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0)) ==
         rowHeightImages_)
-      SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+      SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     ImageList_Destroy(rowHeightImages_);
     rowHeightImages_ = nullptr;
   }
@@ -134,13 +139,13 @@ void Win32GridListCtrl::Detach() {
 void Win32GridListCtrl::FitRowHeight() {
   if (list_ == nullptr) return;
   const auto current =
-      reinterpret_cast<HIMAGELIST>(SendMessageA(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+      reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
   if (current != nullptr && current != rowHeightImages_) return;  // the owner's icons decide
   HDC dc = GetDC(list_);
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0));
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA metrics = {};
-  GetTextMetricsA(dc, &metrics);
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(list_, dc);
   // The list makes its rows as high as its small images when they are
@@ -152,7 +157,7 @@ void Win32GridListCtrl::FitRowHeight() {
   if (rowHeightImages_ != nullptr && oldHeight == height) return;
   HIMAGELIST images = ImageList_Create(1, height, ILC_COLOR, 1, 0);
   if (images == nullptr) return;
-  SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
   if (rowHeightImages_ != nullptr) ImageList_Destroy(rowHeightImages_);
   rowHeightImages_ = images;
 }
@@ -222,7 +227,7 @@ LRESULT Win32GridListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY: {
       HWND list = list_;
       // The list frees its image lists now, unless they are shared.
-      if (!(GetWindowLongPtrA(list, GWL_STYLE) & LVS_SHAREIMAGELISTS)) rowHeightImages_ = nullptr;
+      if (!(GetWindowLongPtrW(list, GWL_STYLE) & LVS_SHAREIMAGELISTS)) rowHeightImages_ = nullptr;
       if (editor_ != nullptr) editor_->Abandon();
       Detach();
       return DefSubclassProc(list, message, wParam, lParam);
@@ -271,9 +276,9 @@ LRESULT Win32GridListCtrl::OnCustomDraw(LPARAM lParam) {
     // edge (negative when scrolled) itself.
     RECT cell = {LVIR_BOUNDS, draw.subItem, 0, 0};
     RECT row = {LVIR_BOUNDS, 0, 0, 0};
-    if (SendMessageA(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(draw.item),
+    if (SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(draw.item),
                      reinterpret_cast<LPARAM>(&cell)) &&
-        SendMessageA(list_, LVM_GETITEMRECT, static_cast<WPARAM>(draw.item),
+        SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(draw.item),
                      reinterpret_cast<LPARAM>(&row))) {
       draw.rc = {cell.left - row.left, cell.top, cell.right - row.left, cell.bottom};
     } else {
@@ -303,25 +308,25 @@ void Win32GridListCtrl::TrackToolTip(UINT message, WPARAM wParam, LPARAM lParam)
         toolId = GridListCtrl::ToolIdOfCell(hit.item, hit.subItem);
     }
     if (toolId != toolId_) {
-      TTTOOLINFOA tool = {};
-      tool.cbSize = TTTOOLINFOA_V2_SIZE;
+      TTTOOLINFOW tool = {};
+      tool.cbSize = TTTOOLINFOW_V2_SIZE;
       tool.hwnd = list_;
       if (toolId_ >= 0) {
         tool.uId = static_cast<UINT_PTR>(toolId_);
-        SendMessageA(toolTip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
       }
       toolId_ = toolId;
       if (toolId_ >= 0) {
         tool.uFlags = TTF_TRANSPARENT;
         tool.uId = static_cast<UINT_PTR>(toolId_);
         tool.rect = cell;
-        tool.lpszText = LPSTR_TEXTCALLBACKA;
-        SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
       }
     }
   }
   MSG relay = {list_, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-  SendMessageA(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+  SendMessageW(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
 }
 
 bool Win32GridListCtrl::OnToolTipNotify(LPARAM lParam) {
@@ -334,14 +339,21 @@ bool Win32GridListCtrl::OnToolTipNotify(LPARAM lParam) {
                          : static_cast<int>(header->idFrom);
   char text[kGridToolTipBuffer];
   if (grid_.OnToolTipNeedText(toolId, text) != 0) return true;
+  // The text is UTF-8, cut to the buffer's bytes; a text that fills the
+  // buffer may end in a character cut in two, which is left out. A tool of
+  // a wide caller gets it in UTF-16, one of an ANSI caller in the system's
+  // code page.
+  const bool cut = std::strlen(text) == static_cast<std::size_t>(kGridToolTipBuffer - 1);
+  const std::wstring wide = cut ? quillet::plat::ShownWideCut(text) : ShownWide(text);
   if (header->code == TTN_NEEDTEXTA) {
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-    std::memcpy(info->szText, text, sizeof text);
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, info->szText, kGridToolTipBuffer,
+                                      nullptr, nullptr);
+    if (n == 0) info->szText[0] = '\0';
     info->lpszText = info->szText;
   } else {
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, info->szText, kGridToolTipBuffer) == 0)
-      info->szText[0] = L'\0';
+    lstrcpynW(info->szText, wide.c_str(), kGridToolTipBuffer);
     info->lpszText = info->szText;
   }
   return true;
@@ -350,46 +362,46 @@ bool Win32GridListCtrl::OnToolTipNotify(LPARAM lParam) {
 // ---- Owner operations -----------------------------------------------------------------------
 
 int Win32GridListCtrl::InsertColumn(int column, const char* heading, int format, int width) {
-  LVCOLUMNA info = {};
+  std::wstring text = ShownWide(heading);
+  LVCOLUMNW info = {};
   info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
   info.fmt = format;
   info.cx = width;
-  info.pszText = const_cast<char*>(heading != nullptr ? heading : "");
+  info.pszText = &text[0];
   info.iSubItem = column;
-  return static_cast<int>(SendMessageA(list_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
+  return static_cast<int>(SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                                        reinterpret_cast<LPARAM>(&info)));
 }
 
 int Win32GridListCtrl::GetStringWidth(const char* text) const {
+  const std::wstring wide = ShownWide(text);
   return static_cast<int>(
-      SendMessageA(list_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text ? text : "")));
+      SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
 bool Win32GridListCtrl::SetItemText(int row, int column, const char* text) {
   if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return false;
-  LVITEMA item = {};
+  std::wstring wide = ShownWide(text);
+  LVITEMW item = {};
   item.iSubItem = column;
-  item.pszText = const_cast<char*>(text != nullptr ? text : "");
-  return SendMessageA(list_, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+  item.pszText = &wide[0];
+  return SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
                       reinterpret_cast<LPARAM>(&item)) != FALSE;
 }
 
 std::string Win32GridListCtrl::GetItemText(int row, int column) const {
   if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return {};
-  std::string text(256, '\0');
+  std::wstring text(256, L'\0');
   for (;;) {
-    LVITEMA item = {};
+    LVITEMW item = {};
     item.iSubItem = column;
     item.pszText = &text[0];
     item.cchTextMax = static_cast<int>(text.size());
-    const int length = static_cast<int>(SendMessageA(
-        list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
-    if (length < static_cast<int>(text.size()) - 1 ||
-        static_cast<int>(text.size()) >= kMaxCellText) {
-      text.resize(static_cast<size_t>(std::max(length, 0)));
-      return text;
-    }
-    text.assign(text.size() * 2, '\0');
+    const int length = static_cast<int>(SendMessageW(
+        list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+    if (length < static_cast<int>(text.size()) - 1 || static_cast<int>(text.size()) >= kMaxCellText)
+      return Utf8OfShown(text.data(), static_cast<size_t>(std::max(length, 0)));
+    text.assign(text.size() * 2, L'\0');
   }
 }
 
@@ -399,12 +411,12 @@ bool Win32GridListCtrl::GetCellRect(int row, int column, RECT& rect) const {
   if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return false;
   if (column == 0) {
     rect.left = LVIR_LABEL;
-    return SendMessageA(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+    return SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
                         reinterpret_cast<LPARAM>(&rect)) != FALSE;
   }
   rect.left = LVIR_BOUNDS;
   rect.top = column;
-  return SendMessageA(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+  return SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
                       reinterpret_cast<LPARAM>(&rect)) != FALSE;
 }
 
@@ -427,36 +439,36 @@ void Win32GridListCtrl::CloseCellEdit() {
 // ---- GridListView: style, rows, columns ------------------------------------------------------
 
 void Win32GridListCtrl::SetReportStyle() {
-  const LONG_PTR style = GetWindowLongPtrA(list_, GWL_STYLE);
-  SetWindowLongPtrA(list_, GWL_STYLE, (style & ~(LVS_TYPEMASK | LVS_EDITLABELS)) | LVS_REPORT);
+  const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
+  SetWindowLongPtrW(list_, GWL_STYLE, (style & ~(LVS_TYPEMASK | LVS_EDITLABELS)) | LVS_REPORT);
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
-  SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
 }
 
 int Win32GridListCtrl::GetItemCount() const {
-  return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
+  return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
 }
 
 int Win32GridListCtrl::InsertItem(int row) {
-  LVITEMA item = {};
+  LVITEMW item = {};
   item.iItem = std::clamp(row, 0, GetItemCount());
-  return static_cast<int>(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  return static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 void Win32GridListCtrl::DeleteItem(int row) {
   if (row < 0 || row >= GetItemCount()) return;
-  SendMessageA(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+  SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
 }
 
 int Win32GridListCtrl::GetColumnCount() const {
-  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
-  return header != nullptr ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  return header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 std::vector<int> Win32GridListCtrl::GetColumnOrder() const {
   std::vector<int> order(static_cast<size_t>(GetColumnCount()));
   if (order.empty()) return order;
-  if (!SendMessageA(list_, LVM_GETCOLUMNORDERARRAY, order.size(),
+  if (!SendMessageW(list_, LVM_GETCOLUMNORDERARRAY, order.size(),
                     reinterpret_cast<LPARAM>(order.data())))
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   return order;
@@ -464,13 +476,13 @@ std::vector<int> Win32GridListCtrl::GetColumnOrder() const {
 
 int Win32GridListCtrl::OrderToIndex(int position) const {
   if (position < 0 || position >= GetColumnCount()) return -1;
-  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
-  return static_cast<int>(SendMessageA(header, HDM_ORDERTOINDEX, static_cast<WPARAM>(position), 0));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  return static_cast<int>(SendMessageW(header, HDM_ORDERTOINDEX, static_cast<WPARAM>(position), 0));
 }
 
 int Win32GridListCtrl::GetColumnWidth(int column) const {
   if (column < 0 || column >= GetColumnCount()) return 0;
-  return static_cast<int>(SendMessageA(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+  return static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 // ---- GridListView: geometry and focus --------------------------------------------------------
@@ -478,7 +490,7 @@ int Win32GridListCtrl::GetColumnWidth(int column) const {
 GridHitTest Win32GridListCtrl::SubItemHitTest(int x, int y) const {
   LVHITTESTINFO info = {};
   info.pt = POINT{x, y};
-  SendMessageA(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info));
   GridHitTest hit;
   hit.item = info.iItem;
   hit.flags = static_cast<int>(info.flags);
@@ -501,13 +513,13 @@ GridHitTest Win32GridListCtrl::SubItemHitTest(int x, int y) const {
 
 int Win32GridListCtrl::GetFocusedItem() const {
   return static_cast<int>(
-      SendMessageA(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED, 0)));
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED, 0)));
 }
 
 bool Win32GridListCtrl::GetItemRect(int row, int code, Rect& rect) const {
   if (row < 0 || row >= GetItemCount()) return false;
   RECT r = {code, 0, 0, 0};
-  if (!SendMessageA(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)))
+  if (!SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)))
     return false;
   rect = ToRect(r);
   return true;
@@ -529,7 +541,7 @@ Rect Win32GridListCtrl::GetClientRect() const {
   return ToRect(r);
 }
 
-void Win32GridListCtrl::Scroll(int dx, int dy) { SendMessageA(list_, LVM_SCROLL, dx, dy); }
+void Win32GridListCtrl::Scroll(int dx, int dy) { SendMessageW(list_, LVM_SCROLL, dx, dy); }
 
 void Win32GridListCtrl::InvalidateRect(const Rect& rect) {
   const RECT r = ToRECT(rect);
@@ -547,7 +559,7 @@ void Win32GridListCtrl::DefaultButtonDown() {
 }
 
 void Win32GridListCtrl::PostKeyDown(int key) {
-  PostMessageA(list_, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  PostMessageW(list_, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
 }
 
 int Win32GridListCtrl::GetSysColor(int index) const {
@@ -563,7 +575,7 @@ void Win32GridListCtrl::RemoveMenuItem(int position) {
 }
 
 void Win32GridListCtrl::AddMenuItem(int command, const char* text) {
-  AppendMenuA(menu_, MF_STRING, static_cast<UINT_PTR>(command), text);
+  AppendMenuW(menu_, MF_STRING, static_cast<UINT_PTR>(command), ShownWide(text).c_str());
 }
 
 void Win32GridListCtrl::TrackPopupMenu(int x, int y) {
@@ -575,9 +587,9 @@ void Win32GridListCtrl::TrackPopupMenu(int x, int y) {
 std::string Win32GridListCtrl::ApplicationName() const {
   // The program's file name without folder and extension, as the class
   // library names an application that does not name itself.
-  char path[MAX_PATH] = "";
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name(path, length < MAX_PATH ? length : 0);
+  wchar_t path[MAX_PATH] = L"";
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::string name = Utf8OfShown(path, length < MAX_PATH ? length : 0);
   const size_t slash = name.find_last_of("\\/");
   if (slash != std::string::npos) name.erase(0, slash + 1);
   const size_t dot = name.rfind('.');
@@ -600,7 +612,7 @@ void Win32GridListCtrl::SendNotify(const GridNotification& n) {
     block.hdr.hwndFrom = list_;
     block.hdr.idFrom = static_cast<UINT_PTR>(n.idFrom);
     block.hdr.code = static_cast<UINT>(n.code);
-    SendMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(n.ownerId),
+    SendMessageW(parent, WM_NOTIFY, static_cast<WPARAM>(n.ownerId),
                  reinterpret_cast<LPARAM>(&block));
     return;
   }
@@ -614,10 +626,10 @@ void Win32GridListCtrl::SendNotify(const GridNotification& n) {
   info.item.iSubItem = n.subItem;
   info.item.pszText = n.hasText ? &text[0] : nullptr;
   info.item.cchTextMax = n.textMax;
-  SendMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(n.ownerId), reinterpret_cast<LPARAM>(&info));
+  SendMessageW(parent, WM_NOTIFY, static_cast<WPARAM>(n.ownerId), reinterpret_cast<LPARAM>(&info));
 }
 
 void Win32GridListCtrl::SendCommand(int command) {
   HWND parent = GetParent(list_);
-  if (parent != nullptr) SendMessageA(parent, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  if (parent != nullptr) SendMessageW(parent, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

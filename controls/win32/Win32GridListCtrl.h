@@ -5,6 +5,12 @@
 // as NM_CUSTOMDRAW; the parent hands it back through HandleNotify, which
 // paints the grid's colours and the sunken cell cursor.
 //
+// Texts are UTF-8 on the owner's side: the list, its headings, tooltips,
+// menu and editor are Unicode windows, given and read in UTF-16 through
+// the wide functions (platform/win32/WindowText.h). The grid's own
+// label-edit notifications keep their codes and NMLVDISPINFOA layout, with
+// pszText in UTF-8.
+//
 // Typical owner (a dialog whose template holds the list view):
 //   grid = std::make_unique<Win32GridListCtrl>(GetDlgItem(dialog, 1003));
 //   grid->SetupGrid();
@@ -18,8 +24,8 @@
 //       return TRUE;
 //     }
 //     ... the grid's own notifications (NM_CLICK, LVN_BEGINLABELEDITA,
-//     LVN_ENDLABELEDITA from the list's ID) and commands (WM_COMMAND
-//     kGridCmd*) arrive here as from any control.
+//     LVN_ENDLABELEDITA from the list's ID, their texts in UTF-8) and
+//     commands (WM_COMMAND kGridCmd*) arrive here as from any control.
 //   }
 // To let the user edit cells, on LVN_BEGINLABELEDITA
 //   grid->OpenCellEdit(info->item.iItem, info->item.iSubItem, info->item.pszText, 2000);
@@ -87,11 +93,11 @@ class Win32GridListCtrl : private GridListView {
   void DeleteAllRows() { grid_.DeleteAllRows(); }
   void ResetColors() { grid_.ResetColors(); }
   /// Inserts a column before `column` with its heading, LVCFMT_* alignment
-  /// and width (LVM_INSERTCOLUMNA). Result: its index, or -1.
+  /// and width (LVM_INSERTCOLUMNW). Result: its index, or -1.
   int InsertColumn(int column, const char* heading, int format, int width);
-  /// Width of text in the list's font, in pixels (LVM_GETSTRINGWIDTHA).
+  /// Width of text in the list's font, in pixels (LVM_GETSTRINGWIDTHW).
   int GetStringWidth(const char* text) const;
-  /// Sets a cell's text. false for a cell that does not exist.
+  /// Sets a cell's text (UTF-8). false for a cell that does not exist.
   bool SetItemText(int row, int column, const char* text);
   std::string GetItemText(int row, int column) const override;
   int GetDlgCtrlID() const override;
@@ -159,7 +165,8 @@ class Win32GridListCtrl : private GridListView {
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnCustomDraw(LPARAM lParam);
-  /// The tooltip's request for a cell's text (TTN_NEEDTEXTA or W).
+  /// The tooltip's request for a cell's text (TTN_NEEDTEXTW, or A from an
+  /// ANSI tool).
   bool OnToolTipNotify(LPARAM lParam);
   /// Points the tooltip's one tool at the cell under the mouse when its
   /// text is cut, and hands it the mouse message.

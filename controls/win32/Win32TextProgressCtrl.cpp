@@ -2,7 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <string>
+
 #include "controls/win32/MemoryDC.h"
+#include "platform/win32/WindowText.h"
 
 static_assert(kPbmSetRange == PBM_SETRANGE && kPbmSetPos == PBM_SETPOS &&
                   kPbmDeltaPos == PBM_DELTAPOS && kPbmSetStep == PBM_SETSTEP &&
@@ -23,7 +27,7 @@ static_assert(sizeof(ProgressRange) == sizeof(PBRANGE) &&
 namespace {
 
 /// The window property that leads from a subclassed window to its control.
-constexpr const char* kControlProperty = "Quillet.TextProgressCtrl";
+constexpr const wchar_t* kControlProperty = L"Quillet.TextProgressCtrl";
 
 RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
@@ -40,7 +44,7 @@ class Win32ProgressPainter : public TextProgressPainter {
     if (rect.Width() <= 0 || rect.Height() <= 0) return;
     const RECT box = ToRECT(rect);
     SetBkColor(dc_, color);
-    ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+    ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
   }
 
   void ClipTo(const Rect& rect) override {
@@ -53,7 +57,7 @@ class Win32ProgressPainter : public TextProgressPainter {
     RECT box = ToRECT(rect);
     SetBkMode(dc_, TRANSPARENT);
     ::SetTextColor(dc_, color);
-    DrawTextA(dc_, text, -1, &box, static_cast<UINT>(format));
+    DrawTextW(dc_, quillet::plat::ShownWide(text).c_str(), -1, &box, static_cast<UINT>(format));
   }
 
  private:
@@ -78,10 +82,10 @@ bool Win32TextProgressCtrl::Create(HWND parent, int id, const Rect& rect, DWORD 
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_PROGRESS_CLASS;
   InitCommonControlsEx(&controls);
-  HWND window = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | style, rect.left,
+  HWND window = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | style, rect.left,
                                 rect.top, rect.Width(), rect.Height(), parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleA(nullptr), nullptr);
+                                GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return false;
   if (!SubclassWindow(window)) {
     const DWORD error = GetLastError();
@@ -95,12 +99,14 @@ bool Win32TextProgressCtrl::Create(HWND parent, int id, const Rect& rect, DWORD 
 
 bool Win32TextProgressCtrl::SubclassWindow(HWND window) {
   if (window_ != nullptr || !IsWindow(window)) return false;
-  if (!SetPropA(window, kControlProperty, this)) return false;
+  if (!SetPropW(window, kControlProperty, this)) return false;
   SetLastError(0);
+  // A wide procedure: the window's texts come and go in UTF-16 (an ANSI
+  // caller's converted by the system) and are kept in UTF-8.
   const LONG_PTR previous =
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
   if (previous == 0 && GetLastError() != 0) {
-    RemovePropA(window, kControlProperty);
+    RemovePropW(window, kControlProperty);
     return false;
   }
   previousProc_ = reinterpret_cast<WNDPROC>(previous);
@@ -112,8 +118,8 @@ bool Win32TextProgressCtrl::SubclassWindow(HWND window) {
 
 void Win32TextProgressCtrl::Unsubclass() {
   if (window_ == nullptr) return;
-  SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
-  RemovePropA(window_, kControlProperty);
+  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+  RemovePropW(window_, kControlProperty);
   window_ = nullptr;
   ownsWindow_ = false;
 }
@@ -122,18 +128,18 @@ void Win32TextProgressCtrl::Unsubclass() {
 
 LRESULT CALLBACK Win32TextProgressCtrl::WindowProc(HWND window, UINT message, WPARAM wParam,
                                                    LPARAM lParam) {
-  auto* self = static_cast<Win32TextProgressCtrl*>(GetPropA(window, kControlProperty));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  auto* self = static_cast<Win32TextProgressCtrl*>(GetPropW(window, kControlProperty));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     const WNDPROC previous = self->previousProc_;
     self->Unsubclass();
-    return CallWindowProcA(previous, window, message, wParam, lParam);
+    return CallWindowProcW(previous, window, message, wParam, lParam);
   }
   return self->Handle(message, wParam, lParam);
 }
 
 LRESULT Win32TextProgressCtrl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProcA(previousProc_, window_, message, wParam, lParam);
+  return CallWindowProcW(previousProc_, window_, message, wParam, lParam);
 }
 
 LRESULT Win32TextProgressCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,11 +159,12 @@ LRESULT Win32TextProgressCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_SETTEXT: {
       const LRESULT result = Default(message, wParam, lParam);
-      control_.OnSetText(reinterpret_cast<const char*>(lParam));
+      const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+      control_.OnSetText(text != nullptr ? quillet::plat::Utf8OfShown(text).c_str() : nullptr);
       return result;
     }
     case WM_GETTEXT:
-      return static_cast<LRESULT>(control_.OnGetText(wParam, reinterpret_cast<char*>(lParam)));
+      return static_cast<LRESULT>(GetWideText(wParam, reinterpret_cast<wchar_t*>(lParam)));
     case PBM_SETRANGE:
       return control_.SetRange(LOWORD(lParam), HIWORD(lParam));
     case PBM_SETRANGE32:
@@ -187,6 +194,18 @@ LRESULT Win32TextProgressCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam
   }
 }
 
+std::size_t Win32TextProgressCtrl::GetWideText(std::size_t bufferSize, wchar_t* buffer) const {
+  if (buffer == nullptr || bufferSize == 0) return 0;
+  const std::wstring text = quillet::plat::ShownWide(control_.Text());
+  std::size_t copied = std::min(text.size(), bufferSize - 1);
+  // A pair of units stays whole or goes whole.
+  if (copied > 0 && copied < text.size() && text[copied - 1] >= 0xD800 && text[copied - 1] < 0xDC00)
+    --copied;
+  text.copy(buffer, copied);
+  buffer[copied] = L'\0';
+  return copied;
+}
+
 // ---- Painting ------------------------------------------------------------------------
 
 void Win32TextProgressCtrl::OnPaint(HDC given) {
@@ -203,7 +222,7 @@ void Win32TextProgressCtrl::OnPaint(HDC given) {
 void Win32TextProgressCtrl::PaintInto(HDC target) {
   if (control_.PaintsNothing()) return;
   MemoryDC memory(target);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetParent(window_), WM_GETFONT, 0, 0));
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(window_), WM_GETFONT, 0, 0));
   HGDIOBJ previousFont = font != nullptr ? SelectObject(memory, font) : nullptr;
   {
     Win32ProgressPainter painter(memory);
@@ -221,7 +240,7 @@ Rect Win32TextProgressCtrl::GetClientRect() const {
 }
 
 bool Win32TextProgressCtrl::IsVertical() const {
-  return (GetWindowLongPtrA(window_, GWL_STYLE) & PBS_VERTICAL) != 0;
+  return (GetWindowLongPtrW(window_, GWL_STYLE) & PBS_VERTICAL) != 0;
 }
 
 void Win32TextProgressCtrl::InvalidateAll() { InvalidateRect(window_, nullptr, TRUE); }

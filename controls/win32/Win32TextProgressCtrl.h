@@ -10,8 +10,10 @@
 // methods give the same results without sending a message, and work before
 // the window exists (SetPos then answers -1).
 //
-// Texts are bytes in the system's code page: the window procedure is an
-// ANSI one, so the system converts the texts of wide callers.
+// The window procedure is a wide one: the bar's text comes in UTF-16 (an
+// ANSI caller's converted by the system from its code page), is kept in
+// UTF-8 by the portable control, and goes back to callers and onto the
+// screen in UTF-16.
 #ifndef QUILLET_CONTROLS_WIN32_WIN32TEXTPROGRESSCTRL_H
 #define QUILLET_CONTROLS_WIN32_WIN32TEXTPROGRESSCTRL_H
 
@@ -74,6 +76,9 @@ class Win32TextProgressCtrl : private TextProgressView {
   void PaintInto(HDC target);
   /// Gives the window its own procedure back and forgets it.
   void Unsubclass();
+  /// WM_GETTEXT: the text in UTF-16, at most bufferSize-1 units and a NUL
+  /// (a pair of units never cut). Result: the units copied.
+  std::size_t GetWideText(std::size_t bufferSize, wchar_t* buffer) const;
 
   // TextProgressView
   bool HasWindow() const override { return window_ != nullptr; }

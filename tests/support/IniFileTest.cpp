@@ -26,6 +26,7 @@
 #include "platform/Profile.h"
 #include "tests/common/TestDir.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/Utf16Text.h"
 
 namespace {
 
@@ -345,6 +346,62 @@ INSTANTIATE_TEST_SUITE_P(Backends, IniWriteTest,
                          ::testing::Combine(::testing::ValuesIn(kBackends),
                                             ::testing::ValuesIn(WriteCases())),
                          WriteCaseName);
+
+// ---- UTF-16 files -------------------------------------------------------------
+
+// A settings file in UTF-16 with its byte-order mark (the form Windows'
+// profile functions keep for a file that starts with that mark, and the one
+// Quillet gives a settings file on Windows when a value needs it) reads on
+// every backend, in UTF-8, and stays UTF-16 when a value is written, any
+// character kept: a settings file copied between the systems reads alike.
+class IniUtf16Test : public quillet::test::TempDirTest,
+                     public ::testing::WithParamInterface<IniBackend> {};
+
+TEST_P(IniUtf16Test, AUtf16FileReadsInUtf8AndStaysUtf16) {
+  const IniBackend& backend = GetParam();
+  const std::string before =
+      u8"[QUILLET]\r\nLastFile=C:/F/omega\u03A9.afl\r\n"
+      u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
+  const std::string path = dir.Write("t.ini", quillet::test::Utf16LeFile(before));
+  char out[200];
+  backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
+  EXPECT_EQ(std::string(out), u8"C:/F/omega\u03A9.afl");
+  backend.read("QUILLET", "ABFORMBASE", "", out, sizeof out, path.c_str());
+  EXPECT_EQ(std::string(out), u8"C:/\u65E5\u672C/caf\u00E9");
+
+  const std::string value = u8"D:/\U0001F4C8/\u0416.afl";  // beyond the first 65,536 too
+  EXPECT_TRUE(backend.write("QUILLET", "LastFile", value.c_str(), path.c_str()));
+  const std::string after =
+      u8"[QUILLET]\r\nLastFile=D:/\U0001F4C8/\u0416.afl\r\n"
+      u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
+  const std::string bytes = ReadBytes(path);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  if (backend.keepsLayout)
+    EXPECT_EQ(bytes, quillet::test::Utf16LeFile(after));
+  else
+    EXPECT_EQ(Layoutless(quillet::test::Utf8OfUtf16LeFile(bytes)), Layoutless(after));
+  backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
+  EXPECT_EQ(std::string(out), value);
+  backend.read("SYS", "EDITOR", "", out, sizeof out, path.c_str());
+  EXPECT_EQ(std::string(out), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IniUtf16Test, ::testing::ValuesIn(kBackends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The library's own writer keeps a UTF-16 file exact: a text that is not
+// UTF-8 has no UTF-16 form and is refused, and a file whose bytes are no
+// whole UTF-16 units is never rewritten.
+TEST(IniWriteStringTest, AUtf16FileTakesOnlyWhatItCanHold) {
+  quillet::test::TestDir dir;
+  const std::string text = quillet::test::Utf16LeFile("[S]\r\nk=1\r\n");
+  const std::string path = dir.Write("t.ini", text);
+  EXPECT_FALSE(IniWriteString("S", "k", "Jos\xE9", path.c_str()));
+  EXPECT_EQ(ReadBytes(path), text);
+  const std::string odd = dir.Write("odd.ini", text + "x");
+  EXPECT_FALSE(IniWriteString("S", "k", "2", odd.c_str()));
+  EXPECT_EQ(ReadBytes(odd), text + "x");
+}
 
 // ---- Writes the system refuses ---------------------------------------------
 

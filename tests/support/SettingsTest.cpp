@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/Utf16Text.h"
 #include "txt/CTxt.h"
 
 namespace {
@@ -221,6 +222,42 @@ TEST_F(SettingsTest, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
   EXPECT_EQ(ReadBytes(IniPath()), "[QUILLET]\r\nLastFile=C:/AB/Formulas/RSICross.afl\r\n");
   EXPECT_EQ(ReadSetting(kSectionQuillet, kKeyLastFile, nullptr, value), 27);
   EXPECT_STREQ(value, "C:/AB/Formulas/RSICross.afl");
+}
+
+// A module path or base folder in any script round-trips through the
+// settings file, whatever form the file is in: none yet, one an earlier
+// version wrote, or UTF-16 (Windows keeps it so). The file's other values
+// read as before, and nothing is reported.
+TEST_F(SettingsTest, PathsInAnyScriptRoundTripAndTheOtherValuesStay) {
+  const std::string earlier =
+      "[QUILLET]\r\nShowFile=NO\r\nABFORMBASE=C:/Formulas\r\n[SYS]\r\nEDITOR=notepad\r\n";
+  const struct {
+    const char* form;
+    std::string bytes;  // '': no file
+  } files[] = {
+      {"none", ""}, {"earlier version", earlier}, {"UTF-16", quillet::test::Utf16LeFile(earlier)}};
+  const char* const paths[] = {u8"C:/Formulas/omega\u03A9.afl",
+                               u8"/home/trader/\u65E5\u672C/caf\u00E9.afl",
+                               u8"D:/\U0001F4C8 charts/\u0416.afl", "C:/AB/RSICross.afl"};
+  for (const auto& file : files) {
+    for (const char* path : paths) {
+      SCOPED_TRACE(std::string(file.form) + ": " + path);
+      fs::remove(IniPath());
+      if (!file.bytes.empty()) dir.Write(fs::path(IniPath()).filename().string(), file.bytes);
+      WriteSetting(kSectionQuillet, kKeyLastFile, path);
+      WriteSetting(kSectionQuillet, "ABFORMBASE", path);
+      EXPECT_EQ(TakeSettingsWriteFailure(), "");
+      CTxt value;
+      ReadSetting(kSectionQuillet, kKeyLastFile, "", value);
+      EXPECT_STREQ(value, path);
+      ReadSetting(kSectionQuillet, "ABFORMBASE", "", value);
+      EXPECT_STREQ(value, path);
+      if (file.bytes.empty()) continue;
+      EXPECT_EQ(ReadSettingFlag(kSectionQuillet, kKeyShowFile, 1), 0);
+      ReadSetting(kSectionSys, kKeyEditor, "", value);
+      EXPECT_STREQ(value, "notepad");
+    }
+  }
 }
 
 TEST_F(SettingsTest, ExplicitFileIsUsedInsteadOfTheProgramsOwn) {

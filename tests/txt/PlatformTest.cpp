@@ -513,22 +513,35 @@ TEST_F(FileLayer, SystemFileNameIsTheRealName) {
 }
 
 // A settings file in the ANSI code page (the profile functions' own form)
-// is read in UTF-8, and a text it cannot hold exactly is refused, never
-// written as its best fit.
+// is read in UTF-8, and a text it cannot hold exactly is never written as
+// its best fit: the file becomes UTF-16 first (its byte-order mark, every
+// value kept, replaced whole), or, when that cannot be written, stays as
+// it was and the write fails.
 TEST_F(FileLayer, SettingsInTheAnsiCodePageStayExact) {
   if (!kWindows) GTEST_SKIP() << "the system's profile functions are Windows'";
 #ifdef _WIN32
   if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
-  const std::string ini = dir.Write("q.ini", "[S]\r\nk=Jos\xE9.afl\r\n");
+  const std::string ansi = "[S]\r\nk=Jos\xE9.afl\r\n[T]\r\nj=Zo\xEB\r\n";
+  const std::string ini = dir.Write("q.ini", ansi);
   char value[100];
   EXPECT_EQ(plat::ReadProfileValue("S", "k", "", value, sizeof value, ini.c_str()), 9);
   EXPECT_EQ(std::string(value), u8"Jos\u00E9.afl");
 
+  plat::InjectFileReplaceFailure(plat::FileReplaceStep::kMove, ERROR_ACCESS_DENIED, ini);
   EXPECT_FALSE(plat::WriteProfileValue("S", "k", u8"omega\u03A9.afl", ini.c_str()));
-  EXPECT_EQ(plat::LastSystemError(), ERROR_NO_UNICODE_TRANSLATION);
-  EXPECT_EQ(ReadBytes(ini), "[S]\r\nk=Jos\xE9.afl\r\n");
+  plat::InjectFileReplaceFailure(plat::FileReplaceStep::kNone, 0);
+  EXPECT_EQ(plat::LastSystemError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadBytes(ini), ansi);
+
+  EXPECT_TRUE(plat::WriteProfileValue("S", "k", u8"omega\u03A9.afl", ini.c_str()));
+  EXPECT_EQ(ReadBytes(ini).substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(plat::ReadProfileValue("S", "k", "", value, sizeof value, ini.c_str()), 11);
+  EXPECT_EQ(std::string(value), u8"omega\u03A9.afl");
+  EXPECT_EQ(plat::ReadProfileValue("T", "j", "", value, sizeof value, ini.c_str()), 4);
+  EXPECT_EQ(std::string(value), u8"Zo\u00EB");
 
   EXPECT_TRUE(plat::WriteProfileValue("S", "k", u8"Zo\u00EB.afl", ini.c_str()));
+  EXPECT_EQ(ReadBytes(ini).substr(0, 2), "\xFF\xFE");  // UTF-16 it stays
   EXPECT_EQ(plat::ReadProfileValue("S", "k", "", value, sizeof value, ini.c_str()), 8);
   EXPECT_EQ(std::string(value), u8"Zo\u00EB.afl");
   // Cut to the buffer without splitting a character.

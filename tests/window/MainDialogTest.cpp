@@ -13,6 +13,7 @@
 
 #include "app/MainDialog.h"
 #include "app/PrepareBoxes.h"
+#include "platform/FileReplace.h"
 #include "platform/Folders.h"
 #include "prep/EarlyListing.h"
 #include "prep/PrepareCommand.h"
@@ -21,6 +22,7 @@
 #include "support/Settings.h"
 #include "support/SystemPaths.h"
 #include "support/UiServices.h"
+#include "tests/common/WriteFaults.h"
 #include "tests/window/FakeMainView.h"
 #include "tests/window/WindowTestSupport.h"
 #include "txt/CTxt.h"
@@ -419,6 +421,124 @@ TEST_F(MainDialogTest, PrepareWorksOnlyOnTheModuleTheBoxShows) {
   EXPECT_EQ(Setting(kKeyLastFile), base + "/Small.afl");
   EXPECT_EQ(view.texts[kIdcModulePath], base + "/Small.afl");
   EXPECT_EQ(view.Column(0), (Texts{"In1"}));
+}
+
+// The module Prepare acts on is the one the window shows, also when the
+// settings file cannot keep it: omegaO is picked, then omegaΩ while the
+// settings file refuses to be written (on Windows a settings file in the
+// ANSI code page, which has no Ω, is first made UTF-16, and that write
+// fails here). The user is told once; omegaO is never touched.
+TEST_F(MainDialogTest, PrepareActsOnTheModuleShownWhenItsSettingCannotBeSaved) {
+  const std::string base =
+      Tree({{"omegaO.afl", ModuleText(1)}, {u8"omega\u03A9.afl", ModuleText(3)}});
+  const std::string omegaO = base + "/omegaO.afl";
+  const std::string omega = base + u8"/omega\u03A9.afl";
+  UseBase(base, omegaO.c_str());
+  dialog.OnInitDialog();
+  dialog.OnShowWindow();
+  ASSERT_EQ(view.Column(0), (Texts{"In1"}));
+  const std::string omegaOBytes = quillet::test::ReadBytes(omegaO);
+  const Texts names = view.ModuleNames();
+  const auto at = std::find(names.begin(), names.end(), u8"omega\u03A9");
+  ASSERT_NE(at, names.end());
+  const int omegaItem = static_cast<int>(at - names.begin());
+
+  const auto& refused = quillet::test::kWriteFaults[1];  // access denied
+  quillet::plat::InjectFileReplaceFailure(quillet::plat::FileReplaceStep::kCreate, refused.system,
+                                          IniPath());
+  view.SetModuleSelection(omegaItem);
+  dialog.OnSelChangeModule();
+  EXPECT_EQ(view.texts[kIdcModulePath], omega);
+  EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));  // omegaΩ's inputs
+  auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].flags, ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost);
+  EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
+  EXPECT_EQ(boxes[0].text.rfind("Cannot write the settings file " + IniPath() + " (" +
+                                    quillet::plat::SystemErrorReason(refused.system) + ")\r\n",
+                                0),
+            0u)
+      << boxes[0].text;
+
+  // Once: picking again and moving the window tell nothing new.
+  view.SetModuleSelection(1 - omegaItem);
+  dialog.OnSelChangeModule();
+  view.SetModuleSelection(omegaItem);
+  dialog.OnSelChangeModule();
+  view.MoveWindow(30, 40);
+  dialog.OnMove();
+  EXPECT_EQ(ui::ShownMessageBoxes().size(), 1u);
+  quillet::plat::InjectFileReplaceFailure(quillet::plat::FileReplaceStep::kNone, 0);
+  EXPECT_EQ(Setting(kKeyLastFile), omegaO);  // the settings file kept its old value
+
+  ui::ClearShownMessageBoxes();
+  ui::SetNextAnswer(ui::kIdYes);
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnOK();
+  boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + omega + "\r\n");
+  EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + omega + "\r\n");
+  EXPECT_EQ(quillet::test::ReadBytes(omegaO), omegaOBytes);
+  EXPECT_NE(quillet::test::ReadBytes(omega).find("QZV_BTHdr"), std::string::npos);
+}
+
+#ifndef _WIN32
+// A settings file that cannot be written at all: the window opens, then
+// says so once, above the window, however often it is moved afterwards.
+// (On Windows the system's profile functions write such values, and no
+// failure can be injected into them.)
+TEST_F(MainDialogTest, ASettingsFileThatCannotBeWrittenIsToldOnceWhenTheWindowShows) {
+  UseBase(Tree({{"RSICross.afl", ModuleText(1)}}));
+  const auto& full = quillet::test::kWriteFaults[0];  // disk full
+  quillet::plat::InjectFileReplaceFailure(quillet::plat::FileReplaceStep::kWrite, full.system,
+                                          IniPath());
+  dialog.OnInitDialog();
+  EXPECT_TRUE(ui::ShownMessageBoxes().empty());  // not before the window shows
+  dialog.OnShowWindow();
+  for (int move = 0; move < 5; ++move) {
+    view.MoveWindow(100 + move, 100);
+    dialog.OnMove();
+  }
+  view.SetModuleSelection(0);
+  dialog.OnSelChangeModule();
+  quillet::plat::InjectFileReplaceFailure(quillet::plat::FileReplaceStep::kNone, 0);
+  const auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot write the settings file " + IniPath() + " (" +
+                               quillet::plat::SystemErrorReason(full.system) +
+                               ")\r\nThe window goes on with what you chose, but cannot "
+                               "remember it for the next start.");
+  EXPECT_EQ(boxes[0].flags, (ui::kMbOk | ui::kMbIconWarning | ui::kMbTopMost));
+}
+#endif
+
+// A module outside the ANSI code page is remembered for the next start.
+TEST_F(MainDialogTest, AModuleOfAnyNameIsRememberedForTheNextStart) {
+  const std::string base = Tree({{u8"Caf\u00E9/\u65E5\u672C.afl", ModuleText(2)},
+                                 {u8"omega\u03A9.afl", ModuleText(1)},
+                                 {"RSICross.afl", ModuleText(1)}});
+  UseBase(base);
+  dialog.OnInitDialog();
+  dialog.OnShowWindow();
+  const Texts names = view.ModuleNames();
+  for (const char* name : {u8"omega\u03A9", u8"\u65E5\u672C"}) {
+    SCOPED_TRACE(name);
+    const auto at = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(at, names.end());
+    view.SetModuleSelection(static_cast<int>(at - names.begin()));
+    dialog.OnSelChangeModule();
+    const std::string path = view.GetModuleItemPath(view.moduleSelection);
+    EXPECT_EQ(Setting(kKeyLastFile), path);
+
+    FakeMainView nextView;
+    MainDialog next{nextView};
+    next.OnInitDialog();
+    EXPECT_EQ(nextView.texts[kIdcModulePath], path);
+    ASSERT_GE(nextView.moduleSelection, 0);
+    EXPECT_EQ(nextView.ModuleNames()[static_cast<std::size_t>(nextView.moduleSelection)], name);
+  }
+  EXPECT_TRUE(ui::ShownMessageBoxes().empty());  // nothing to tell
 }
 
 TEST_F(MainDialogTest, ModulesOfOneNameShowTheirFolders) {

@@ -66,9 +66,9 @@ void WindowTest::TearDown() {
 
 std::string WindowTest::Tree(const TreeFiles& files, const std::string& folder) {
   const std::string base = dir.File(folder);
-  fs::create_directories(base);
+  fs::create_directories(FsPath(base));  // names in UTF-8, as everywhere
   for (const auto& [name, content] : files) {
-    fs::create_directories(fs::path(base + "/" + name).parent_path());
+    fs::create_directories(FsPath(base + "/" + name).parent_path());
     dir.Write(folder + "/" + name, content);
   }
   return base;

@@ -324,6 +324,26 @@ TEST_F(Win32ProgressTest, WindowTextIsTheBarsText) {
   EXPECT_EQ(bar.Control().Text(), "");
 }
 
+// The bar's text in any script: kept in UTF-8, given back to wide callers
+// as it came, and the text of an ANSI caller taken in the system's code
+// page; drawn in the bar as well.
+TEST_F(Win32ProgressTest, TextInAnyScriptIsKeptAndGivenBackAsItCame) {
+  Make(false, 240, 24);
+  const std::wstring wide = L"Copying caf\u00E9 \u65E5\u672C \u03A9";
+  EXPECT_TRUE(SetWindowTextW(bar.Window(), wide.c_str()));
+  EXPECT_EQ(bar.Control().Text(), u8"Copying caf\u00E9 \u65E5\u672C \u03A9");
+  wchar_t text[64] = L"";
+  EXPECT_EQ(GetWindowTextW(bar.Window(), text, 64), static_cast<int>(wide.size()));
+  EXPECT_EQ(std::wstring(text), wide);
+  EXPECT_EQ(SendMessageW(bar.Window(), WM_GETTEXT, 5, reinterpret_cast<LPARAM>(text)), 4);
+  EXPECT_EQ(std::wstring(text), L"Copy");
+  EXPECT_EQ(GetWindowTextLengthW(bar.Window()), static_cast<int>(wide.size()));
+  if (GetACP() == 1252) {
+    EXPECT_TRUE(SetWindowTextA(bar.Window(), "Jos\xE9"));
+    EXPECT_EQ(bar.Control().Text(), u8"Jos\u00E9");
+  }
+}
+
 // ---- Repaints -------------------------------------------------------------------------------
 
 WNDPROC g_inner = nullptr;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,37 +198,42 @@ TEST(MessageBoxShown, ABoxWithoutDetailsIsTheSystemsBoxWithItsFlags) {
 }
 
 // The folder picker's callback, sent to a window that records what the
-// browse dialog would receive.
-std::vector<std::pair<UINT, std::string>> g_received;
+// browse dialog would receive: the wide messages, with paths of any name.
+std::vector<std::pair<UINT, std::wstring>> g_received;
 
 LRESULT CALLBACK RecordBrowseMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == BFFM_SETSELECTIONA || message == BFFM_SETSTATUSTEXTA) {
-    g_received.emplace_back(message, reinterpret_cast<const char*>(lParam));
+    const char* text = reinterpret_cast<const char*>(lParam);
+    g_received.emplace_back(message, std::wstring(text, text + std::strlen(text)));
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  if (message == BFFM_SETSELECTIONW || message == BFFM_SETSTATUSTEXTW) {
+    g_received.emplace_back(message, reinterpret_cast<const wchar_t*>(lParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 TEST(FolderPickerCallback, SelectsTheStartFolderAndShowsTheSelectionsPath) {
   if (!CanShowWindows()) GTEST_SKIP() << "no window system here";
-  WNDCLASSA windowClass = {};
+  WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = RecordBrowseMessages;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "QuilletBrowseRecorder";
-  RegisterClassA(&windowClass);
-  HWND dialog = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"QuilletBrowseRecorder";
+  RegisterClassW(&windowClass);
+  HWND dialog = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr,
                                 nullptr, windowClass.hInstance, nullptr);
   ASSERT_NE(dialog, nullptr);
   g_received.clear();
-  const std::string start = "C:\\Program Files";
+  const std::wstring start = L"C:\\Formulas \u65E5\u672C\\omega\u03A9";
   EXPECT_EQ(
       FolderPickerCallback(dialog, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(start.c_str())),
       0);
   // A selection without a file-system path (none at all here) sends no status.
   EXPECT_EQ(FolderPickerCallback(dialog, BFFM_SELCHANGED, 0, 0), 0);
-  char windows[MAX_PATH] = "";
-  GetWindowsDirectoryA(windows, sizeof windows);
-  PIDLIST_ABSOLUTE item = ILCreateFromPathA(windows);
+  wchar_t windows[MAX_PATH] = L"";
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  PIDLIST_ABSOLUTE item = ILCreateFromPathW(windows);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(FolderPickerCallback(dialog, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item),
                                  reinterpret_cast<LPARAM>(item)),
@@ -235,8 +241,8 @@ TEST(FolderPickerCallback, SelectsTheStartFolderAndShowsTheSelectionsPath) {
   ILFree(item);
   DestroyWindow(dialog);
   ASSERT_EQ(g_received.size(), 2u);
-  EXPECT_EQ(g_received[0], std::make_pair(UINT{BFFM_SETSELECTIONA}, start));
-  EXPECT_EQ(g_received[1], std::make_pair(UINT{BFFM_SETSTATUSTEXTA}, std::string(windows)));
+  EXPECT_EQ(g_received[0], std::make_pair(UINT{BFFM_SETSELECTIONW}, start));
+  EXPECT_EQ(g_received[1], std::make_pair(UINT{BFFM_SETSTATUSTEXTW}, std::wstring(windows)));
 }
 
 }  // namespace
