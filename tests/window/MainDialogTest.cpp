@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -429,8 +429,10 @@ TEST_F(MainDialogTest, PrepareWorksOnlyOnTheModuleTheBoxShows) {
 // ANSI code page, which has no Ω, is first made UTF-16, and that write
 // fails here). The user is told once; omegaO is never touched.
 TEST_F(MainDialogTest, PrepareActsOnTheModuleShownWhenItsSettingCannotBeSaved) {
+  // omegaΩ's own text is UTF-8, so that its section can record its name.
   const std::string base =
-      Tree({{"omegaO.afl", ModuleText(1)}, {u8"omega\u03A9.afl", ModuleText(3)}});
+      Tree({{"omegaO.afl", ModuleText(1)},
+            {u8"omega\u03A9.afl", u8"// \u03A9 strategy\r\n" + ModuleText(3)}});
   const std::string omegaO = base + "/omegaO.afl";
   const std::string omega = base + u8"/omega\u03A9.afl";
   UseBase(base, omegaO.c_str());

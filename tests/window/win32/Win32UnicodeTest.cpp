@@ -103,10 +103,11 @@ using Win32UnicodeWindowTest = Win32WindowTest;
 
 TEST_F(Win32UnicodeWindowTest, NamesInAnyScriptShowAsTheyAreAndPrepareActsOnTheModuleShown) {
   SKIP_WITHOUT_WINDOWS();
+  // omegaΩ's own text is UTF-8, so that its section can record its name.
   const std::string base = Tree({{u8"caf\u00E9.afl", kCafeModule},
                                  {u8"\u65E5\u672C/\u65E5\u672C.afl", ModuleText(2)},
                                  {"omegaO.afl", ModuleText(1)},
-                                 {u8"omega\u03A9.afl", ModuleText(3)}},
+                                 {u8"omega\u03A9.afl", u8"// \u03A9 strategy\r\n" + ModuleText(3)}},
                                 u8"Formulas \u00C9t\u00E9");
   const std::string cafe = base + u8"/caf\u00E9.afl";
   const std::string omegaO = base + "/omegaO.afl";
