@@ -192,10 +192,13 @@ TEST_F(CliWriteFaultTest, AnInterruptedRewriteIsSettledBeforeTheModuleIsRead) {
       continue;
     }
     EXPECT_EQ(code, quillet::cli::kExitFailed);
+    // The copy as the system spells its path (on Windows with backslashes).
+    const std::string copyName = copy.substr(copy.find_last_of('/') + 1);
     EXPECT_NE(err.find("Cannot replace '" + module + "': a rewrite of it was interrupted and kept "
-                       "its old text in '" + copy + "'"),
+                       "its old text in '"),
               std::string::npos)
         << err;
+    EXPECT_NE(err.find(copyName + "', and the file changed since"), std::string::npos) << err;
     EXPECT_EQ(FolderContent(dir.File("f")), before);
   }
 }

@@ -3,10 +3,13 @@
 #include "platform/FileReplace.h"
 #include "platform/SysError.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/RewriteState.h"
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h:
+#include <sddl.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,7 +22,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -509,7 +514,7 @@ TEST_F(FileReplaceTest, WhatAKilledRewriteLeftIsSettled) {
       continue;
     }
     EXPECT_EQ(error.refusal, FileReplaceRefusal::kKeptCopy);
-    EXPECT_EQ(error.keptCopy, copy);
+    EXPECT_TRUE(quillet::plat::SameFile(error.keptCopy.c_str(), copy.c_str())) << error.keptCopy;
     EXPECT_EQ(ReadBytes(copy), old);
     // A replacement is refused too, and leaves everything as it is.
     const auto before = Snapshot(dir.Path());
@@ -541,9 +546,14 @@ TEST_F(FileReplaceTest, AReplacementPutsTheOldTextBackFirst) {
 TEST_F(FileReplaceTest, TheCopyOfARunningRewriteIsLeftToIt) {
   const std::string path = dir.Write("m.afl", "new\r\next of the module\r\n");
 #ifdef _WIN32
+  // A copy this process holds open: its rewrite runs.
   const std::string stem = ".m.afl." + std::to_string(GetCurrentProcessId()) + "-90";
   const std::string copy = dir.Write(stem + ".old", "old text of the module\r\n");
   dir.Write(stem + ".tmp", "new\r\n");
+  HANDLE held = CreateFileW(quillet::test::FsPath(copy).wstring().c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
 #else
   const std::string copy = dir.Write(KeptCopyName(), "old text of the module\r\n");
   dir.Write(NewFileName(), "new\r\n");
@@ -557,7 +567,9 @@ TEST_F(FileReplaceTest, TheCopyOfARunningRewriteIsLeftToIt) {
   EXPECT_EQ(ReadBytes(path), "new\r\next of the module\r\n");
   EXPECT_EQ(ReadBytes(copy), "old text of the module\r\n");
   EXPECT_EQ(Snapshot(dir.Path()).size(), 3u);
-#ifndef _WIN32
+#ifdef _WIN32
+  CloseHandle(held);
+#else
   close(held);
 #endif
 }
@@ -647,6 +659,88 @@ TEST_F(FileReplaceTest, KeepsExtendedAttributesAndAcls) {
   struct stat st;
   ASSERT_EQ(stat(plain.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+#endif
+
+#ifdef _WIN32
+
+// The DACL of a file as text (SDDL), its protection included; '' when it
+// cannot be read.
+std::string DaclText(const std::string& path) {
+  const std::wstring wide = quillet::test::FsPath(path).wstring();
+  DWORD needed = 0;
+  GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  std::vector<char> descriptor(needed + 1);
+  if (needed == 0 || !GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                                       needed, &needed))
+    return "";
+  LPWSTR text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+    return "";
+  std::string narrow;
+  for (const wchar_t* c = text; *c != 0; ++c) narrow += static_cast<char>(*c);
+  LocalFree(text);
+  return narrow;
+}
+
+// A shared module's own DACL (protected: none inherited from its folder),
+// its attributes and a named stream another program keeps on it survive a
+// replacement, through a new file and rewritten in place.
+TEST_F(FileReplaceTest, KeepsTheDaclAttributesAndNamedStreams) {
+  const std::string path = dir.Write("m.afl", "old\r\n");
+  const std::wstring wide = quillet::test::FsPath(path).wstring();
+  // Everyone may change it (a new file lets others only read). Windows
+  // keeps the DACL as given; Wine keeps what its host's permission bits can
+  // hold of it, which this DACL's difference is part of.
+  const std::string before = DaclText(path);
+  PSECURITY_DESCRIPTOR own = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;;FA;;;WD)(A;;FA;;;SY)(A;;FA;;;BA)", SDDL_REVISION_1, &own, nullptr));
+  const bool set = SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, own) != 0;
+  LocalFree(own);
+  const std::string dacl = DaclText(path);
+  if (!set || dacl == before) GTEST_SKIP() << "this file system keeps no DACL of a file's own";
+  std::printf("the module's DACL: %s\n", dacl.c_str());
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  // A named stream, where the file system keeps them (Wine keeps none).
+  HANDLE note = CreateFileW((wide + L":note").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool streams = false;
+  if (note != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(note, "reviewed", 8, &written, nullptr);
+    CloseHandle(note);
+    WIN32_FIND_STREAM_DATA found;
+    HANDLE search = FindFirstStreamW(wide.c_str(), FindStreamInfoStandard, &found, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+      do streams = streams || std::wcscmp(found.cStreamName, L":note:$DATA") == 0;
+      while (FindNextStreamW(search, &found));
+      FindClose(search);
+    }
+  }
+  if (!streams) {
+    // Under Wine a name with a colon may have become a file of its own.
+    for (const auto& entry : Snapshot(dir.Path()))
+      if (entry.first != "m.afl") fs::remove(dir.File(entry.first));
+    std::printf("named streams not shown: this system keeps none\n");
+  }
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place" : "through a new file");
+    if (inPlace) quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kCarry, kOwnerRefused);
+    ASSERT_TRUE(Replace(path, inPlace ? "newer\r\n" : "new\r\n")) << error.code;
+    EXPECT_EQ(ReadBytes(path), inPlace ? "newer\r\n" : "new\r\n");
+    EXPECT_EQ(DaclText(path), dacl);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_ARCHIVE, 0u);
+    if (streams) {
+      EXPECT_EQ(ReadBytes(path + ":note"), "reviewed");
+    }
+    EXPECT_EQ(Snapshot(dir.Path()).size(), 1u);
+  }
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 #endif
