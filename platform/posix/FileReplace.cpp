@@ -214,6 +214,9 @@ bool ReplaceInPlace(int fd, std::string& temp, const std::string& final, const E
   job.bytes = bytes;
   job.size = size;
   job.expected = options.expected;
+  // Readable by those who may read the target, like the kept copy: whoever
+  // settles an interrupted rewrite needs both.
+  fchmod(fd, (existing.st.st_mode & 0666) | S_IRUSR | S_IWUSR);
   const bool ready = Commit(fd) && NameNewFile(fd, final, temp);
   const int code = errno;
   if (!ready) {
