@@ -70,6 +70,24 @@ bool WriteThroughStream(const char* path, const char* streamMode, const void* by
   return reason.empty() || Failed(failure, false, reason, true);
 }
 
+// Why a replacement failed, in words: the system's reason, or the refusal.
+std::string ReplaceReason(const FileReplaceError& error) {
+  switch (error.refusal) {
+    case FileReplaceRefusal::kNotKept:
+      return "a new file cannot keep its owner, group, permissions or attributes, and it has " +
+             std::to_string(error.links) + " names (hard links)";
+    case FileReplaceRefusal::kKeptCopy:
+      return "an interrupted rewrite kept its old content in '" + error.keptCopy +
+             "', and the file changed since";
+    default:
+      break;
+  }
+  std::string reason = SystemErrorReason(error.code);
+  if (reason.empty()) reason = "error " + std::to_string(error.code);
+  if (!error.keptCopy.empty()) reason += "; its old content is whole in '" + error.keptCopy + "'";
+  return reason;
+}
+
 bool Replace(const char* path, const void* bytes, std::size_t size, bool commit,
              FileWriteFailure& failure) {
   FileReplaceError error;
@@ -77,11 +95,13 @@ bool Replace(const char* path, const void* bytes, std::size_t size, bool commit,
   // What is neither a plain file nor a folder (a device) takes a stream.
   if (error.step == FileReplaceStep::kCheck && error.code == kNotRegularFileError)
     return WriteThroughStream(path, "wb", bytes, size, commit, failure);
-  std::string reason = SystemErrorReason(error.code);
-  if (reason.empty()) reason = "error " + std::to_string(error.code);
-  const bool opening =
-      error.step == FileReplaceStep::kCheck || error.step == FileReplaceStep::kCreate;
-  return Failed(failure, opening, reason);
+  const bool opening = error.step == FileReplaceStep::kCheck ||
+                       error.step == FileReplaceStep::kCreate ||
+                       error.step == FileReplaceStep::kCarry ||
+                       error.step == FileReplaceStep::kKeepCopy;
+  // Only a rewrite in place whose old content could not be put back leaves
+  // the file other than it was (its old content is whole in the kept copy).
+  return Failed(failure, opening, ReplaceReason(error), error.step == FileReplaceStep::kRestore);
 }
 
 bool Append(const char* path, const void* bytes, std::size_t size, bool commit,

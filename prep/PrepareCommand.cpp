@@ -91,6 +91,25 @@ bool WritePrepared(const ModulePreparer& preparer, PrepareHost& host, const CTxt
   return false;
 }
 
+// A rewrite of the module in place that was interrupted (its process
+// killed) is settled before the module is read, so that it is read whole:
+// its old text is put back. false with failure filled when what the rewrite
+// left cannot be settled, and then nothing may be written.
+bool SettleInterruptedRewrite(const PrepareJob& job, PrepareFailure& failure) {
+  if (!job.readFrom.empty()) return true;
+  CTxt message;
+  const int settled = RecoverModuleFile(job.modulePath.c_str(), message);
+  if (settled == 1)
+    LogTrace(kPrepareLogSource, 0, "Put back the old text of %s, whose rewrite was interrupted",
+             job.modulePath.c_str());
+  if (settled >= 0) return true;
+  failure.kind = PrepareFailureKind::kWriteFailed;
+  failure.modulePath = job.modulePath;
+  failure.path = job.modulePath;
+  failure.message = static_cast<const char*>(message);
+  return false;
+}
+
 }  // namespace
 
 void FormatFailureText(const PrepareFailure& failure, CTxt& text) {
@@ -159,6 +178,10 @@ bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailu
 PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job,
                                  PrepareHost& host) {
   PrepareFailure failure;
+  if (!SettleInterruptedRewrite(job, failure)) {
+    host.ReportFailure(failure);
+    return PrepareOutcome::kFailed;
+  }
   const bool built = BuildPrepared(preparer, job, failure);
   host.ShowInputs();
   if (!built) {

@@ -2,7 +2,9 @@
 # Sets everything up on a Debian 12 machine and runs the whole test suite.
 #
 # Usage: scripts/test.sh [STAGE...]      (default: every stage, in this order)
-#   linux     build (build/linux) and run every test
+#   linux     build (build/linux) and run every test (as nobody when run as
+#             root, except those labelled root, which need root to act as
+#             two users)
 #   sanitize  the same built with AddressSanitizer and UndefinedBehaviorSanitizer
 #             (build/sanitize); any finding fails the test
 #   tsan      the test programs that use threads built with ThreadSanitizer
@@ -217,8 +219,12 @@ stage_linux() {
   check_qt_required || rc=1
   build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
   use_unprivileged_runner build/linux
-  run_tests build/linux || rc=1
+  run_tests build/linux -LE root || rc=1
   test_runner=()
+  # The tests of a folder several users share (label root) need two users:
+  # as root they make another user's files and start the program as nobody.
+  # Run by anyone else, they skip themselves.
+  run_tests build/linux -L root || rc=1
   return $rc
 }
 

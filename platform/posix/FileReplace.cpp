@@ -9,12 +9,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/FileReplaceFaults.h"
 #include "platform/FileSystem.h"
 #include "platform/SysError.h"
+#include "platform/posix/FileOwnership.h"
+#include "platform/posix/KeptCopy.h"
+#include "platform/posix/ReplaceFiles.h"
 
 namespace quillet::plat {
 
@@ -23,34 +26,14 @@ namespace {
 /// Links followed before the target counts as a loop (the system's own limit
 /// for path lookups on Linux).
 constexpr int kMaxLinkHops = 40;
-/// The new file's hidden name: "." NAME "." kTempRandomLength characters kTempSuffix.
-constexpr char kTempSuffix[] = ".tmp";
-constexpr std::size_t kTempRandomLength = 6;
 /// Names tried for the new file before giving up.
 constexpr int kMaxTempNames = 100;
 
-FileReplaceStep injectedStep = FileReplaceStep::kNone;
-int injectedCode = 0;
-
-std::string injectedFor;
-bool injectionArmed = false;  ///< the running replacement is one the injection is for
-
-bool Injected(FileReplaceStep step) {
-  if (!injectionArmed || injectedStep != step) return false;
-  errno = injectedCode;
-  return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using faults::ReplaceStepFails;
+using replace::Fail;
+using replace::FolderOf;
+using replace::NameOf;
+using replace::Refuse;
 
 // The file a path finally names: symbolic links are followed one by one,
 // also when the last one leads nowhere yet (the file is then created there).
@@ -85,7 +68,7 @@ struct Existing {
 // Refuses a target that may not be replaced. A link at the name (not
 // followed) counts as nothing to take a mode from.
 bool CheckTarget(const std::string& final, bool followLinks, Existing& existing) {
-  if (Injected(FileReplaceStep::kCheck)) return false;
+  if (ReplaceStepFails(FileReplaceStep::kCheck)) return false;
   const int found =
       followLinks ? stat(final.c_str(), &existing.st) : lstat(final.c_str(), &existing.st);
   if (found != 0) {
@@ -116,37 +99,26 @@ bool CheckTarget(const std::string& final, bool followLinks, Existing& existing)
   return true;
 }
 
-// Whether name is one of the hidden new files made for the target `name`.
-bool IsTempNameOf(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name + ".";
-  const std::size_t suffix = sizeof kTempSuffix - 1;
-  if (entry.size() != prefix.size() + kTempRandomLength + suffix) return false;
-  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
-  return entry.compare(entry.size() - suffix, suffix, kTempSuffix) == 0;
-}
-
 // A random hidden name beside the target.
 std::string TempName(const std::string& final) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-  std::string name = FolderOf(final) + "/." + NameOf(final) + ".";
-  for (std::size_t i = 0; i < kTempRandomLength; ++i)
-    name += kLetters[random() % (sizeof kLetters - 1)];
-  return name + kTempSuffix;
+  return replace::RandomBesideName(final, replace::kNewSuffix);
 }
 
 // Removes the hidden new files of earlier replacements of the same target
 // that their processes left behind when they were killed. Every process
 // holds a lock on its new file while it lives, so a file that can be
-// locked belongs to nobody any more.
+// locked belongs to nobody any more. The new file of a rewrite in place
+// whose kept copy is still there is left to the copy's settling.
 void RemoveLeftovers(const std::string& final) {
   const std::string folder = FolderOf(final);
   const std::string name = NameOf(final);
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
-    if (!IsTempNameOf(entry->d_name, name)) continue;
+    if (!replace::IsBesideNameOf(entry->d_name, name, replace::kNewSuffix)) continue;
     const std::string path = folder + "/" + entry->d_name;
+    struct stat kept;
+    if (lstat(replace::KeptCopyFor(path).c_str(), &kept) == 0) continue;
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened, named;
@@ -163,7 +135,7 @@ void RemoveLeftovers(const std::string& final) {
 // Where the system can, it has no name yet (`temp` stays ''); NameNewFile
 // gives it one once it is complete.
 int CreateNewFile(const std::string& final, std::string& temp) {
-  if (Injected(FileReplaceStep::kCreate)) return -1;
+  if (ReplaceStepFails(FileReplaceStep::kCreate)) return -1;
   temp.clear();
   int fd = -1;
 #ifdef O_TMPFILE
@@ -204,38 +176,13 @@ bool NameNewFile(int fd, const std::string& final, std::string& temp) {
   return false;
 }
 
-// The target's permission bits, the special ones included (and, where
-// allowed, owner and group) for the new file.
-bool TakeOverMode(int fd, const Existing& existing) {
-  if (!existing.exists) return fchmod(fd, NewFileMode()) == 0;
-  if (existing.st.st_uid != geteuid() || existing.st.st_gid != getegid()) {
-    // Only a privileged process may give a file away; otherwise the new
-    // file stays ours, as a rewritten file would for another program.
-    if (fchown(fd, existing.st.st_uid, existing.st.st_gid) != 0 && errno != EPERM) return false;
-  }
-  // After the owner: changing the owner clears the set-ID bits.
-  return fchmod(fd, existing.st.st_mode & 07777) == 0;
-}
-
 bool WriteAll(int fd, const void* bytes, std::size_t size) {
-  if (Injected(FileReplaceStep::kWrite)) return false;
-  const char* from = static_cast<const char*>(bytes);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, from + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  if (ReplaceStepFails(FileReplaceStep::kWrite)) return false;
+  return replace::WriteAllAt(fd, bytes, size, 0);
 }
 
 bool Commit(int fd) {
-  if (Injected(FileReplaceStep::kCommit)) return false;
+  if (ReplaceStepFails(FileReplaceStep::kCommit)) return false;
   return fsync(fd) == 0;
 }
 
@@ -247,33 +194,41 @@ bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
 }
 
 bool MoveOver(const std::string& temp, const std::string& final) {
-  if (Injected(FileReplaceStep::kMove)) return false;
+  if (ReplaceStepFails(FileReplaceStep::kMove)) return false;
   if (rename(temp.c_str(), final.c_str()) != 0) return false;
   // The rename itself reaches the disk with its folder; a failure here no
   // longer changes what the target holds.
-  const int dir = open(FolderOf(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  replace::CommitFolder(FolderOf(final));
   return true;
 }
 
-bool Fail(FileReplaceError& error, FileReplaceStep step, const std::string& path) {
-  error.step = step;
-  error.code = errno != 0 ? errno : EIO;
-  error.path = path;
-  return false;
-}
-
-bool Refuse(FileReplaceError& error, FileReplaceStep step, const std::string& path,
-            FileReplaceRefusal refusal, int links = 0) {
-  error.step = step;
-  error.code = 0;
-  error.path = path;
-  error.refusal = refusal;
-  error.links = links;
-  return false;
+// Rewrites the target in place with the new file's content, once the new
+// file could not take on what the target has: the new file is committed
+// and named first, since it stays beside the kept copy until the end.
+bool ReplaceInPlace(int fd, std::string& temp, const std::string& final, const Existing& existing,
+                    const void* bytes, std::size_t size, const FileReplaceOptions& options,
+                    FileReplaceError& error) {
+  replace::InPlaceJob job;
+  job.target = final;
+  job.st = existing.st;
+  job.bytes = bytes;
+  job.size = size;
+  job.expected = options.expected;
+  // Readable by those who may read the target, like the kept copy: whoever
+  // settles an interrupted rewrite needs both.
+  fchmod(fd, (existing.st.st_mode & 0666) | S_IRUSR | S_IWUSR);
+  const bool ready = Commit(fd) && NameNewFile(fd, final, temp);
+  const int code = errno;
+  if (!ready) {
+    if (!temp.empty()) unlink(temp.c_str());
+    close(fd);
+    errno = code;
+    return Fail(error, FileReplaceStep::kCommit, final);
+  }
+  job.newFile = temp;
+  const bool rewritten = replace::RewriteInPlace(job, error);
+  close(fd);
+  return rewritten;
 }
 
 }  // namespace
@@ -281,8 +236,7 @@ bool Refuse(FileReplaceError& error, FileReplaceStep step, const std::string& pa
 bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
                         FileReplaceError& error, const FileReplaceOptions& options) {
   error = FileReplaceError{};
-  injectionArmed = injectedStep != FileReplaceStep::kNone &&
-                   (injectedFor.empty() || (target != nullptr && injectedFor == target));
+  faults::ArmReplaceFaults(target);
   if (target == nullptr || *target == '\0' || (bytes == nullptr && size > 0)) {
     errno = EINVAL;
     return Fail(error, FileReplaceStep::kCheck, target != nullptr ? target : "");
@@ -293,6 +247,7 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   Existing existing;
   if (!CheckTarget(final, options.followLinks, existing))
     return Fail(error, FileReplaceStep::kCheck, final);
+  if (existing.exists && !replace::RecoverKeptCopies(final, error, nullptr)) return false;
   if (!IsExpectedVersion(final, options.expected))
     return Refuse(error, FileReplaceStep::kCheck, final, FileReplaceRefusal::kChanged);
   if (options.refuseHardLinks && existing.exists && existing.st.st_nlink > 1)
@@ -311,10 +266,14 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
     errno = code;
     return Fail(error, step, final);
   };
-  // The mode after the content: a write by an unprivileged process clears
-  // the set-user-ID and set-group-ID bits.
+  // Owner and mode after the content: a write by an unprivileged process
+  // clears the set-user-ID and set-group-ID bits.
   if (!WriteAll(fd, bytes, size)) return abandon(FileReplaceStep::kWrite);
-  if (!TakeOverMode(fd, existing)) return abandon(FileReplaceStep::kCreate);
+  if (!existing.exists) {
+    if (fchmod(fd, NewFileMode()) != 0) return abandon(FileReplaceStep::kCreate);
+  } else if (!CarryOwnership(fd, final, existing.st)) {
+    return ReplaceInPlace(fd, temp, final, existing, bytes, size, options, error);
+  }
   if (!Commit(fd)) return abandon(FileReplaceStep::kCommit);
   if (!NameNewFile(fd, final, temp)) return abandon(FileReplaceStep::kMove);
   if (!IsExpectedVersion(final, options.expected)) {
@@ -329,10 +288,20 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   return true;
 }
 
-void InjectFileReplaceFailure(FileReplaceStep step, int code, const std::string& onlyFor) {
-  injectedStep = step;
-  injectedCode = code;
-  injectedFor = onlyFor;
+bool RecoverInterruptedRewrite(const char* target, FileReplaceError& error, bool* restored) {
+  error = FileReplaceError{};
+  if (restored != nullptr) *restored = false;
+  faults::ArmReplaceFaults(target);
+  if (target == nullptr || *target == '\0') {
+    errno = EINVAL;
+    return Fail(error, FileReplaceStep::kCheck, "");
+  }
+  std::string final;
+  if (!FinalName(target, final)) return Fail(error, FileReplaceStep::kCheck, target);
+  struct stat st;
+  // Nothing stands at the name (or no plain file): nothing to put back into.
+  if (stat(final.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  return replace::RecoverKeptCopies(final, error, restored);
 }
 
 }  // namespace quillet::plat

@@ -6,8 +6,12 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/FileReplaceFaults.h"
 #include "platform/FileSystem.h"
 #include "platform/SysError.h"
+#include "platform/win32/FileOwnership.h"
+#include "platform/win32/KeptCopy.h"
+#include "platform/win32/ReplaceFiles.h"
 #include "platform/win32/WideNames.h"
 
 namespace quillet::plat {
@@ -24,27 +28,13 @@ constexpr std::size_t kMaxChunk = 1u << 30;
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-FileReplaceStep injectedStep = FileReplaceStep::kNone;
-DWORD injectedCode = 0;
-
-std::string injectedFor;
-bool injectionArmed = false;  ///< the running replacement is one the injection is for
-
-bool Injected(FileReplaceStep step) {
-  if (!injectionArmed || injectedStep != step) return false;
-  SetLastError(injectedCode);
-  return true;
-}
+using faults::ReplaceStepFails;
+using replace::Fail;
+using replace::Refuse;
+using replace::SplitFinal;
 
 // Deletes the new file again; the last error stays as it was.
-void DeleteTemp(const std::string& temp) {
-  const DWORD code = GetLastError();
-  std::wstring wide;
-  if (SystemPath(temp.c_str(), wide)) DeleteFileW(wide.c_str());
-  SetLastError(code);
-}
-
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+void DeleteTemp(const std::string& temp) { replace::DeleteQuietly(temp); }
 
 // The file a path finally names, as the system spells it: a symbolic link
 // (a reparse point; under Wine a link of the host's file system, which shows
@@ -96,7 +86,7 @@ bool IsDiskFile(const std::wstring& path) {
 // INVALID_FILE_ATTRIBUTES when it does not exist yet or is a link that is
 // replaced rather than followed.
 bool CheckTarget(const std::string& final, DWORD* attributes) {
-  if (Injected(FileReplaceStep::kCheck)) return false;
+  if (ReplaceStepFails(FileReplaceStep::kCheck)) return false;
   std::wstring wide;
   if (!SystemPath(final.c_str(), wide)) return false;
   if (IsDeviceName(wide)) {
@@ -116,48 +106,12 @@ bool CheckTarget(const std::string& final, DWORD* attributes) {
   return IsDiskFile(wide);
 }
 
-// The folder part of final, with its separator ('' for none), and the name.
-void SplitFinal(const std::string& final, std::string& folder, std::string& name) {
-  const std::size_t cut = LastSeparator(final);
-  folder = cut == std::string::npos ? "" : final.substr(0, cut + 1);
-  name = cut == std::string::npos ? final : final.substr(cut + 1);
-}
-
-// Whether entry is "." NAME "." digits "-" digits ".tmp", a new file of an
-// earlier replacement of the same target.
-bool IsTempNameOf(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name + ".";
-  const std::string suffix = ".tmp";
-  if (entry.size() <= prefix.size() + suffix.size()) return false;
-  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
-  if (entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-  const std::string middle =
-      entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
-  const std::size_t dash = middle.find('-');
-  if (dash == std::string::npos || dash == 0 || dash + 1 == middle.size()) return false;
-  return middle.find_first_not_of("0123456789-") == std::string::npos &&
-         middle.find('-', dash + 1) == std::string::npos;
-}
-
-// Whether the process with that id still runs. One that cannot be asked
-// (another user's) counts as running.
-bool ProcessRuns(DWORD id) {
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  CloseHandle(process);
-  return runs;
-}
-
-// The process id in a new file's name ("." NAME "." ID "-" N ".tmp").
-DWORD ProcessOfTempName(const std::string& entry, const std::string& name) {
-  return static_cast<DWORD>(std::strtoul(entry.c_str() + name.size() + 2, nullptr, 10));
-}
-
 // Removes the new files of earlier replacements of the same target that
 // their processes left behind when they were killed. A live process's file
 // is never touched: its process still runs, and it holds the file open
-// without sharing it while it writes, so deleting it would fail anyway.
+// without sharing it while it writes, so deleting it would fail anyway. The
+// new file of a rewrite in place whose kept copy is still there is left to
+// the copy's settling.
 void RemoveLeftovers(const std::string& final) {
   std::string folder, name;
   SplitFinal(final, folder, name);
@@ -171,7 +125,12 @@ void RemoveLeftovers(const std::string& final) {
     std::wstring path;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
         !Utf8FromWide(found.cFileName, std::wcslen(found.cFileName), entry) ||
-        !IsTempNameOf(entry, name) || ProcessRuns(ProcessOfTempName(entry, name)))
+        !replace::IsBesideNameOf(entry, name, replace::kNewSuffix) ||
+        replace::MakerRuns(entry, name))
+      continue;
+    std::wstring kept;
+    if (SystemPath(replace::KeptCopyFor(folder + entry).c_str(), kept) &&
+        GetFileAttributesW(kept.c_str()) != INVALID_FILE_ATTRIBUTES)
       continue;
     if (SystemPath((folder + entry).c_str(), path)) DeleteFileW(path.c_str());
   } while (FindNextFileW(search, &found));
@@ -186,26 +145,25 @@ bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
 }
 
 // A new file beside the target; its name ends in ".tmp", so a listing by
-// the target's extension never takes it for a module.
+// the target's extension never takes it for a module. Opened so that it
+// can take on the target's owner and DACL.
 HANDLE CreateBeside(const std::string& final, DWORD attributes, std::string& temp) {
-  if (Injected(FileReplaceStep::kCreate)) return INVALID_HANDLE_VALUE;
-  std::string folder, name;
-  SplitFinal(final, folder, name);
+  if (ReplaceStepFails(FileReplaceStep::kCreate)) return INVALID_HANDLE_VALUE;
   DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : (attributes & kKeptAttributes);
   if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
+  const DWORD access = GENERIC_WRITE | (attributes == INVALID_FILE_ATTRIBUTES ? 0 : kCarryAccess);
   for (int i = 0; i < kMaxTempNames; ++i) {
-    temp = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(i) + ".tmp";
+    temp = replace::BesideName(final, i, replace::kNewSuffix);
     std::wstring wide;
     if (!SystemPath(temp.c_str(), wide)) return INVALID_HANDLE_VALUE;
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept, nullptr);
+    HANDLE file = CreateFileW(wide.c_str(), access, 0, nullptr, CREATE_NEW, kept, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
 }
 
 bool WriteAll(HANDLE file, const void* bytes, std::size_t size) {
-  if (Injected(FileReplaceStep::kWrite)) return false;
+  if (ReplaceStepFails(FileReplaceStep::kWrite)) return false;
   const char* from = static_cast<const char*>(bytes);
   std::size_t done = 0;
   while (done < size) {
@@ -222,7 +180,7 @@ bool WriteAll(HANDLE file, const void* bytes, std::size_t size) {
 }
 
 bool CommitAndClose(HANDLE file) {
-  const bool committed = !Injected(FileReplaceStep::kCommit) && FlushFileBuffers(file);
+  const bool committed = !ReplaceStepFails(FileReplaceStep::kCommit) && FlushFileBuffers(file);
   const DWORD code = GetLastError();
   const bool closed = CloseHandle(file) != 0;
   if (!committed) SetLastError(code);
@@ -230,29 +188,24 @@ bool CommitAndClose(HANDLE file) {
 }
 
 bool MoveOver(const std::string& temp, const std::string& final) {
-  if (Injected(FileReplaceStep::kMove)) return false;
+  if (ReplaceStepFails(FileReplaceStep::kMove)) return false;
   std::wstring from, to;
   return SystemPath(temp.c_str(), from) && SystemPath(final.c_str(), to) &&
          MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool Fail(FileReplaceError& error, FileReplaceStep step, const std::string& path) {
-  const DWORD code = GetLastError();
-  error.step = step;
-  error.code = static_cast<int>(code != 0 ? code : ERROR_GEN_FAILURE);
-  error.path = path;
-  return false;
-}
-
-bool Refuse(FileReplaceError& error, FileReplaceStep step, const std::string& path,
-            FileReplaceRefusal refusal, int links = 0) {
-  error.step = step;
-  error.code = 0;
-  error.path = path;
-  error.refusal = refusal;
-  error.links = links;
-  return false;
+// Rewrites the target in place with the new file's content (committed and
+// closed), once the new file could not take on what the target has.
+bool ReplaceInPlace(const std::string& temp, const std::string& final, const void* bytes,
+                    std::size_t size, const FileReplaceOptions& options, FileReplaceError& error) {
+  replace::InPlaceJob job;
+  job.target = final;
+  job.newFile = temp;
+  job.bytes = bytes;
+  job.size = size;
+  job.expected = options.expected;
+  return replace::RewriteInPlace(job, error);
 }
 
 }  // namespace
@@ -260,8 +213,7 @@ bool Refuse(FileReplaceError& error, FileReplaceStep step, const std::string& pa
 bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
                         FileReplaceError& error, const FileReplaceOptions& options) {
   error = FileReplaceError{};
-  injectionArmed = injectedStep != FileReplaceStep::kNone &&
-                   (injectedFor.empty() || (target != nullptr && injectedFor == target));
+  faults::ArmReplaceFaults(target);
   if (target == nullptr || *target == '\0' || (bytes == nullptr && size > 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return Fail(error, FileReplaceStep::kCheck, target != nullptr ? target : "");
@@ -271,6 +223,8 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
     return Fail(error, FileReplaceStep::kCheck, target);
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
   if (!CheckTarget(final, &attributes)) return Fail(error, FileReplaceStep::kCheck, final);
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && !replace::RecoverKeptCopies(final, error, nullptr)) return false;
   if (!IsExpectedVersion(final, options.expected))
     return Refuse(error, FileReplaceStep::kCheck, final, FileReplaceRefusal::kChanged);
   FileVersion existing;
@@ -292,7 +246,9 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
     return Fail(error, step, final);
   };
   if (!WriteAll(file, bytes, size)) return abandon(FileReplaceStep::kWrite, true);
+  const bool carried = !exists || CarryOwnership(file, temp, final);
   if (!CommitAndClose(file)) return abandon(FileReplaceStep::kCommit, false);
+  if (!carried) return ReplaceInPlace(temp, final, bytes, size, options, error);
   if (!IsExpectedVersion(final, options.expected)) {
     DeleteTemp(temp);
     return Refuse(error, FileReplaceStep::kMove, final, FileReplaceRefusal::kChanged);
@@ -301,10 +257,22 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
   return true;
 }
 
-void InjectFileReplaceFailure(FileReplaceStep step, int code, const std::string& onlyFor) {
-  injectedStep = step;
-  injectedCode = static_cast<DWORD>(code);
-  injectedFor = onlyFor;
+bool RecoverInterruptedRewrite(const char* target, FileReplaceError& error, bool* restored) {
+  error = FileReplaceError{};
+  if (restored != nullptr) *restored = false;
+  faults::ArmReplaceFaults(target);
+  if (target == nullptr || *target == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return Fail(error, FileReplaceStep::kCheck, "");
+  }
+  std::string final;
+  if (!FinalName(target, final)) return Fail(error, FileReplaceStep::kCheck, target);
+  std::wstring wide;
+  if (!SystemPath(final.c_str(), wide)) return Fail(error, FileReplaceStep::kCheck, final);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  // Nothing stands at the name (or a folder): nothing to put back into.
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  return replace::RecoverKeptCopies(final, error, restored);
 }
 
 }  // namespace quillet::plat

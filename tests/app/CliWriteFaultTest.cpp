@@ -5,7 +5,9 @@
 // A failed module write ends with a failure exit code and a message with
 // the path and the system's reason; a failed scratch copy lets the module be
 // written and ends with its own exit code and a warning. No file is lost or
-// left half-made.
+// left half-made. A module rewritten in place (a new file cannot take on
+// its owner) keeps its old text through every failure of that rewrite, or
+// says where it is whole; the next run puts it back before it reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -108,6 +110,96 @@ TEST_F(CliWriteFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {
         }
       }
     }
+  }
+}
+
+// A module whose owner a new file cannot take on is rewritten in place;
+// each step of that can fail, and the message says what became of the old
+// text. The next run settles what the failed one left.
+TEST_F(CliWriteFaultTest, ARewriteInPlaceKeepsTheOldTextAndSaysWhere) {
+  const int full = kWriteFaults[0].system;
+  const std::string reason = quillet::plat::SystemErrorReason(full);
+  const struct {
+    const char* what;
+    std::vector<FileReplaceStep> steps;
+    int code;
+    const char* message;  ///< the start of the message, before the path
+    const char* after;    ///< what follows the reason
+  } cases[] = {
+      {"rewritten", {}, quillet::cli::kExitOk, nullptr, nullptr},
+      {"no copy", {FileReplaceStep::kKeepCopy}, quillet::cli::kExitFailed,
+       "Cannot create a file beside '", ")\n"},
+      {"no rewrite", {FileReplaceStep::kRewrite}, quillet::cli::kExitFailed, "Cannot write '",
+       ")\n"},
+      {"not put back", {FileReplaceStep::kRewrite, FileReplaceStep::kRestore},
+       quillet::cli::kExitFailed, "Cannot write '", "); its old text is whole in '"},
+  };
+  const std::string module = dir.Write("f/RSICross.afl", kModule);
+  ASSERT_EQ(quillet::cli::kExitOk, [&] {
+    std::string err;
+    return Run({"prepare", "--replace", module}, err);
+  }());
+  const std::string prepared = quillet::test::ReadBytes(module);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("f/RSICross.afl", kModule);
+    std::vector<FileReplaceStep> steps{FileReplaceStep::kCarry};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    quillet::plat::InjectFileReplaceFailures(steps, full, module);
+    std::string err;
+    EXPECT_EQ(Run({"prepare", "--replace", module}, err), c.code) << err;
+    quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
+    if (c.message == nullptr) {
+      EXPECT_EQ(quillet::test::ReadBytes(module), prepared);
+    } else {
+      EXPECT_NE(err.find(c.message + module + "' (" + reason + c.after), std::string::npos) << err;
+      EXPECT_EQ(quillet::test::ReadBytes(module), kModule);
+    }
+    // The next run leaves the module prepared and alone in its folder.
+    EXPECT_EQ(Run({"prepare", "--replace", module}, err), quillet::cli::kExitOk) << err;
+    EXPECT_EQ(FolderContent(dir.File("f")),
+              (std::map<std::string, std::string>{{"RSICross.afl", prepared}}));
+  }
+}
+
+// A run killed while it rewrote the module in place left a text between
+// the old and the new one, with the old one in a kept copy: the next run
+// puts the old text back before it reads the module, then prepares it. A
+// module changed since is left alone, with the copy, and the run says so.
+TEST_F(CliWriteFaultTest, AnInterruptedRewriteIsSettledBeforeTheModuleIsRead) {
+  const std::string module = dir.Write("f/RSICross.afl", kModule);
+  std::string err;
+  ASSERT_EQ(Run({"prepare", "--replace", module}, err), quillet::cli::kExitOk) << err;
+  const std::string prepared = quillet::test::ReadBytes(module);
+#ifdef _WIN32
+  const std::string stem = "f/.RSICross.afl.4242-0";
+#else
+  const std::string stem = "f/.RSICross.afl.Ab3dE9";
+#endif
+  const std::string fresh = "// the new text\r\n";
+  const std::string between = fresh + std::string(kModule).substr(fresh.size());
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed since" : "stopped on the way");
+    dir.Write("f/RSICross.afl", changed ? "// the user's own edit\r\n" + between : between);
+    const std::string copy = dir.Write(stem + ".old", kModule);
+    dir.Write(stem + ".tmp", fresh);
+    const auto before = FolderContent(dir.File("f"));
+    const int code = Run({"prepare", "--replace", module}, err);
+    if (!changed) {
+      EXPECT_EQ(code, quillet::cli::kExitOk) << err;
+      EXPECT_EQ(FolderContent(dir.File("f")),
+                (std::map<std::string, std::string>{{"RSICross.afl", prepared}}));
+      continue;
+    }
+    EXPECT_EQ(code, quillet::cli::kExitFailed);
+    // The copy as the system spells its path (on Windows with backslashes).
+    const std::string copyName = copy.substr(copy.find_last_of('/') + 1);
+    EXPECT_NE(err.find("Cannot replace '" + module + "': a rewrite of it was interrupted and kept "
+                       "its old text in '"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(copyName + "', and the file changed since"), std::string::npos) << err;
+    EXPECT_EQ(FolderContent(dir.File("f")), before);
   }
 }
 

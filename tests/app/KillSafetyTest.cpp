@@ -2,15 +2,20 @@
 // program is killed at random moments of its run on a large module, and two
 // runs on one module go at once. The module must always be either its old
 // bytes or the whole prepared text, and no file of a killed run may stay.
+// A module rewritten in place (a new file cannot take on its owner) may
+// also be left between the two, with its old bytes whole in a kept copy,
+// which the next run puts back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/FileReplace.h"
 #include "prep/ModuleSyntax.h"
 #include "tests/app/ProgramKill.h"
 #include "tests/app/ProgramRun.h"
@@ -26,9 +31,12 @@ using quillet::test::ReadBytes;
 // Starting a program under Wine takes a good part of a second.
 constexpr int kKills = 12;
 constexpr int kRounds = 8;
+constexpr int kInPlaceKills = 12;
 #else
 constexpr int kKills = 200;
 constexpr int kRounds = 10;
+// A rewrite in place commits three files; its run takes several times as long.
+constexpr int kInPlaceKills = 40;
 #endif
 
 // A module of about 2 MB: two strategy inputs, then ordinary lines.
@@ -47,6 +55,19 @@ std::string Difference(const std::string& text, const std::string& expected) {
   return std::to_string(text.size()) + " bytes, not " + std::to_string(expected.size()) +
          "; from byte " + std::to_string(at) + ": '" + text.substr(at, 60) + "' instead of '" +
          expected.substr(at, 60) + "'";
+}
+
+// The program that replaces a file by rewriting it in place, as a module
+// whose owner cannot be given to a new file is (ReplaceHelper.cpp), beside
+// the quillet program.
+std::string ReplaceHelperProgram() {
+  const std::string quillet = QuilletProgram();
+  const std::string folder = quillet.substr(0, quillet.find_last_of("/\\") + 1);
+#ifdef _WIN32
+  return folder + "ReplaceHelper.exe";
+#else
+  return folder + "ReplaceHelper";
+#endif
 }
 
 // The names in the folder, sorted.
@@ -156,6 +177,73 @@ TEST_F(KillSafetyTest, TwoReplacesAtOnceLeaveOneWholeResult) {
 #endif
     EXPECT_EQ(Names(dir.File("m")), std::vector<std::string>{"Large.afl"}) << "round " << round;
   }
+}
+
+// Killed at any moment, a rewrite in place leaves the old text, the new
+// text, or (stopped on the way) a text between whose old text is whole in
+// the kept copy beside it; settling that puts the old text back and leaves
+// the module alone in its folder.
+TEST_F(KillSafetyTest, AKilledRewriteInPlaceLeavesTheOldTextWholeSomewhere) {
+  // A new text that differs from the old one all along, and is longer.
+  std::string fresh = old_;
+  for (char& c : fresh)
+    if (c == 'P') c = 'p';
+  fresh += "// and a new last line\r\n";
+  const std::string source = dir.Write("w/new.txt", fresh);
+  const std::vector<std::string> args{module_, source};
+
+  const auto start = std::chrono::steady_clock::now();
+  const quillet::test::ProgramResult whole =
+      quillet::test::RunProgram(ReplaceHelperProgram(), args, dir.File("w"), dir.File("o"));
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  ASSERT_TRUE(ReadBytes(module_) == fresh) << Difference(ReadBytes(module_), fresh);
+  ASSERT_EQ(Names(dir.File("m")), std::vector<std::string>{"Large.afl"});
+
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<long long> delay(0, took.count() * 5 / 4);
+  int killed = 0, oldKept = 0, newWhole = 0, between = 0;
+  for (int i = 0; i < kInPlaceKills; ++i) {
+    dir.Write("m/Large.afl", old_);
+    const long long wait = i + 1 == kInPlaceKills ? took.count() * 4 : delay(random);
+    const int ended = quillet::test::RunAndKill(ReplaceHelperProgram(), args, dir.File("w"),
+                                                static_cast<unsigned>(wait));
+    ASSERT_GE(ended, 0) << "the helper could not be started";
+    killed += ended == 0;
+    const std::string now = ReadBytes(module_);
+    if (now == old_ || now == fresh) {
+      (now == old_ ? oldKept : newWhole)++;
+      continue;
+    }
+    ++between;
+    std::vector<std::string> copies;
+    for (const std::string& name : Names(dir.File("m")))
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0) copies.push_back(name);
+    ASSERT_EQ(copies.size(), 1u) << "kill " << i << " left a module between the old and the new "
+                                 << "text and no kept copy: " << Difference(now, old_);
+    EXPECT_TRUE(ReadBytes(dir.File("m/" + copies[0])) == old_) << "kill " << i;
+    quillet::plat::FileReplaceError error;
+    bool restored = false;
+    ASSERT_TRUE(quillet::plat::RecoverInterruptedRewrite(module_.c_str(), error, &restored))
+        << "kill " << i << ": refusal " << static_cast<int>(error.refusal);
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(ReadBytes(module_) == old_) << Difference(ReadBytes(module_), old_);
+    EXPECT_EQ(Names(dir.File("m")), std::vector<std::string>{"Large.afl"});
+  }
+  std::printf("rewrite in place: %d kills, %d before it, %d after it, %d on the way\n", killed,
+              oldKept, newWhole, between);
+  EXPECT_GT(killed, 0);
+  EXPECT_GT(oldKept, 0);
+  EXPECT_GT(newWhole, 0);
+
+  // The next whole run settles whatever the last kill left and rewrites.
+  dir.Write("m/Large.afl", old_);
+  const quillet::test::ProgramResult next =
+      quillet::test::RunProgram(ReplaceHelperProgram(), args, dir.File("w"), dir.File("o"));
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_TRUE(ReadBytes(module_) == fresh) << Difference(ReadBytes(module_), fresh);
+  EXPECT_EQ(Names(dir.File("m")), std::vector<std::string>{"Large.afl"});
 }
 
 }  // namespace
