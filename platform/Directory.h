@@ -35,11 +35,14 @@ inline bool operator==(const FolderId& a, const FolderId& b) {
 inline bool operator!=(const FolderId& a, const FolderId& b) { return !(a == b); }
 
 /// Whether the folder of that identity is one of the system's own rather
-/// than one of files: /proc, /sys or /dev, or any folder of the file
-/// systems mounted there (under Wine: the host's folders at or below them).
-/// Their entries stand for processes, devices and kernel objects, and lead
-/// back into the whole file system (a process's root folder) or on without
-/// end, so no listing of files enters them. Always false on Windows itself.
+/// than one of files: /proc, /sys or /dev, or any folder of the file system
+/// mounted there. Their entries stand for processes, devices and kernel
+/// objects, and lead back into the whole file system (a process's root
+/// folder) or on without end, so no listing of files enters them. Other
+/// file systems mounted below them (a RAM disk at /dev/shm) hold folders
+/// like any other. Under Wine, which tells no host file system from
+/// another: the host's /proc and /sys with every folder below them, and
+/// /dev itself. Always false on Windows itself.
 bool IsSystemFolder(const FolderId& id);
 
 /// One search over the entries of one folder, as FindFirstFileA and

@@ -134,14 +134,14 @@ std::wstring WineFolderOfHost(const char* hostPath) {
   return folder;
 }
 
-// Whether path is folder or lies below it, names compared as Windows
-// compares them (without regard to case).
-bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder) {
+// Whether path is folder or, with below, lies below it; names compared as
+// Windows compares them (without regard to case).
+bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder, bool below) {
   if (folder.empty() || path.size() < folder.size()) return false;
   if (CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
                            static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
     return false;
-  return path.size() == folder.size() || path[folder.size()] == L'\\';
+  return path.size() == folder.size() || (below && path[folder.size()] == L'\\');
 }
 
 }  // namespace
@@ -175,7 +175,8 @@ bool IsSystemFolder(const FolderId& id) {
                             dev = WineFolderOfHost("/dev");
   std::wstring path;
   if (!WideFromUtf8(id.finalPath.c_str(), path)) return false;
-  return IsAtOrBelow(path, proc) || IsAtOrBelow(path, sys) || IsAtOrBelow(path, dev);
+  return IsAtOrBelow(path, proc, true) || IsAtOrBelow(path, sys, true) ||
+         IsAtOrBelow(path, dev, false);
 }
 
 EntryType PathType(const char* path) {

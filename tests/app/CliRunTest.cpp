@@ -1169,30 +1169,34 @@ TEST_F(CliPathTest, ListBaseIsTheFolderTheSystemLists) {
 // Sixteen levels, each a folder L and a link x to it: 65,536 paths lead to
 // the one module, which list names once, by the first path in its order.
 TEST_F(CliRunTest, ListNamesAModuleReachedByManyPathsOnce) {
-  std::string level = dir.File("f/many");
-  std::string first = level;
+  const std::string base = dir.File("f/many");
+  std::string level = base, below;
+  quillet::test::SymbolicLinks links;
   for (int i = 0; i < 16; ++i) {
-    fs::create_directories(quillet::test::FsPath(level + "/L"));
-    if (!quillet::test::MakeSymbolicLink("L", level + "/x"))
-      GTEST_SKIP() << "no symbolic link can be made here";
+    links.push_back({"L", below + "x"});
     level += "/L";
+    below += "L/";
   }
+  fs::create_directories(quillet::test::FsPath(level));
+  if (!quillet::test::MakeSymbolicLinks(base, links))
+    GTEST_SKIP() << "no symbolic link can be made here";
   dir.Write(level.substr(dir.Path().size() + 1) + "/m.afl", "x = Optimize(\"x\",1,1,2,1);\r\n");
-  const auto result = Run({"list", "--base", dir.File("f/many")});
+  const auto result = Run({"list", "--base", base});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(Lines(result.out), Listed({level + "/m.afl"}));
   EXPECT_EQ(result.err, "");
 }
 
-// A link to /proc (whose processes' root folders lead back into the whole
-// file system), /sys or /dev in the base folder: list ends and lists the
-// base folder's own modules.
+// Links to /proc (whose processes' root folders lead back into the whole
+// file system), /sys and /dev and to folders below them in the base folder:
+// list ends and lists the base folder's own modules.
 TEST_F(CliRunTest, ListStaysOutOfTheSystemsFolders) {
   const std::string base = dir.File("f/Systems");
-  int linked = 0;
-  for (const char* folder : {"/proc", "/sys", "/dev"})
-    if (quillet::test::MakeSymbolicLink(folder, base + "/to" + std::string(folder + 1))) ++linked;
-  if (linked == 0 || !IsFolder(quillet::test::FsPath(base + "/toproc/self")))
+  if (!quillet::test::MakeSymbolicLinks(base, {{"/proc", "toproc"},
+                                               {"/proc/self", "toprocself"},
+                                               {"/sys", "tosys"},
+                                               {"/dev", "todev"}}) ||
+      !IsFolder(quillet::test::FsPath(base + "/toprocself/root")))
     GTEST_SKIP() << "no /proc to link to here";
   const auto result = Run({"list", "--base", base});
   EXPECT_EQ(result.exitCode, 0);

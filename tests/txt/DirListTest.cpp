@@ -667,16 +667,19 @@ TEST_F(DirTreeTest, UnreadableFolderIsListedButItsContentsAreSkipped) {
 TEST_F(DirTreeTest, EachFolderIsReadOnceHoweverManyPathsLeadToIt) {
   constexpr int kLevels = 16;
   const std::string root = dir.File("T");
-  std::string level = root;
+  std::string level = root, below;
   Lines all;
+  quillet::test::SymbolicLinks links;
   for (int i = 0; i < kLevels; ++i) {
-    fs::create_directories(quillet::test::FsPath(level + "/L"));
-    if (!quillet::test::MakeSymbolicLink("L", level + "/x"))
-      GTEST_SKIP() << "no symbolic link can be made here";
+    links.push_back({"L", below + "x"});
     all.push_back(level + "/L");
     all.push_back(level + "/x");
     level += "/L";
+    below += "L/";
   }
+  fs::create_directories(quillet::test::FsPath(level));
+  if (!quillet::test::MakeSymbolicLinks(root, links))
+    GTEST_SKIP() << "no symbolic link can be made here";
   dir.Write(level.substr(dir.Path().size() + 1) + "/m.afl", "m");
   all.push_back(level + "/m.afl");
 
@@ -692,25 +695,34 @@ TEST_F(DirTreeTest, EachFolderIsReadOnceHoweverManyPathsLeadToIt) {
 
 // /proc (whose processes' root folders lead back into the whole file
 // system), /sys and /dev are never read, through a link or named
-// themselves: a link to one is listed as a folder and not entered.
+// themselves: a link to one is listed as a folder and not entered. (Wine
+// shows no link to /proc, /sys or /dev themselves at all.)
 TEST_F(DirTreeTest, TheSystemsOwnFoldersAreNeverRead) {
   const std::string root = dir.File("T");
   MakeTree(dir.Path(), {"T/a.afl"});
-  Lines linked;
-  for (const char* folder : {"/dev", "/proc", "/sys"}) {
-    const std::string link = root + "/to" + std::string(folder + 1);
-    if (quillet::test::MakeSymbolicLink(folder, link) &&
-        quillet::plat::PathExists((link + "/.").c_str()))
-      linked.push_back(link);
-  }
-  if (!quillet::plat::PathExists((root + "/toproc/self").c_str()))
+  const quillet::test::SymbolicLinks links = {{"/dev", "todev"},
+                                              {"/proc", "toproc"},
+                                              {"/proc/self", "toprocself"},
+                                              {"/sys", "tosys"},
+                                              {"/sys/kernel", "tosyskernel"}};
+  if (!quillet::test::MakeSymbolicLinks(root, links) ||
+      !quillet::plat::PathExists((root + "/toprocself/root").c_str()))
     GTEST_SKIP() << "no /proc to link to here";
+  Lines linked;
+  for (const auto& [target, link] : links)
+    if (quillet::plat::PathExists((root + "/" + link + "/.").c_str()))
+      linked.push_back(root + "/" + link);
 
   CTxtArray list;
   list.LoadFromDir(root.c_str(), 1, 0, nullptr, 0, 0);
+  for (const std::string& item : Items(list))
+    EXPECT_TRUE(item == root + "/a.afl" || std::count(linked.begin(), linked.end(), item) == 1)
+        << item;
+#ifndef _WIN32
   Lines expected = linked;
   expected.insert(expected.begin(), root + "/a.afl");
   EXPECT_EQ(Items(list), expected);
+#endif
   CTxtArray tree;
   EXPECT_EQ(tree.LoadFromFilesFromTree(root.c_str(), nullptr, 0, 0, 1), 1);
   for (const std::string& link : linked) {
