@@ -17,12 +17,12 @@ enum class EntryType { kUnknown, kFile, kFolder };
 
 /// Identifies a folder on this machine: the same folder, reached by any
 /// path or link, has the same identity (device and inode / volume serial
-/// number and file index). Under Wine, which gives every host file system
-/// of one kind the same volume serial number (0 for all that have none:
-/// tmpfs, proc, sysfs...) and the host's inode as the file index, so that
-/// two folders of two file systems could share them, a folder is
-/// identified by its final path instead (the host's path to it with every
-/// link resolved), volume and index then 0.
+/// number and file index). Under Wine, whose volume serial numbers do not
+/// tell the host's file systems apart (each of tmpfs, proc, sysfs... gives
+/// 0) while its file index is the host's inode, so that folders of two file
+/// systems could share both, a folder is identified by its final path
+/// instead (the host's path to it with every link resolved), volume and
+/// index then 0.
 struct FolderId {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;

@@ -23,10 +23,13 @@ bool SameFile(const char* a, const char* b);
 /// holds a wildcard); name is then ''.
 bool SystemFileName(const char* path, std::string& name);
 
-/// How ResolvePath takes a part of the path that does not exist.
+/// How ResolvePath takes a ".." that the file system cannot follow (after a
+/// part that does not exist or is no folder), and an end that must be a
+/// folder.
 enum class MissingParts {
-  kRefused,      ///< as the system does: nothing may follow it but the last part
-  kTakenByName,  ///< a name the path may hold before it exists; a ".." after it takes it back
+  kRefused,      ///< as the system does: the path is refused
+  kTakenByName,  ///< for a name given before its file exists: the ".." takes the
+                 ///< part before it back by name; the end need not be a folder yet
 };
 
 /// The absolute path that the system opens for `path`, in the program's form

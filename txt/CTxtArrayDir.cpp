@@ -112,7 +112,8 @@ bool FormatFileEntry(int style, const char* reached, const char* path, CTxt& ent
 
 struct FolderIdHash {
   std::size_t operator()(const plat::FolderId& id) const {
-    const std::size_t h = std::hash<std::uint64_t>()(id.volume) * 31 + std::hash<std::uint64_t>()(id.index);
+    const std::size_t h =
+        std::hash<std::uint64_t>()(id.volume) * 31 + std::hash<std::uint64_t>()(id.index);
     return h * 31 + std::hash<std::string>()(id.finalPath);
   }
 };

@@ -98,7 +98,8 @@ std::string WindowsAbsolutePath(const std::string& argument, const std::string& 
   }
   std::string absolute = root + NormalComponents(rest);
   // A separator at the end: the system takes the path for a folder.
-  if (!path.empty() && path.back() == '/' && absolute.back() != '/') absolute += '/';
+  if (!path.empty() && path.back() == '/' && !absolute.empty() && absolute.back() != '/')
+    absolute += '/';
   return absolute;
 }
 
@@ -137,8 +138,8 @@ std::string AssumedModulePath(const std::string& argument, const std::string& cu
                             quillet::plat::MissingParts::kTakenByName);
 }
 
-int BaseFolderPath(const std::string& argument, const std::string& currentFolder,
-                   bool windowsPaths, std::string& folder) {
+int BaseFolderPath(const std::string& argument, const std::string& currentFolder, bool windowsPaths,
+                   std::string& folder) {
   std::string given = AbsoluteModulePath(argument, currentFolder, windowsPaths);
   while (given.size() > 1 && given.back() == '/' &&
          !(windowsPaths && given.size() == 3 && given[1] == ':'))

@@ -51,8 +51,8 @@ std::string AssumedModulePath(const std::string& argument, const std::string& cu
 /// anyway). 0, with folder set; or the system's error code for a folder the
 /// system cannot reach (a ".." after a folder that does not exist or after
 /// a file), with folder the absolute form as given.
-int BaseFolderPath(const std::string& argument, const std::string& currentFolder,
-                   bool windowsPaths, std::string& folder);
+int BaseFolderPath(const std::string& argument, const std::string& currentFolder, bool windowsPaths,
+                   std::string& folder);
 
 }  // namespace quillet::cli
 

@@ -152,7 +152,8 @@ const SystemFolders& TheSystemFolders() {
 }
 
 bool Holds(const SystemFolder& folder, const FolderId& id) {
-  return folder.known && (folder.id == id || (folder.ownFileSystem && folder.id.volume == id.volume));
+  return folder.known &&
+         (folder.id == id || (folder.ownFileSystem && folder.id.volume == id.volume));
 }
 
 }  // namespace

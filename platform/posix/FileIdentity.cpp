@@ -86,7 +86,8 @@ int StepUp(Resolution& r) {
     error = ENOTDIR;
   if (error != 0 && r.missing == MissingParts::kRefused) return error;
   r.kept.pop_back();
-  if (error != 0 || !S_ISLNK(st.st_mode)) return 0;  // taken back by name, or a real folder's parent
+  // Taken back by name, or the parent of a real folder: done.
+  if (error != 0 || !S_ISLNK(st.st_mode)) return 0;
   if (target[0] == '/') r.kept.clear();
   r.pending.push_front("..");
   const std::vector<std::string> parts = PartsOf(target);

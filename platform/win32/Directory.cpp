@@ -123,9 +123,8 @@ bool FinalPathOf(HANDLE folder, std::wstring& path) {
 // as Z:\proc); '' when Wine shows it on no drive.
 std::wstring WineFolderOfHost(const char* hostPath) {
   using DosName = WCHAR*(CDECL*)(LPCSTR);
-  const auto dosName = reinterpret_cast<DosName>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                                  "wine_get_dos_file_name")));
+  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
   if (dosName == nullptr) return L"";
   WCHAR* name = dosName(hostPath);
   if (name == nullptr) return L"";
@@ -158,8 +157,8 @@ bool DirSearch::GetFolderId(FolderId& id) const {
   if (folder == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   std::wstring finalPath;
-  const bool ok = UnderWine() ? FinalPathOf(folder, finalPath)
-                              : GetFileInformationByHandle(folder, &info) != 0;
+  const bool ok =
+      UnderWine() ? FinalPathOf(folder, finalPath) : GetFileInformationByHandle(folder, &info) != 0;
   CloseHandle(folder);
   if (!ok) return false;
   id = FolderId();

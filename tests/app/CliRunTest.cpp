@@ -1097,8 +1097,8 @@ TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
   if (!links_) GTEST_SKIP() << "no symbolic link can be made here";
   const std::string modules[] = {T("m.afl"), T("real/m.afl")};
   const std::string spellings[] = {
-      T("lnk/../m.afl"),      T("real/sub/../m.afl"), T("nonexist/../m.afl"),
-      T("m.afl/"),            T("m.afl/."),           T("m.afl/../m.afl"),
+      T("lnk/../m.afl"),     T("real/sub/../m.afl"), T("nonexist/../m.afl"),
+      T("m.afl/"),           T("m.afl/."),           T("m.afl/../m.afl"),
       "../f/t/lnk/../m.afl",  // relative to the working folder
   };
   for (const std::string& spelling : spellings) {
@@ -1152,7 +1152,8 @@ TEST_F(CliPathTest, ListBaseIsTheFolderTheSystemLists) {
       {T("lnk/.."), 0, Listed({T("real/m.afl")}), "", all},
       {"../f/t/lnk/..", 0, Listed({T("real/m.afl")}), "", all},
       {T("nonexist/.."), 1, "",
-       "quillet: cannot read the base folder " + T("nonexist/..") + " (No such file or directory)\n",
+       "quillet: cannot read the base folder " + T("nonexist/..") +
+           " (No such file or directory)\n",
        all},
       {T("m.afl/.."), 1, "",
        "quillet: cannot read the base folder " + T("m.afl/..") + " (Not a directory)\n", all},

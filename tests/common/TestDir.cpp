@@ -47,7 +47,8 @@ TestDir::~TestDir() {
   // A link's permissions are its target's: a link is left as it is.
   const std::vector<fs::path> entries = EntriesBelow(path_);
   for (const fs::path& entry : entries)
-    if (!IsLink(entry)) fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (!IsLink(entry))
+      fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add, ignored);
   // Deepest first; not remove_all, which under Wine never ends on a folder
   // holding a host's link that leads nowhere.
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) fs::remove(*entry, ignored);

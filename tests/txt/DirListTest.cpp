@@ -634,7 +634,8 @@ TEST_F(DirTreeTest, LinksAreFollowedAndEachFolderIsReadOnce) {
       else
         walk.LoadFromDirNoSort(root.c_str(), 1, 0, "!afl", 0, 0);
       Lines found;
-      for (const std::string& path : Items(walk)) found.push_back(fs::path(path).filename().string());
+      for (const std::string& path : Items(walk))
+        found.push_back(fs::path(path).filename().string());
       EXPECT_EQ(Sorted(found), Sorted(names)) << (tree ? "tree" : "unsorted");
     }
   }
