@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace quillet::plat {
 
@@ -16,16 +17,33 @@ enum class EntryType { kUnknown, kFile, kFolder };
 
 /// Identifies a folder on this machine: the same folder, reached by any
 /// path or link, has the same identity (device and inode / volume serial
-/// number and file index).
+/// number and file index). Under Wine, whose volume serial numbers do not
+/// tell the host's file systems apart (each of tmpfs, proc, sysfs... gives
+/// 0) while its file index is the host's inode, so that folders of two file
+/// systems could share both, a folder is identified by its final path
+/// instead (the host's path to it with every link resolved), volume and
+/// index then 0.
 struct FolderId {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  std::string finalPath;  ///< under Wine only; '' elsewhere
 };
 
 inline bool operator==(const FolderId& a, const FolderId& b) {
-  return a.volume == b.volume && a.index == b.index;
+  return a.volume == b.volume && a.index == b.index && a.finalPath == b.finalPath;
 }
 inline bool operator!=(const FolderId& a, const FolderId& b) { return !(a == b); }
+
+/// Whether the folder of that identity is one of the system's own rather
+/// than one of files: /proc, /sys or /dev, or any folder of the file system
+/// mounted there. Their entries stand for processes, devices and kernel
+/// objects, and lead back into the whole file system (a process's root
+/// folder) or on without end, so no listing of files enters them. Other
+/// file systems mounted below them (a RAM disk at /dev/shm) hold folders
+/// like any other. Under Wine, which tells no host file system from
+/// another: the host's /proc and /sys with every folder below them, and
+/// /dev itself. Always false on Windows itself.
+bool IsSystemFolder(const FolderId& id);
 
 /// One search over the entries of one folder, as FindFirstFileA and
 /// FindNextFileA do it. Entries come in the order the file system keeps

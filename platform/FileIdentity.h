@@ -23,6 +23,34 @@ bool SameFile(const char* a, const char* b);
 /// holds a wildcard); name is then ''.
 bool SystemFileName(const char* path, std::string& name);
 
+/// How ResolvePath takes a ".." that the file system cannot follow (after a
+/// part that does not exist or is no folder), and an end that must be a
+/// folder.
+enum class MissingParts {
+  kRefused,      ///< as the system does: the path is refused
+  kTakenByName,  ///< for a name given before its file exists: the ".." takes the
+                 ///< part before it back by name; the end need not be a folder yet
+};
+
+/// The absolute path that the system opens for `path`, in the program's form
+/// ('/' between the parts, none at the end unless it is the root). A
+/// relative path is taken from the current folder.
+/// POSIX: "." and empty parts are dropped; a ".." leads to the parent of the
+/// folder that the path before it names in the file system (through a
+/// symbolic link, the parent of the folder the link leads to), as the system
+/// takes it; every other part stays as given, a symbolic link too, so a
+/// link to a module stays the link a listing names. A path ending in a
+/// separator or in "." must name a folder.
+/// Windows: the system's own full path (GetFullPathNameW), which takes ".."
+/// back by name before anything is opened, as the system does for every
+/// program; junctions and links are followed when the result is opened. A
+/// path ending in a separator must name a folder.
+/// Result: 0; or the system's error code for a path the system refuses
+/// before it reaches the last part (POSIX: ENOENT, ENOTDIR, ELOOP, EACCES...
+/// for the part before a "..", or the end that must be a folder; Windows:
+/// the error of opening that folder), and resolved is then ''.
+int ResolvePath(const char* path, MissingParts missing, std::string& resolved);
+
 /// Which file a path names and which version of its content: the file itself
 /// (device and file number; on Windows the volume serial number and the file
 /// index), its size, and the times of its last write and of its last change

@@ -179,9 +179,15 @@ class CTxtArray {
   // Dir ('*', '?', any case; subfolders are entered only when they match);
   // nLev the level, 0 for the caller's own call; logLevel 1 traces each
   // call and each file found (source "LoadFromDir", level 1), 2 also every
-  // entry looked at. A folder is listed after its own contents. A folder
-  // already being listed further up (reached again through a link) is
-  // listed but not entered again.
+  // entry looked at. A folder is listed after its own contents.
+  //
+  // Each folder is read once per listing, by its identity: a folder reached
+  // again (through a loop, or by a second link to it) is listed where it is
+  // reached but not entered, so its contents appear once, under the first
+  // path that reaches it: in the sorted order for a listing that is sorted
+  // (LoadFromDir and the others at level 0), in the search's order for the
+  // unsorted ones. The system's own folders (/proc, /sys, /dev and what is
+  // mounted there; plat::IsSystemFolder) are never entered, Dir included.
 
   /// Result of SaveToNextFile for a template without "%%".
   static constexpr int kNoSequencePlaceholder = -10;

@@ -1,18 +1,28 @@
 // CTxtArray: listing a folder or a folder tree, and saving a list under the
 // next free numbered name.
 //
-// A listing is a depth-first walk with one open search per level. It asks
-// the file system only what it must: the search's own entry types where
-// the system gives them (a status query only for links and untyped
-// entries), one identity query per folder entered, and a file's times only
-// for the time-stamped styles.
+// A listing is a depth-first walk that reads each folder once: a folder's
+// entries are read and its search ended before any of them is handled, and
+// a folder reached again by another path (two links to one folder, a link
+// back up the tree) is listed where it was reached but read only the first
+// time, by its identity. The system's own folders (/proc, /sys, /dev) are
+// never read. The walk asks the file system only what it must: the search's
+// own entry types where the system gives them (a status query only for
+// links and untyped entries), one identity query per folder, and a file's
+// times only for the time-stamped styles.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Directory.h"
 #include "platform/FileTimes.h"
 #include "platform/SysError.h"
 #include "support/Log.h"
+#include "txt/AsciiCase.h"
 #include "txt/CTxtArray.h"
 #include "txt/FileStatus.h"
 #include "txt/TextHelpers.h"
@@ -100,47 +110,33 @@ bool FormatFileEntry(int style, const char* reached, const char* path, CTxt& ent
 
 // ---- The walk --------------------------------------------------------------
 
-// The folders entered from the top of the walk down to the current one. A
-// folder already on it was reached again through a link; entering it would
-// never end.
-class DescentPath {
- public:
-  // true, and the searched folder joins the path, unless it is on it
-  // already. A folder whose identity is unknown is entered.
-  bool Enter(const plat::DirSearch& search) {
-    Step step;
-    step.known = search.GetFolderId(step.id);
-    if (step.known)
-      for (const Step& s : steps_)
-        if (s.known && s.id == step.id) return false;
-    steps_.push_back(step);
-    return true;
+struct FolderIdHash {
+  std::size_t operator()(const plat::FolderId& id) const {
+    const std::size_t h =
+        std::hash<std::uint64_t>()(id.volume) * 31 + std::hash<std::uint64_t>()(id.index);
+    return h * 31 + std::hash<std::string>()(id.finalPath);
   }
-  void Leave() { steps_.pop_back(); }
-
- private:
-  struct Step {
-    bool known = false;
-    plat::FolderId id;
-  };
-  std::vector<Step> steps_;
 };
 
-// Keeps a folder on the descent path while its entries are handled.
-class EnteredFolder {
+// Why a folder the walk reaches is not read.
+enum class Passed { kNo, kReadBefore, kSystemFolder };
+
+// The folders one walk has read, by identity: a folder reached again (by
+// another link, or through a loop) is not read again, and the system's own
+// folders (/proc, /sys, /dev) are not read at all.
+class FoldersRead {
  public:
-  EnteredFolder(DescentPath& path, const plat::DirSearch& search)
-      : path_(path), entered_(path.Enter(search)) {}
-  ~EnteredFolder() {
-    if (entered_) path_.Leave();
+  // kNo, and the searched folder counts as read; or why it is passed over.
+  // A folder whose identity is unknown is read.
+  Passed Enter(const plat::DirSearch& search) {
+    plat::FolderId id;
+    if (!search.GetFolderId(id)) return Passed::kNo;
+    if (plat::IsSystemFolder(id)) return Passed::kSystemFolder;
+    return read_.insert(std::move(id)).second ? Passed::kNo : Passed::kReadBefore;
   }
-  EnteredFolder(const EnteredFolder&) = delete;
-  EnteredFolder& operator=(const EnteredFolder&) = delete;
-  bool entered() const { return entered_; }
 
  private:
-  DescentPath& path_;
-  bool entered_;
+  std::unordered_set<plat::FolderId, FolderIdHash> read_;
 };
 
 // What every level of one walk shares.
@@ -148,10 +144,21 @@ struct Walk {
   CTxtArray& list;
   const char* source;  // trace source
   int logLevel;
-  DescentPath descent;
+  // Each folder's entries handled in the listing's order (the walk of a
+  // sorted listing), so that a folder reached by several paths is read
+  // under the one the sorted listing shows first; else in the search's.
+  bool inListingOrder;
+  FoldersRead folders;
   CTxt entry;                                                    // scratch for building one entry
   CTxt normal;                                                   // scratch for a normalised path
   std::vector<CTxtArray::UnreadablePath>* unreadable = nullptr;  // folders not searched
+};
+
+// One entry of a folder, read before any of them is handled (the search is
+// closed by then, so a deep walk keeps no more than one folder open).
+struct FolderEntry {
+  std::string name;
+  plat::EntryType kind;
 };
 
 // The kind of the entry at `full`: the search's answer when it describes
@@ -159,6 +166,40 @@ struct Walk {
 plat::EntryType KindOf(const plat::DirSearch& search, bool searchTypesHold, const CTxt& full) {
   const plat::EntryType type = searchTypesHold ? search.Type() : plat::EntryType::kUnknown;
   return type != plat::EntryType::kUnknown ? type : plat::PathType(full.data);
+}
+
+// The entries of the open search after "." and "..", each with its kind;
+// the search is ended.
+std::vector<FolderEntry> ReadEntries(plat::DirSearch& search, const char* dir,
+                                     bool searchTypesHold) {
+  std::vector<FolderEntry> entries;
+  CTxt full;
+  for (bool found = true; found; found = search.Next()) {
+    const char* name = search.Name();
+    if (IsDotEntry(name)) continue;
+    JoinPath(full, dir, name);
+    entries.push_back({name, KindOf(search, searchTypesHold, full)});
+  }
+  search.Close();
+  return entries;
+}
+
+// The byte at i of an entry's place in the listing: its name with the ASCII
+// letters folded, then '/' for a folder (whose contents follow it so), then
+// the end.
+unsigned char ListingByte(const FolderEntry& e, std::size_t i) {
+  if (i < e.name.size()) return static_cast<unsigned char>(quillet::AsciiToLower(e.name[i]));
+  return (i == e.name.size() && e.kind == plat::EntryType::kFolder) ? '/' : 0;
+}
+
+// Whether a comes before b in a sorted listing of their folder, names that
+// differ only in case in the order of their bytes.
+bool BeforeInListing(const FolderEntry& a, const FolderEntry& b) {
+  for (std::size_t i = 0;; ++i) {
+    const unsigned char x = ListingByte(a, i), y = ListingByte(b, i);
+    if (x != y) return x < y;
+    if (x == 0) return a.name < b.name;
+  }
 }
 
 // A file found in dir (at path `full`): appended in the list's style unless
@@ -174,11 +215,11 @@ void AddFile(Walk& walk, const char* dir, int nLev, const CTxt& full, const char
   walk.list.Add(walk.entry.data);
 }
 
-// A folder that was reached again: listed by the caller, not entered.
-void TraceLoop(const Walk& walk, const char* dir, int nLev) {
+// A folder that is not read: listed by the caller, not entered.
+void TracePassed(const Walk& walk, const char* dir, int nLev, Passed why) {
   if (walk.logLevel > 0)
-    LogTrace(walk.source, 1, "Dir=%s, nLev=%d, folder already being listed, not entered again", dir,
-             nLev);
+    LogTrace(walk.source, 1, "Dir=%s, nLev=%d, %s, not entered", dir, nLev,
+             why == Passed::kSystemFolder ? "a folder of the system" : "folder already listed");
 }
 
 struct DirArgs {
@@ -205,7 +246,7 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
   }
 
   plat::DirSearch search;
-  bool found = search.Open(searchPath.data);
+  const bool found = search.Open(searchPath.data);
   if (walk.logLevel > 0)
     LogTrace(kDirSource, 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir,
              args.desc, args.file, searchPath.data, nLev, search.Handle(), search.Name());
@@ -214,24 +255,23 @@ void ListFolder(Walk& walk, const DirArgs& args, const char* dir, int nLev) {
       walk.unreadable->push_back({dir, plat::SystemErrorReason(search.OpenError())});
     return;
   }
-  EnteredFolder folder(walk.descent, search);
-  if (!folder.entered()) return TraceLoop(walk, dir, nLev);
+  const Passed passed = walk.folders.Enter(search);
+  if (passed != Passed::kNo) return TracePassed(walk, dir, nLev, passed);
   // A pattern with a folder in it searches that folder, while the entries
   // are still taken to be in Dir: only the file system can tell what they are.
   const bool searchTypesHold =
       filter != nullptr || args.path == nullptr || std::strpbrk(args.path, "/\\") == nullptr;
+  std::vector<FolderEntry> entries = ReadEntries(search, dir, searchTypesHold);
+  if (walk.inListingOrder) std::sort(entries.begin(), entries.end(), BeforeInListing);
 
   CTxt full;
-  for (; found; found = search.Next()) {
-    const char* name = search.Name();
-    if (IsDotEntry(name)) continue;
-    JoinPath(full, dir, name);
+  for (const FolderEntry& e : entries) {
+    JoinPath(full, dir, e.name.c_str());
     if (walk.logLevel > 1)
       LogTrace(kDirSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
-    const plat::EntryType kind = KindOf(search, searchTypesHold, full);
-    if (kind == plat::EntryType::kUnknown) continue;
-    if (kind == plat::EntryType::kFile) {
-      AddFile(walk, dir, nLev, full, name, filter);
+    if (e.kind == plat::EntryType::kUnknown) continue;
+    if (e.kind == plat::EntryType::kFile) {
+      AddFile(walk, dir, nLev, full, e.name.c_str(), filter);
       continue;
     }
     if (args.file == 1) continue;
@@ -249,25 +289,23 @@ void ListTree(Walk& walk, const char* dir, const char* ext, int nLev, int recurs
   CTxt searchPath;
   JoinPath(searchPath, dir, "*");
   plat::DirSearch search;
-  bool found = search.Open(searchPath.data);
+  const bool found = search.Open(searchPath.data);
   if (walk.logLevel > 0)
     LogTrace(kTreeSource, 1, "Dir=%s, Path=%s, nLev=%d, hFindFn=%p, File=%s", dir, searchPath.data,
              nLev, search.Handle(), search.Name());
   if (!found) return;
-  EnteredFolder folder(walk.descent, search);
-  if (!folder.entered()) return TraceLoop(walk, dir, nLev);
+  const Passed passed = walk.folders.Enter(search);
+  if (passed != Passed::kNo) return TracePassed(walk, dir, nLev, passed);
+  const std::vector<FolderEntry> entries = ReadEntries(search, dir, true);
 
   CTxt full;
-  for (; found; found = search.Next()) {
-    const char* name = search.Name();
-    if (IsDotEntry(name)) continue;
-    JoinPath(full, dir, name);
+  for (const FolderEntry& e : entries) {
+    JoinPath(full, dir, e.name.c_str());
     if (walk.logLevel > 1)
       LogTrace(kTreeSource, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.data);
-    const plat::EntryType kind = KindOf(search, true, full);
-    if (kind == plat::EntryType::kFile)
-      AddFile(walk, dir, nLev, full, name, filter);
-    else if (kind == plat::EntryType::kFolder && recurse == 1)
+    if (e.kind == plat::EntryType::kFile)
+      AddFile(walk, dir, nLev, full, e.name.c_str(), filter);
+    else if (e.kind == plat::EntryType::kFolder && recurse == 1)
       ListTree(walk, full.data, ext, nLev + 1, recurse);
   }
 }
@@ -287,24 +325,34 @@ void SortListing(CTxtArray& list, const char* Dir, int Desc, int File, const cha
 
 }  // namespace
 
+namespace {
+
+// One walk of the LoadFromDir family; a listing that is sorted afterwards
+// walks in the listing's order.
+void ListInto(CTxtArray& list, const DirArgs& args, const char* Dir, int nLev, int logLevel,
+              bool sorted, std::vector<CTxtArray::UnreadablePath>* unreadable) {
+  Walk walk{list, kDirSource, logLevel, sorted, {}, {}, {}, unreadable};
+  ListFolder(walk, args, Dir, nLev);
+}
+
+}  // namespace
+
 int CTxtArray::LoadFromDirNoSort(const char* Dir, int Desc, int File, const char* Path, int nLev,
                                  int logLevel) {
-  Walk walk{*this, kDirSource, logLevel, {}, {}, {}};
-  ListFolder(walk, DirArgs{Desc, File, Path}, Dir, nLev);
+  ListInto(*this, DirArgs{Desc, File, Path}, Dir, nLev, logLevel, false, nullptr);
   return GetSize();
 }
 
 int CTxtArray::LoadFromDir(const char* Dir, int Desc, int File, const char* Path, int nLev,
                            int logLevel) {
-  LoadFromDirNoSort(Dir, Desc, File, Path, nLev, logLevel);
+  ListInto(*this, DirArgs{Desc, File, Path}, Dir, nLev, logLevel, nLev == 0, nullptr);
   SortListing(*this, Dir, Desc, File, Path, nLev, logLevel);
   return GetSize();
 }
 
 int CTxtArray::LoadFromDirReporting(const char* Dir, int Desc, int File, const char* Path,
                                     std::vector<UnreadablePath>& unreadable) {
-  Walk walk{*this, kDirSource, 0, {}, {}, {}, &unreadable};
-  ListFolder(walk, DirArgs{Desc, File, Path}, Dir, 0);
+  ListInto(*this, DirArgs{Desc, File, Path}, Dir, 0, 0, true, &unreadable);
   SortListing(*this, Dir, Desc, File, Path, 0, 0);
   return GetSize();
 }
@@ -317,14 +365,14 @@ int CTxtArray::LoadFromDirSortTime(const char* Dir, int Desc, int File, const ch
 int CTxtArray::LoadFromDirSortTimeStyle(int style, const char* Dir, int Desc, int File,
                                         const char* Path, int nLev, int logLevel) {
   listStyle = style;
-  LoadFromDirNoSort(Dir, Desc, File, Path, nLev, 0);
+  ListInto(*this, DirArgs{Desc, File, Path}, Dir, nLev, 0, nLev == 0, nullptr);
   SortListing(*this, Dir, Desc, File, Path, nLev, logLevel);
   return GetSize();
 }
 
 int CTxtArray::LoadFromFilesFromTree(const char* Dir, const char* Ext, int nLev, int logLevel,
                                      int recurse) {
-  Walk walk{*this, kTreeSource, logLevel, {}, {}, {}};
+  Walk walk{*this, kTreeSource, logLevel, false, {}, {}, {}};
   ListTree(walk, Dir, Ext, nLev, recurse);
   return GetSize();
 }

@@ -68,18 +68,26 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   return kExitOk;
 }
 
-// The catalogue of the folder named by --base, made absolute, or of the
-// window's base folder, read without writing any setting. A missing folder
-// is reported (the window would show an empty list): a mistyped folder must
-// not pass for one without modules.
+// The catalogue of the folder named by --base, as the system resolves it,
+// or of the window's base folder, read without writing any setting. A
+// missing folder is reported (the window would show an empty list): a
+// mistyped folder must not pass for one without modules.
 int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
   prep::ModulePreparer preparer;
   const bool named = !request.base.empty();
-  if (named)
-    preparer.baseFolder =
-        AbsoluteModulePath(request.base, quillet::plat::CurrentFolder(), kWindowsPaths).c_str();
-  else
+  if (named) {
+    std::string folder;
+    const int error =
+        BaseFolderPath(request.base, quillet::plat::CurrentFolder(), kWindowsPaths, folder);
+    if (error != 0) {
+      std::fprintf(err, "quillet: cannot read the base folder %s (%s)\n", folder.c_str(),
+                   quillet::plat::SystemErrorReason(error).c_str());
+      return kExitFailed;
+    }
+    preparer.baseFolder = folder.c_str();
+  } else {
     preparer.ReadBaseFolder();
+  }
   const char* base = preparer.baseFolder;
   if (!quillet::plat::IsFolder(base)) {
     std::fprintf(err, "quillet: the base folder %s %s%s\n", base,
@@ -166,8 +174,8 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
     prep::ModulePreparer preparer;
     prep::PrepareJob job;
     const bool fromInput = module == kStandardInputName;
-    job.modulePath =
-        ModuleToPrepare(fromInput ? request.assumeFilename : module, folder, kWindowsPaths);
+    job.modulePath = fromInput ? AssumedModulePath(request.assumeFilename, folder, kWindowsPaths)
+                               : ModuleToPrepare(module, folder, kWindowsPaths);
     job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const std::string named = request.modules.size() > 1 ? job.modulePath : "";

@@ -113,6 +113,56 @@ bool DirSearch::GetFolderId(FolderId& id) const {
   return true;
 }
 
+namespace {
+
+// One of the system's own folders, as this process sees it.
+struct SystemFolder {
+  bool known = false;
+  FolderId id;
+  bool ownFileSystem = false;  // mounted there: everything on its device is the system's
+};
+
+SystemFolder ReadSystemFolder(const char* path, const struct stat& root) {
+  SystemFolder folder;
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return folder;
+  folder.known = true;
+  folder.id.volume = static_cast<std::uint64_t>(st.st_dev);
+  folder.id.index = static_cast<std::uint64_t>(st.st_ino);
+  folder.ownFileSystem = st.st_dev != root.st_dev;
+  return folder;
+}
+
+struct SystemFolders {
+  SystemFolder proc, sys, dev;
+};
+
+// Read once per process: where they are does not change while it runs.
+const SystemFolders& TheSystemFolders() {
+  static const SystemFolders folders = [] {
+    SystemFolders f;
+    struct stat root;
+    if (stat("/", &root) != 0) return f;
+    f.proc = ReadSystemFolder("/proc", root);
+    f.sys = ReadSystemFolder("/sys", root);
+    f.dev = ReadSystemFolder("/dev", root);
+    return f;
+  }();
+  return folders;
+}
+
+bool Holds(const SystemFolder& folder, const FolderId& id) {
+  return folder.known &&
+         (folder.id == id || (folder.ownFileSystem && folder.id.volume == id.volume));
+}
+
+}  // namespace
+
+bool IsSystemFolder(const FolderId& id) {
+  const SystemFolders& f = TheSystemFolders();
+  return Holds(f.proc, id) || Holds(f.sys, id) || Holds(f.dev, id);
+}
+
 EntryType PathType(const char* path) {
   struct stat st;
   if (path == nullptr || stat(path, &st) != 0) return EntryType::kUnknown;

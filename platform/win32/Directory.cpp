@@ -87,8 +87,66 @@ EntryType DirSearch::Type() const {
 
 const void* DirSearch::Handle() const { return state_->find; }
 
+namespace {
+
+bool UnderWine() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+// A final path as the system gives it, without its \\?\ prefix: the form
+// Wine gives both for a handle's final path and for a host's path.
+std::wstring WithoutVerbatimPrefix(std::wstring path) {
+  if (path.compare(0, 4, L"\\\\?\\") == 0) path.erase(0, 4);
+  return path;
+}
+
+// The final path of an open folder (every junction and link resolved).
+bool FinalPathOf(HANDLE folder, std::wstring& path) {
+  DWORD size = MAX_PATH;
+  for (int tries = 0; tries < 3; ++tries) {
+    path.assign(size, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(folder, &path[0], size, FILE_NAME_NORMALIZED);
+    if (n == 0) return false;
+    if (n < size) {
+      path.resize(n);
+      path = WithoutVerbatimPrefix(path);
+      return true;
+    }
+    size = n + 1;
+  }
+  return false;
+}
+
+// Under Wine: the path by which Wine shows a folder of the host ("/proc"
+// as Z:\proc); '' when Wine shows it on no drive.
+std::wstring WineFolderOfHost(const char* hostPath) {
+  using DosName = WCHAR*(CDECL*)(LPCSTR);
+  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (dosName == nullptr) return L"";
+  WCHAR* name = dosName(hostPath);
+  if (name == nullptr) return L"";
+  std::wstring folder = WithoutVerbatimPrefix(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return folder;
+}
+
+// Whether path is folder or, with below, lies below it; names compared as
+// Windows compares them (without regard to case).
+bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder, bool below) {
+  if (folder.empty() || path.size() < folder.size()) return false;
+  if (CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                           static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return path.size() == folder.size() || (below && path[folder.size()] == L'\\');
+}
+
+}  // namespace
+
 // The folder is opened (through any junction or link on the way) and its
-// volume and file index read.
+// volume and file index read; under Wine its final path.
 bool DirSearch::GetFolderId(FolderId& id) const {
   std::wstring wide;
   if (state_->find == INVALID_HANDLE_VALUE || !SystemPath(state_->folder.c_str(), wide))
@@ -98,12 +156,26 @@ bool DirSearch::GetFolderId(FolderId& id) const {
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  const BOOL ok = GetFileInformationByHandle(folder, &info);
+  std::wstring finalPath;
+  const bool ok =
+      UnderWine() ? FinalPathOf(folder, finalPath) : GetFileInformationByHandle(folder, &info) != 0;
   CloseHandle(folder);
   if (!ok) return false;
+  id = FolderId();
+  if (UnderWine()) return Utf8FromWide(finalPath, id.finalPath);
   id.volume = info.dwVolumeSerialNumber;
   id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return true;
+}
+
+bool IsSystemFolder(const FolderId& id) {
+  if (id.finalPath.empty()) return false;
+  static const std::wstring proc = WineFolderOfHost("/proc"), sys = WineFolderOfHost("/sys"),
+                            dev = WineFolderOfHost("/dev");
+  std::wstring path;
+  if (!WideFromUtf8(id.finalPath.c_str(), path)) return false;
+  return IsAtOrBelow(path, proc, true) || IsAtOrBelow(path, sys, true) ||
+         IsAtOrBelow(path, dev, false);
 }
 
 EntryType PathType(const char* path) {

@@ -95,6 +95,54 @@ bool SystemFileName(const char* path, std::string& name) {
   return Utf8FromWide(known, name);
 }
 
+namespace {
+
+// A path that the system takes for a folder (it ends in a separator): the
+// error of opening it as one, 0 when it is one.
+DWORD FolderError(const std::wstring& full) {
+  std::string path;
+  std::wstring wide;
+  if (!ProgramPath(full, path) || !SystemPath(path.c_str(), wide)) return GetLastError();
+  HANDLE h = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL ok = GetFileInformationByHandle(h, &info);
+  const DWORD error = ok ? 0 : GetLastError();
+  CloseHandle(h);
+  if (error != 0) return error;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
+}
+
+// Whether full is a root (C:\, \\server\share\), whose separator belongs to it.
+bool IsRoot(const std::wstring& full) {
+  std::wstring root, rest;
+  return SplitRoot(full, root, rest) && rest.empty();
+}
+
+}  // namespace
+
+int ResolvePath(const char* path, MissingParts missing, std::string& resolved) {
+  resolved.clear();
+  std::wstring wide, full;
+  if (path == nullptr || *path == '\0') return ERROR_PATH_NOT_FOUND;
+  if (!WideFromUtf8(path, wide)) return static_cast<int>(GetLastError());
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  if (!FullPathOf(wide, full)) return static_cast<int>(GetLastError());
+  const bool endsAsFolder = full.back() == L'\\' && !IsRoot(full);
+  if (endsAsFolder && missing == MissingParts::kRefused)
+    if (const DWORD error = FolderError(full)) return static_cast<int>(error);
+  while (full.size() > 1 && full.back() == L'\\' && !IsRoot(full)) full.pop_back();
+  std::string program;
+  if (!ProgramPath(full, program)) return static_cast<int>(GetLastError());
+  for (char& c : program)
+    if (c == '\\') c = '/';
+  resolved = program;
+  return 0;
+}
+
 bool SameFile(const char* a, const char* b) {
   BY_HANDLE_FILE_INFORMATION ia, ib;
   if (a == nullptr || b == nullptr || !FileId(a, ia, nullptr) || !FileId(b, ib, nullptr))

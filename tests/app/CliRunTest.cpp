@@ -1066,4 +1066,145 @@ TEST_F(CliRunTest, SymbolicLinkKeepsPointingAtTheReplacedModule) {
   EXPECT_EQ(ReadBytes(link), prepared);
 }
 
+// ---- Paths as the system resolves them, each folder read once ----------------------------------
+
+// t/ below the modules: m.afl and real/m.afl with texts of their own, an
+// empty real/sub, and lnk -> real/sub.
+class CliPathTest : public CliRunTest {
+ protected:
+  void SetUp() override {
+    CliRunTest::SetUp();
+    fs::create_directories(quillet::test::FsPath(T("real/sub")));
+    links_ = quillet::test::MakeSymbolicLink("real/sub", T("lnk"));
+  }
+  std::string T(const std::string& name) const { return Module("t/" + name); }
+  // The texts of the two modules, told apart by their first line.
+  void WriteModules() {
+    const std::string original = ReadBytes(Module("RSICross.afl"));
+    dir.Write("f/t/m.afl", "// in t\r\n" + original);
+    dir.Write("f/t/real/m.afl", "// in t/real\r\n" + original);
+    for (const std::string& bt : {T("m-BT.afl"), T("real/m-BT.afl"), dir.File("w/DEVadu.txt")})
+      fs::remove(quillet::test::FsPath(bt));
+  }
+  bool links_ = false;
+};
+
+// Whatever the spelling, the module prepared, recorded, replaced and written
+// beside is the file the system opens for it (on POSIX a ".." after a link
+// leads to the parent of the link's target; Windows takes ".." back by name
+// before it opens anything). A spelling the system refuses is refused with
+// its reason, and nothing is written.
+TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
+  if (!links_) GTEST_SKIP() << "no symbolic link can be made here";
+  const std::string modules[] = {T("m.afl"), T("real/m.afl")};
+  const std::string spellings[] = {
+      T("lnk/../m.afl"),     T("real/sub/../m.afl"), T("nonexist/../m.afl"),
+      T("m.afl/"),           T("m.afl/."),           T("m.afl/../m.afl"),
+      "../f/t/lnk/../m.afl",  // relative to the working folder
+  };
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    WriteModules();
+    const std::string asGiven = spelling[0] == '.' ? dir.File("w/" + spelling) : spelling;
+    std::string opened;  // the module the system opens for the spelling; '' none
+    for (const std::string& module : modules)
+      if (ReadBytes(asGiven) == ReadBytes(module)) opened = module;
+    const auto before = Snapshot(T(""));
+
+    auto result = Run({"prepare", "--replace", spelling});
+    if (opened.empty()) {
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(Lines(result.err).rfind("Cannot open ", 0), 0u) << result.err;
+      EXPECT_NE(result.err.find("Cannot open " + asGiven + " ("), std::string::npos) << result.err;
+      EXPECT_EQ(Snapshot(T("")), before);
+      EXPECT_FALSE(fs::exists(quillet::test::FsPath(dir.File("w/DEVadu.txt"))));
+      continue;
+    }
+    const std::string other = opened == modules[0] ? modules[1] : modules[0];
+    const std::string otherText = ReadBytes(other);
+    const std::string prepared = Prepared(opened);  // names opened in its section
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + opened + "\n");
+    EXPECT_EQ(ReadBytes(opened), prepared);
+    EXPECT_EQ(ReadBytes(other), otherText);
+
+    WriteModules();
+    result = Run({"prepare", "--new", spelling});
+    const std::string bt = opened.substr(0, opened.size() - 4) + "-BT.afl";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
+    EXPECT_EQ(ReadBytes(bt), Prepared(opened));
+    EXPECT_FALSE(fs::exists(quillet::test::FsPath(other.substr(0, other.size() - 4) + "-BT.afl")));
+  }
+}
+
+// --base names the folder the system lists for it; one the system cannot
+// reach is said with its reason.
+TEST_F(CliPathTest, ListBaseIsTheFolderTheSystemLists) {
+  if (!links_) GTEST_SKIP() << "no symbolic link can be made here";
+  WriteModules();
+  const std::string all = Listed({T("m.afl"), T("real/m.afl")});
+  const struct {
+    std::string base;
+    int exitCode;
+    std::string out, err;  // POSIX
+    std::string windowsOut;
+  } cases[] = {
+      {T("lnk/.."), 0, Listed({T("real/m.afl")}), "", all},
+      {"../f/t/lnk/..", 0, Listed({T("real/m.afl")}), "", all},
+      {T("nonexist/.."), 1, "",
+       "quillet: cannot read the base folder " + T("nonexist/..") +
+           " (No such file or directory)\n",
+       all},
+      {T("m.afl/.."), 1, "",
+       "quillet: cannot read the base folder " + T("m.afl/..") + " (Not a directory)\n", all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    const auto result = Run({"list", "--base", c.base});
+    EXPECT_EQ(result.exitCode, kPosix ? c.exitCode : 0);
+    EXPECT_EQ(Lines(result.out), kPosix ? c.out : c.windowsOut);
+    EXPECT_EQ(Lines(result.err), kPosix ? c.err : "");
+  }
+}
+
+// Sixteen levels, each a folder L and a link x to it: 65,536 paths lead to
+// the one module, which list names once, by the first path in its order.
+TEST_F(CliRunTest, ListNamesAModuleReachedByManyPathsOnce) {
+  const std::string base = dir.File("f/many");
+  std::string level = base, below;
+  quillet::test::SymbolicLinks links;
+  for (int i = 0; i < 16; ++i) {
+    links.push_back({"L", below + "x"});
+    level += "/L";
+    below += "L/";
+  }
+  fs::create_directories(quillet::test::FsPath(level));
+  if (!quillet::test::MakeSymbolicLinks(base, links))
+    GTEST_SKIP() << "no symbolic link can be made here";
+  dir.Write(level.substr(dir.Path().size() + 1) + "/m.afl", "x = Optimize(\"x\",1,1,2,1);\r\n");
+  const auto result = Run({"list", "--base", base});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), Listed({level + "/m.afl"}));
+  EXPECT_EQ(result.err, "");
+}
+
+// Links to /proc (whose processes' root folders lead back into the whole
+// file system), /sys and /dev and to folders below them in the base folder:
+// list ends and lists the base folder's own modules.
+TEST_F(CliRunTest, ListStaysOutOfTheSystemsFolders) {
+  const std::string base = dir.File("f/Systems");
+  if (!quillet::test::MakeSymbolicLinks(base, {{"/proc", "toproc"},
+                                               {"/proc/self", "toprocself"},
+                                               {"/sys", "tosys"},
+                                               {"/dev", "todev"}}) ||
+      !IsFolder(quillet::test::FsPath(base + "/toprocself/root")))
+    GTEST_SKIP() << "no /proc to link to here";
+  const auto result = Run({"list", "--base", base});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), Listed({Module("Systems/MovingAverageCross.afl"),
+                                       Module("Systems/Trend/DonchianBreakout.afl")}));
+  EXPECT_EQ(result.err, "");
+}
+
 }  // namespace

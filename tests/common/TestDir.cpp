@@ -44,9 +44,11 @@ TestDir::TestDir() {
 TestDir::~TestDir() {
   std::error_code ignored;
   // Files a test made read-only must not keep the folder alive.
+  // A link's permissions are its target's: a link is left as it is.
   const std::vector<fs::path> entries = EntriesBelow(path_);
   for (const fs::path& entry : entries)
-    fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (!IsLink(entry))
+      fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add, ignored);
   // Deepest first; not remove_all, which under Wine never ends on a folder
   // holding a host's link that leads nowhere.
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) fs::remove(*entry, ignored);
@@ -79,11 +81,23 @@ void AddEntriesBelow(const fs::path& folder, std::vector<fs::path>& entries) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     entries.push_back(it->path());
     std::error_code ignored;
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) AddEntriesBelow(it->path(), entries);
+    if (it->is_directory(ignored) && !IsLink(it->path())) AddEntriesBelow(it->path(), entries);
   }
 }
 
 }  // namespace
+
+bool IsLink(const fs::path& entry) {
+#ifdef _WIN32
+  // The runtime tells no link on Windows; under Wine a host's link is a
+  // reparse point, as a junction or a link of Windows itself is.
+  const DWORD attributes = GetFileAttributesW(entry.wstring().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  std::error_code ignored;
+  return fs::is_symlink(fs::symlink_status(entry, ignored));
+#endif
+}
 
 std::vector<fs::path> EntriesBelow(const std::string& folder) {
   std::vector<fs::path> entries;
@@ -113,15 +127,22 @@ namespace {
 
 std::wstring Wide(const std::string& text) { return FsPath(text).wstring(); }
 
-// The host's ln, started from Wine in the link's folder (Wine runs a
-// program of its host when asked to start one). Wine gives no handle that
+// The host's ln for each (target, link) pair, a link's path relative to
+// folder, started from Wine in that folder (Wine runs a program of its host
+// when asked to start one), one shell for all. Wine gives no handle that
 // waits for a host's program, so the host's shell leaves a mark once ln is
 // done, which is waited for (at most 20 s).
-bool LinkByHostLn(const std::string& target, const std::string& folder, const std::string& name) {
+bool LinkByHostLn(const std::string& folder, const SymbolicLinks& links) {
   if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return false;
+  if (links.empty()) return true;
+  std::string name = links.front().second;
+  for (char& c : name)
+    if (c == '/' || c == '\\') c = '_';
   const std::string mark = ".ln-done-" + name;
-  std::wstring line =
-      L"sh -c \"ln -s '" + Wide(target) + L"' '" + Wide(name) + L"'; : > '" + Wide(mark) + L"'\"";
+  std::wstring line = L"sh -c \"";
+  for (const auto& [target, link] : links)
+    line += L"ln -s '" + Wide(target) + L"' '" + Wide(link) + L"'; ";
+  line += L": > '" + Wide(mark) + L"'\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -180,7 +201,15 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link) {
   const std::size_t cut = link.find_last_of("/\\");
   // The host's ln says nothing Wine passes on; a link that leads nowhere
   // is listed by no search, so the link is taken as made.
-  return LinkByHostLn(target, link.substr(0, cut), link.substr(cut + 1));
+  return LinkByHostLn(link.substr(0, cut), {{target, link.substr(cut + 1)}});
+}
+
+bool MakeSymbolicLinks(const std::string& folder, const SymbolicLinks& links) {
+  // Under Wine one host's shell for all: each start of one takes seconds.
+  if (LinkByHostLn(folder, links)) return true;
+  for (const auto& [target, link] : links)
+    if (!MakeSymbolicLink(target, folder + "/" + link)) return false;
+  return true;
 }
 
 #else
@@ -191,6 +220,12 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link) {
   std::error_code error;
   fs::create_symlink(target, link, error);
   return !error;
+}
+
+bool MakeSymbolicLinks(const std::string& folder, const SymbolicLinks& links) {
+  for (const auto& [target, link] : links)
+    if (!MakeSymbolicLink(target, folder + "/" + link)) return false;
+  return true;
 }
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillet::test {
@@ -44,6 +45,11 @@ std::filesystem::path FsPath(const std::string& path);
 /// listed and not entered.
 std::vector<std::filesystem::path> EntriesBelow(const std::string& folder);
 
+/// Whether entry is a symbolic link (on Windows any reparse point: a
+/// junction, a link, under Wine a host's link), whose target a test must
+/// never walk into or change.
+bool IsLink(const std::filesystem::path& entry);
+
 /// Under Wine: removes folder and everything in it with the host's rm, for
 /// what Wine cannot see (a host's link that leads nowhere). Elsewhere
 /// nothing.
@@ -55,6 +61,15 @@ void RemoveByHost(const std::string& folder);
 /// makes no link, the host's ln makes one on the host's file system, as a
 /// user of the host would. false when no link can be made here.
 bool MakeSymbolicLink(const std::string& target, const std::string& link);
+
+/// Links to make: (target, link) pairs, each target relative to its link's
+/// folder.
+using SymbolicLinks = std::vector<std::pair<std::string, std::string>>;
+
+/// MakeSymbolicLink for each pair, in order, a link's path given relative
+/// to folder; under Wine with one start of the host's shell for all. false
+/// when not every link can be made.
+bool MakeSymbolicLinks(const std::string& folder, const SymbolicLinks& links);
 
 /// Sets (or, with value null, removes) an environment variable.
 void SetEnv(const char* name, const char* value);

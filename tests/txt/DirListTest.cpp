@@ -578,24 +578,29 @@ struct LinkCase {
   Lines expected;                                          // below T, sorted
 };
 
-// A link that leads back into a folder being listed is listed but not
-// entered; any other link to a folder is followed like the folder itself.
-TEST_F(DirTreeTest, LinksAreFollowedButNeverRoundALoop) {
+// A link to a folder is followed like the folder itself, but each folder is
+// read once: reached again (through a loop, or a second link to it), it is
+// listed where it is reached and not entered. A folder reached by several
+// paths is read under the first of them in the listing's order, where '/'
+// follows a folder's name ("S.x/" comes before "S/").
+TEST_F(DirTreeTest, LinksAreFollowedAndEachFolderIsReadOnce) {
   const LinkCase cases[] = {
       {"link to an ancestor", {{"..", "S/up"}}, {}, {"a.afl", "S", "S/b.afl", "S/up"}},
       {"link to the folder itself", {{".", "self"}}, {}, {"a.afl", "S", "S/b.afl", "self"}},
       {"two folders linking to each other",
        {{"../Y", "X/toY"}, {"../X", "Y/toX"}},
        {"X/", "Y/"},
-       {"a.afl", "S", "S/b.afl", "X", "X/toY", "X/toY/toX", "Y", "Y/toX", "Y/toX/toY"}},
-      {"link to a sibling is followed",
-       {{"S", "L"}},
+       {"a.afl", "S", "S/b.afl", "X", "X/toY", "X/toY/toX", "Y"}},
+      {"a link before the folder names it", {{"S", "L"}}, {}, {"a.afl", "L", "L/b.afl", "S"}},
+      {"a link after the folder does not", {{"S", "Z"}}, {}, {"a.afl", "S", "S/b.afl", "Z"}},
+      {"a link whose name goes on before '/' names it",
+       {{"S", "S.x"}},
        {},
-       {"a.afl", "L", "L/b.afl", "S", "S/b.afl"}},
-      {"link to a folder outside the tree is followed",
-       {{"../Outside", "Out"}},
+       {"a.afl", "S", "S.x", "S.x/b.afl"}},
+      {"two links to a folder outside the tree",
+       {{"../Outside", "Out2"}, {"../Outside", "Out1"}},
        {},
-       {"a.afl", "Out", "Out/o.afl", "S", "S/b.afl"}},
+       {"a.afl", "Out1", "Out1/o.afl", "Out2", "S", "S/b.afl"}},
       {"link to a file is a file",
        {{"S/b.afl", "lnk.afl"}},
        {},
@@ -616,13 +621,23 @@ TEST_F(DirTreeTest, LinksAreFollowedButNeverRoundALoop) {
               static_cast<int>(c.expected.size()));
     EXPECT_EQ(Items(list), Under(root, c.expected));
 
-    Lines files;
+    // The unsorted walks read each folder once too, under the first path
+    // in the search's order.
+    Lines names;
     for (const std::string& e : c.expected)
-      if (e.size() > 4 && e.compare(e.size() - 4, 4, ".afl") == 0) files.push_back(e);
-    CTxtArray tree;
-    EXPECT_EQ(tree.LoadFromFilesFromTree(root.c_str(), "afl", 0, 0, 1),
-              static_cast<int>(files.size()));
-    EXPECT_EQ(Sorted(Items(tree)), Sorted(Under(root, files)));
+      if (e.size() > 4 && e.compare(e.size() - 4, 4, ".afl") == 0)
+        names.push_back(fs::path(e).filename().string());
+    for (const bool tree : {true, false}) {
+      CTxtArray walk;
+      if (tree)
+        walk.LoadFromFilesFromTree(root.c_str(), "afl", 0, 0, 1);
+      else
+        walk.LoadFromDirNoSort(root.c_str(), 1, 0, "!afl", 0, 0);
+      Lines found;
+      for (const std::string& path : Items(walk))
+        found.push_back(fs::path(path).filename().string());
+      EXPECT_EQ(Sorted(found), Sorted(names)) << (tree ? "tree" : "unsorted");
+    }
   }
 }
 
@@ -646,6 +661,77 @@ TEST_F(DirTreeTest, UnreadableFolderIsListedButItsContentsAreSkipped) {
 }
 
 #endif  // _WIN32
+
+// Sixteen levels, each a folder L and a link x to it: 65,536 paths lead to
+// the one file at the bottom. Each folder is read once, so the file is
+// listed once, under L/L/.../L, the first path in the listing's order.
+TEST_F(DirTreeTest, EachFolderIsReadOnceHoweverManyPathsLeadToIt) {
+  constexpr int kLevels = 16;
+  const std::string root = dir.File("T");
+  std::string level = root, below;
+  Lines all;
+  quillet::test::SymbolicLinks links;
+  for (int i = 0; i < kLevels; ++i) {
+    links.push_back({"L", below + "x"});
+    all.push_back(level + "/L");
+    all.push_back(level + "/x");
+    level += "/L";
+    below += "L/";
+  }
+  fs::create_directories(quillet::test::FsPath(level));
+  if (!quillet::test::MakeSymbolicLinks(root, links))
+    GTEST_SKIP() << "no symbolic link can be made here";
+  dir.Write(level.substr(dir.Path().size() + 1) + "/m.afl", "m");
+  all.push_back(level + "/m.afl");
+
+  CTxtArray modules;
+  EXPECT_EQ(modules.LoadFromDir(root.c_str(), 1, 0, "!AFL", 0, 0), 1);
+  EXPECT_EQ(Items(modules), Lines{level + "/m.afl"});
+  CTxtArray everything;
+  EXPECT_EQ(everything.LoadFromDir(root.c_str(), 1, 0, nullptr, 0, 0), 2 * kLevels + 1);
+  EXPECT_EQ(Items(everything), Sorted(all));
+  CTxtArray tree;
+  EXPECT_EQ(tree.LoadFromFilesFromTree(root.c_str(), nullptr, 0, 0, 1), 1);
+}
+
+// /proc (whose processes' root folders lead back into the whole file
+// system), /sys and /dev are never read, through a link or named
+// themselves: a link to one is listed as a folder and not entered. (Wine
+// shows no link to /proc, /sys or /dev themselves at all.)
+TEST_F(DirTreeTest, TheSystemsOwnFoldersAreNeverRead) {
+  const std::string root = dir.File("T");
+  MakeTree(dir.Path(), {"T/a.afl"});
+  const quillet::test::SymbolicLinks links = {{"/dev", "todev"},
+                                              {"/proc", "toproc"},
+                                              {"/proc/self", "toprocself"},
+                                              {"/sys", "tosys"},
+                                              {"/sys/kernel", "tosyskernel"}};
+  if (!quillet::test::MakeSymbolicLinks(root, links) ||
+      !quillet::plat::PathExists((root + "/toprocself/root").c_str()))
+    GTEST_SKIP() << "no /proc to link to here";
+  Lines linked;
+  for (const auto& [target, link] : links)
+    if (quillet::plat::PathExists((root + "/" + link + "/.").c_str()))
+      linked.push_back(root + "/" + link);
+
+  CTxtArray list;
+  list.LoadFromDir(root.c_str(), 1, 0, nullptr, 0, 0);
+  for (const std::string& item : Items(list))
+    EXPECT_TRUE(item == root + "/a.afl" || std::count(linked.begin(), linked.end(), item) == 1)
+        << item;
+#ifndef _WIN32
+  Lines expected = linked;
+  expected.insert(expected.begin(), root + "/a.afl");
+  EXPECT_EQ(Items(list), expected);
+#endif
+  CTxtArray tree;
+  EXPECT_EQ(tree.LoadFromFilesFromTree(root.c_str(), nullptr, 0, 0, 1), 1);
+  for (const std::string& link : linked) {
+    SCOPED_TRACE(link);
+    CTxtArray named;
+    EXPECT_EQ(named.LoadFromDir(link.c_str(), 1, 0, nullptr, 0, 0), 0);
+  }
+}
 
 // ---- A large tree
 // ---------------------------------------------------------------------------------
