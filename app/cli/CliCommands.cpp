@@ -89,7 +89,7 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
   }
   const int n = preparer.ListModules();
   const char end = request.nullSeparated ? '\0' : '\n';
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && !std::ferror(out); ++i) {
     std::fputs(preparer.GetModulePath(i), out);
     std::fputc(end, out);
   }
@@ -172,6 +172,9 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
       status = kExitIncomplete;
     else if (result != kExitOk && result != kExitIncomplete)
       status = kExitFailed;
+    // Output that cannot be written ends a run whose job it is (CheckOutput
+    // says why); a run that writes modules goes on whatever becomes of its report.
+    if (!writes && std::ferror(out)) return kExitFailed;
   }
   return status;
 }
@@ -236,6 +239,9 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  // A reader that goes (`quillet ... | head`) makes writes fail, never ends
+  // the program half-way through a batch.
+  quillet::plat::FailWritesToGonePipes();
   int status = kExitFailed;
   try {
     status = !args.empty() && args[0] == kTimeCommand

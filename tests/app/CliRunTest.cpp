@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -480,16 +481,34 @@ TEST_F(CliRunTest, DevicesAreRefusedNotRead) {
 // The exit status reports the job: for --replace and --new the written
 // modules (a line naming one that cannot be printed is a warning), for
 // --dry-run (as for --diff, scan and list) the output itself.
-TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
-  std::vector<std::string> outputs;
+// Standard output that takes nothing: a full device, a closed descriptor, a
+// pipe whose reader is gone.
+std::vector<std::string> OutputsThatFail() {
+  std::vector<std::string> outputs = {quillet::test::kClosedOutput,
+                                      quillet::test::kPipeWithoutReader};
   const std::string full = kPosix ? "/dev/full" : "Z:/dev/full";  // Wine shows the host's
   if (std::FILE* probe = std::fopen(full.c_str(), "wb")) {
     std::fclose(probe);
     outputs.push_back(full);
   }
-  if (!kPosix) outputs.push_back(quillet::test::kClosedOutput);
-  if (outputs.empty()) GTEST_SKIP() << "needs /dev/full";
-  for (const std::string& output : outputs) {
+  return outputs;
+}
+
+// Lines of text (LF ends) that begin with prefix.
+int LinesBeginningWith(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, prefix.size(), prefix) == 0) ++n;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return n;
+}
+
+// A command whose job is its output fails, with one message, when that
+// output cannot be written; a command that writes modules reports them, and
+// a report that cannot be printed is one warning.
+TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
+  for (const std::string& output : OutputsThatFail()) {
     SCOPED_TRACE(output);
     const std::string path = dir.Write("f/m.afl", ReadBytes(Module("RSICross.afl")));
     const std::string prepared = Prepared(path);
@@ -497,18 +516,64 @@ TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
       return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
                                        dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, output);
     };
-    auto result = run({"prepare", "--dry-run", path});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(Lines(result.err).rfind("quillet: cannot write the output (", 0), 0u) << result.err;
+    const std::vector<std::string> outputCommands[] = {
+        {"scan", path},
+        {"list", "--base", dir.File("f")},
+        {"prepare", "--dry-run", path},
+        {"prepare", "--diff", path},
+        {"prepare", "--check", path},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : outputCommands) {
+      SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+      const auto result = run(args);
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(LinesBeginningWith(Lines(result.err), "quillet: cannot write the output ("), 1)
+          << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
     for (const char* mode : {"--replace", "--new"}) {
       SCOPED_TRACE(mode);
-      result = run({"prepare", mode, path});
+      const auto result = run({"prepare", mode, path});
       EXPECT_EQ(result.exitCode, 0) << result.err;
       EXPECT_EQ(Lines(result.err).rfind("quillet: warning: cannot write the output (", 0), 0u)
           << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     EXPECT_EQ(ReadBytes(path), prepared);
     EXPECT_EQ(ReadBytes(dir.File("f/m-BT.afl")), prepared);
+  }
+}
+
+// `quillet prepare --replace m*.afl | head -c 100` and `| true`: every module
+// is prepared whatever becomes of the report, which is then one warning;
+// the exit status follows the modules (one of them is missing here).
+TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
+  constexpr int kModules = 150;  // a report well beyond a pipe's page and the reader's bytes
+  const std::string module = ReadBytes(Module("RSICross.afl"));
+  for (const char* output : {quillet::test::kPipeReadOnce, quillet::test::kPipeWithoutReader}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> args = {"prepare", "--replace"}, paths, prepared;
+    for (int i = 0; i < kModules; ++i) {
+      paths.push_back(dir.Write("f/batch" + std::to_string(i) + ".afl", module));
+      prepared.push_back(Prepared(paths.back()));
+      args.push_back(paths.back());
+      if (i == kModules / 2) args.push_back(Module("missing.afl"));
+    }
+    const auto result = quillet::test::RunProgram(quillet::test::QuilletProgram(), args,
+                                                  dir.File("w"), dir.File("o"),
+                                                  {{"QUILLET_HOME", dir.File("h")}}, output);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    for (int i = 0; i < kModules; ++i)
+      EXPECT_TRUE(ReadBytes(paths[i]) == prepared[i]) << "module " << i << " was not prepared";
+    const std::string err = Lines(result.err);
+    EXPECT_EQ(LinesBeginningWith(err, "quillet: warning: cannot write the output ("), 1) << err;
+    EXPECT_NE(err.find("In Module:\n" + Module("missing.afl") + "\n"), std::string::npos) << err;
+    if (std::string(output) == quillet::test::kPipeReadOnce) {
+      EXPECT_EQ(Lines(result.out).rfind("Replaced Module:\n" + paths[0] + "\n", 0), 0u)
+          << result.out;
+    }
   }
 }
 
