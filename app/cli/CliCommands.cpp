@@ -57,7 +57,7 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   prep::ModulePreparer preparer;
   const int n = preparer.ScanModule(path.c_str(), prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
-    PrintBoxText(preparer.LastReadMessage(), err);
+    PrintBoxText(input.Named(static_cast<const char*>(preparer.LastReadMessage())).c_str(), err);
     return kExitFailed;
   }
   for (int i = 0; i < n; ++i) {
@@ -118,11 +118,14 @@ int PrepareAndWrite(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
 }
 
 // --dry-run, --diff and --check: the prepared text, compared or shown; no
-// file is written.
+// file is written. A module from standard input is called so in messages.
 int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
-                          PrepareMode mode, std::FILE* out, std::FILE* err) {
+                          const StandardInputCopy& input, PrepareMode mode, std::FILE* out,
+                          std::FILE* err) {
   prep::PrepareFailure failure;
   if (!prep::BuildPrepared(preparer, job, failure)) {
+    failure.message = input.Named(failure.message);
+    failure.readerMessage = input.Named(failure.readerMessage);
     PrintFailure(failure, err);
     return kExitFailed;
   }
@@ -132,7 +135,7 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   CTxt module;
   if (module.LoadFromFile(job.readFrom.empty() ? job.modulePath.c_str() : job.readFrom.c_str()) <
       0) {
-    PrintBoxText(module, err);
+    PrintBoxText(input.Named(static_cast<const char*>(module)).c_str(), err);
     return kExitFailed;
   }
   if (mode == PrepareMode::kCheck) {
@@ -166,7 +169,7 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
     job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const int result = writes ? PrepareAndWrite(preparer, job, request, out, err)
-                              : PrepareWithoutWriting(preparer, job, request.mode, out, err);
+                              : PrepareWithoutWriting(preparer, job, input, request.mode, out, err);
     // A failed module outweighs a module written without its scratch copy.
     if (result == kExitIncomplete && status == kExitOk)
       status = kExitIncomplete;

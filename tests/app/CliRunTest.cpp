@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
+#include "tests/app/ProgramKill.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
 #include "txt/AsciiCase.h"
@@ -910,6 +912,46 @@ TEST_F(CliRunTest, ModuleFromStandardInput) {
   EXPECT_EQ(Snapshot(dir.File("w")).size(), 1u);
 }
 
+// A module read from standard input is kept where nothing of it is left
+// when the program is ended while it reads, however it is ended: no file
+// in the folder for temporary files.
+TEST_F(CliRunTest, StandardInputLeavesNothingBehind) {
+  const std::string temporary = dir.File("t");
+  fs::create_directory(quillet::test::FsPath(temporary));
+  // On Windows the variables are set in this process too, for the program
+  // it starts: they are given back afterwards.
+  std::vector<std::pair<std::string, std::string>> env = {{"QUILLET_HOME", dir.File("h")}};
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    env.emplace_back(name, temporary);
+    const char* value = std::getenv(name);
+    kept.emplace_back(name, value != nullptr ? value : "");
+  }
+  const std::string module = ReadBytes(Module("RSICross.afl"));
+  const std::vector<std::string> args = {"prepare", "--dry-run", "--assume-filename",
+                                         Module("RSICross.afl"), "-"};
+  using quillet::test::Ending;
+  std::vector<Ending> endings = {Ending::kKill};
+  if (kPosix) endings = {Ending::kInterrupt, Ending::kTerminate, Ending::kHangUp, Ending::kKill};
+  for (Ending ending : endings) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    EXPECT_EQ(quillet::test::EndWhileReadingInput(quillet::test::QuilletProgram(), args,
+                                                  dir.File("w"), env,
+                                                  module.substr(0, module.size() / 2), ending,
+                                                  temporary),
+              0);
+    EXPECT_TRUE(quillet::test::EntriesBelow(temporary).empty());
+  }
+  const std::string input = dir.Write("o/input.afl", module);
+  const auto whole = quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                               dir.File("o"), env, "", input);
+  EXPECT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(whole.out, Prepared(Module("RSICross.afl")));
+  EXPECT_TRUE(quillet::test::EntriesBelow(temporary).empty());
+  for (const auto& [name, value] : kept)
+    quillet::test::SetEnv(name.c_str(), value.empty() ? nullptr : value.c_str());
+}
+
 TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   const struct {
     std::vector<std::string> args;
@@ -950,6 +992,23 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   EXPECT_EQ(Lines(prepared.err).rfind("Cannot read " + mac + ": its lines end with CR alone", 0),
             0u)
       << prepared.err;
+  // Read from standard input, it is called so: its copy has no name the
+  // user knows.
+  auto fromInput = [&](const std::vector<std::string>& args) {
+    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                     dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "", mac);
+  };
+  const std::string macInput =
+      "Cannot read standard input: its lines end with CR alone (an old Mac text file); save it "
+      "with CR LF or LF line ends\n";
+  const auto scannedInput = fromInput({"scan", "-"});
+  EXPECT_EQ(scannedInput.exitCode, 1);
+  EXPECT_EQ(Lines(scannedInput.err), macInput);
+  const auto preparedInput = fromInput({"prepare", "--dry-run", "--assume-filename", mac, "-"});
+  EXPECT_EQ(preparedInput.exitCode, 1);
+  EXPECT_EQ(Lines(preparedInput.err),
+            macInput + "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)\n"
+                       "In Module:\n" + mac + "\n");
 }
 
 // Memory that runs out is a clear failure, never an abort: the program runs

@@ -7,6 +7,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -55,6 +56,61 @@ int RunAndKill(const std::string& program, const std::vector<std::string>& args,
   const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
   if (!ended) TerminateProcess(process, 137);
   EndOf(process);
+  return ended ? 1 : 0;
+}
+
+int EndWhileReadingInput(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir,
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& input, Ending, const std::string& watchedFolder) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reader = nullptr, writer = nullptr;
+  if (!CreatePipe(&reader, &writer, &inherit, 0)) return -1;
+  SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+  HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, 0, nullptr);
+  for (const auto& [name, value] : env)
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+  std::string line = "\"" + program + "\"";
+  for (const std::string& arg : args) line += " \"" + arg + "\"";
+  std::wstring wideLine = Wide(line);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = reader;
+  startup.hStdOutput = null;
+  startup.hStdError = null;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW, nullptr, Wide(workDir).c_str(), &startup, &process);
+  CloseHandle(reader);
+  CloseHandle(null);
+  if (!started) {
+    CloseHandle(writer);
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  DWORD written = 0;
+  WriteFile(writer, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  // The program has its copy once a file shows in the folder.
+  const std::wstring pattern = Wide(watchedFolder + "/*");
+  for (int wait = 0; wait < 100; ++wait) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    bool any = false;
+    if (search != INVALID_HANDLE_VALUE) {
+      do any = any || (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0);
+      while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    if (any) break;
+    Sleep(50);
+  }
+  const bool ended = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(process.hProcess, 137);
+  EndOf(process.hProcess);
+  CloseHandle(writer);
   return ended ? 1 : 0;
 }
 
@@ -111,6 +167,54 @@ int RunAndKill(const std::string& program, const std::vector<std::string>& args,
   kill(pid, SIGKILL);
   EndOf(pid);
   return 0;
+}
+
+int EndWhileReadingInput(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir,
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& input, Ending ending, const std::string&) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> argvText = {program};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(ends[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
+        chdir(workDir.c_str()) != 0)
+      _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(ends[0]);
+  if (pid < 0) {
+    close(ends[1]);
+    return -1;
+  }
+  if (write(ends[1], input.data(), input.size()) < 0) {
+  }
+  // The program has taken the bytes when the pipe holds none.
+  for (int wait = 0; wait < 1000; ++wait) {
+    int unread = 0;
+    if (ioctl(ends[1], FIONREAD, &unread) != 0 || unread == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  int status = 0;
+  const bool ended = waitpid(pid, &status, WNOHANG) == pid;
+  if (!ended) {
+    const int signal = ending == Ending::kInterrupt   ? SIGINT
+                       : ending == Ending::kTerminate ? SIGTERM
+                       : ending == Ending::kHangUp    ? SIGHUP
+                                                      : SIGKILL;
+    kill(pid, signal);
+    EndOf(pid);
+  }
+  close(ends[1]);
+  return ended ? 1 : 0;
 }
 
 std::vector<int> RunTogether(const std::string& program,
