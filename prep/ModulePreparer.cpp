@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/ReadOnlyFile.h"
+#include "prep/ModuleLinesRead.h"
 #include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
+#include "prep/OwnLinesCheck.h"
 #include "support/Log.h"
 #include "support/Settings.h"
 
@@ -58,11 +60,14 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
   scannedFrom_ = modulePath;
   scannedVersion_ = plat::FileVersion();
   plat::ReadFileVersion(modulePath, scannedVersion_);
-  lastRead_ = lines.LoadFromFileBuf(modulePath, lastReadMessage_, 0);
-  if (lastRead_ == 1 && HasCrOnlyLineEnds(modulePath)) {
+  lastRead_ = LoadModuleLines(modulePath, lines, lastReadMessage_, nulLine_);
+  // One line because the reading stopped at a NUL says nothing of line ends.
+  if (lastRead_ == 1 && nulLine_ == 0 && HasCrOnlyLineEnds(modulePath)) {
     lastRead_ = kReadCrOnlyLineEnds;
     lastReadMessage_.Format(kCrOnlyLineEndsFormat, static_cast<const char*>(modulePath));
   }
+  if (nulLine_ > 0 && lastRead_ >= 0)
+    lastReadMessage_.Format(kReadStopsAtNulFormat, static_cast<const char*>(modulePath), nulLine_);
   if (lastRead_ < 0) lines.RemoveAll();
   const int n = lines.GetSize();
 
@@ -72,6 +77,19 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
              static_cast<const char*>(modulePath));
   ScanInputs(n);
   return inputs.GetSize();
+}
+
+int ModulePreparer::VerifyReadWhole(CTxt& message) const {
+  if (nulLine_ == 0 || lastRead_ < nulLine_) return 0;
+  // A NUL past the first section marker is in the section that goes.
+  if (btSectionLine >= 0 && btSectionLine < nulLine_ - 1) return 0;
+  AlteredLine altered;
+  // Bytes that can no longer be read, or that the lines now match whole (the
+  // module was saved again), are left to the build's own reading and check.
+  if (!FindAlteredLineInFile(scannedFrom_, lines, nulLine_, false, altered) || altered.line == 0)
+    return 0;
+  DescribeAlteredLine(altered, message);
+  return kOwnLinesAltered;
 }
 
 // First pass: the first section marker ends it; before it, the first start

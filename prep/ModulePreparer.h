@@ -73,6 +73,10 @@ inline constexpr char kCrOnlyLineEndsFormat[] =
     "Cannot read %s: its lines end with CR alone (an old Mac text file); save it with CR LF or "
     "LF line ends";
 
+/// ModulePreparer::LastReadMessage when the module holds a NUL byte, where
+/// the reading stopped: the module's path and the NUL's line (1-based).
+inline constexpr char kReadStopsAtNulFormat[] = "Cannot read %s past line %d: it holds a NUL byte";
+
 /// The module that becomes current when none has been chosen yet.
 inline constexpr char kDefaultModuleName[] = "RSICross";
 /// Below the program-files folder: the default base folder of the formulas.
@@ -207,6 +211,18 @@ class ModulePreparer {
   /// input).
   int LastReadResult() const { return lastRead_; }
   const CTxt& LastReadMessage() const { return lastReadMessage_; }
+  /// The 1-based line that holds the first NUL byte of the module the last
+  /// ScanModule read, which read no line after it (LoadModuleLines; then
+  /// LastReadMessage holds kReadStopsAtNulFormat, while LastReadResult
+  /// counts the lines read); 0 when the module holds none.
+  int LastReadNulLine() const { return nulLine_; }
+  /// Refuses a module that the last scan did not read whole because a NUL
+  /// byte stands in the module's own lines (before the first section
+  /// marker); BuildPreparedText does so once the inputs are checked,
+  /// before it reads anything. Result: 0; or kOwnLinesAltered with
+  /// VerifyOwnLines' message for the first line the reader alters (the
+  /// NUL's line, or one before it).
+  int VerifyReadWhole(CTxt& message) const;
   /// The version of the module (FileIdentity.h) as the last successful
   /// BuildPreparedText found it before reading it; VerifyOwnLines refuses a
   /// module that is no longer that version, and a replacement of the module
@@ -224,6 +240,7 @@ class ModulePreparer {
   int CheckSectionTexts(CTxt& message) const;
 
   int lastRead_ = 0;
+  int nulLine_ = 0;  ///< of the last ScanModule
   CTxt lastReadMessage_;
   std::vector<CTxtArray::UnreadablePath> unreadable_;  ///< of the last ListModules
   CTxt builtFrom_;                                     ///< the path the last successful build read

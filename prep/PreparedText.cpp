@@ -5,6 +5,7 @@
 
 #include "platform/Memory.h"
 #include "prep/DataCollectionSection.h"
+#include "prep/ModuleLinesRead.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
 #include "prep/OwnLinesCheck.h"
@@ -26,6 +27,9 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   }
   const int texts = CheckSectionTexts(message);
   if (texts < 0) return texts;
+  // A NUL byte in the own lines, where the scan stopped reading: refused now.
+  const int whole = VerifyReadWhole(message);
+  if (whole < 0) return whole;
   const CTxt from(path != nullptr ? path : static_cast<const char*>(modulePath));
   plat::FileVersion version;
   const bool versionKnown = plat::ReadFileVersion(from, version);
@@ -40,7 +44,8 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   int n = lines.GetSize();
   if (!scanLinesCurrent) {
     CTxt readError;
-    n = lines.LoadFromFileBuf(from, readError, 0);
+    int nulLine = 0;  // the own-lines check refuses what a NUL cut short
+    n = LoadModuleLines(from, lines, readError, nulLine);
   }
   if (n < 2) {
     message.Format(kModuleEmptyFormat, n);

@@ -65,6 +65,9 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "%s\t%s\n", static_cast<const char*>(input->name),
                  static_cast<const char*>(input->optimization));
   }
+  // The inputs after a NUL byte are not listed: the reading stopped there.
+  if (preparer.LastReadNulLine() > 0)
+    PrintNotice(input.Named(static_cast<const char*>(preparer.LastReadMessage())), err);
   return kExitOk;
 }
 

@@ -38,6 +38,7 @@ using namespace quillet::prep;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using quillet::test::ReadBytes;
 
 #ifdef _WIN32
@@ -1043,6 +1044,92 @@ TEST_F(CliRunTest, RunningOutOfMemoryIsAFailureNotACrash) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadBytes(err),
             "quillet: out of memory: the module is too large for this machine's memory\n");
+#endif
+}
+
+#ifndef _WIN32
+// A run of the program with its address space limited to limitBytes:
+// its exit code, output, error output and peak memory in use.
+struct LimitedRun {
+  int exitCode = -1;
+  std::string out, err;
+  long peakKilobytes = 0;
+};
+
+LimitedRun RunLimited(const std::vector<std::string>& args, const std::string& home,
+                      const std::string& capture, rlim_t limitBytes) {
+  LimitedRun run;
+  const std::string outPath = capture + "/limited.out", errPath = capture + "/limited.err";
+  const std::string program = quillet::test::QuilletProgram();
+  std::vector<std::string> argvText = {program};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{limitBytes, limitBytes};
+    setrlimit(RLIMIT_AS, &limit);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    setenv("QUILLET_HOME", home.c_str(), 1);
+    alarm(quillet::test::kProgramTimeLimit);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakKilobytes = usage.ru_maxrss;
+  }
+  run.out = ReadBytes(outPath);
+  run.err = ReadBytes(errPath);
+  return run;
+}
+#endif
+
+// A module of two lines, a NUL byte and then a gigabyte (a sparse file) is
+// refused at once for its NUL, the file not read through: every command
+// ends in a small part of the memory the file's lines would take, within an
+// address space of a quarter of the file's size.
+TEST_F(CliRunTest, ANulIsRefusedWithoutReadingTheRest) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (!kPosix) GTEST_SKIP() << "the address-space limit and sparse files are tried on POSIX";
+#ifndef _WIN32
+  const std::string path =
+      dir.Write("f/Sparse.afl", "Len = Optimize(\"Len\", 14, 2, 30, 1);\nBuy = 1;\0\n"s);
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
+  const std::string refused = "Cannot keep the module's own code unchanged: line 2 holds a NUL "
+                              "byte\nIn Module:\n" + path + "\n";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out, err;
+  } cases[] = {
+      {{"prepare", "--dry-run", path}, 1, "", refused},
+      {{"prepare", "--diff", path}, 1, "", refused},
+      {{"prepare", "--check", path}, 1, "", refused},
+      {{"prepare", "--replace", path}, 1, "", refused},
+      {{"scan", path},
+       0,
+       "Len\tOptimize(\"Len\",14,2,30,1);\n",
+       "quillet: warning: Cannot read " + path + " past line 2: it holds a NUL byte\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const LimitedRun run = RunLimited(c.args, dir.File("h"), dir.File("o"), rlim_t{256} << 20);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_LT(run.peakKilobytes, 64 * 1024);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, off_t{1} << 30);  // left as it was
 #endif
 }
 
