@@ -1,5 +1,6 @@
 #include "prep/ModuleLinesRead.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -56,17 +57,31 @@ class LineCount {
 
 }  // namespace
 
-int FindNulLine(const char* path) {
+namespace {
+
+// Whether the file holds a NUL byte; -1 when it cannot be read. The search
+// itself, which every module goes through, looks at nothing else.
+int HoldsNul(const char* path, char* block) {
   plat::ReadOnlyFile file;
   if (!file.Open(path)) return -1;
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
-  if (!block) return -1;
-  LineCount count;
   for (;;) {
-    const long got = file.ReadSome(block.get(), kBlock);
+    const long got = file.ReadSome(block, kBlock);
     if (got < 0) return -1;
     if (got == 0) return 0;
-    switch (count.Follow(block.get(), static_cast<std::size_t>(got))) {
+    if (std::memchr(block, '\0', static_cast<std::size_t>(got)) != nullptr) return 1;
+  }
+}
+
+// The reader's line of the first NUL, read again from the start up to it.
+int LineOfNul(const char* path, char* block) {
+  plat::ReadOnlyFile file;
+  if (!file.Open(path)) return -1;
+  LineCount count;
+  for (;;) {
+    const long got = file.ReadSome(block, kBlock);
+    if (got < 0) return -1;
+    if (got == 0) return 0;  // saved again without it meanwhile
+    switch (count.Follow(block, static_cast<std::size_t>(got))) {
       case LineCount::Seen::kNul:
         return count.Line();
       case LineCount::Seen::kTextEnd:
@@ -75,6 +90,15 @@ int FindNulLine(const char* path) {
         break;
     }
   }
+}
+
+}  // namespace
+
+int FindNulLine(const char* path) {
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+  if (!block) return -1;
+  const int holds = HoldsNul(path, block.get());
+  return holds > 0 ? LineOfNul(path, block.get()) : holds;
 }
 
 int LoadModuleLines(const char* path, CTxtArray& lines, CTxt& message, int& nulLine) {
