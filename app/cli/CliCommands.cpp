@@ -135,6 +135,9 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   const std::string_view prepared = View(preparer.preparedText);
   if (mode == PrepareMode::kDryRun) return WriteBytes(prepared, out) ? kExitOk : kExitFailed;
 
+  // The module's lines are done with: their memory goes before the module
+  // is read whole beside the prepared text.
+  preparer.lines.RemoveAll();
   CTxt module;
   if (module.LoadFromFile(job.readFrom.empty() ? job.modulePath.c_str() : job.readFrom.c_str()) <
       0) {
@@ -146,9 +149,11 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
     std::fprintf(out, "%s\n", static_cast<const char*>(preparer.modulePath));
     return kExitFailed;
   }
-  std::string diff;
-  prep::UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath, diff);
-  return WriteBytes(diff, out) ? kExitOk : kExitFailed;
+  // Written as it is made: the diff of a large module is never held whole.
+  const int hunks = prep::UnifiedDiff(View(module), prepared, preparer.modulePath,
+                                      preparer.modulePath,
+                                      [out](std::string_view piece) { return WriteBytes(piece, out); });
+  return hunks >= 0 ? kExitOk : kExitFailed;
 }
 
 int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
