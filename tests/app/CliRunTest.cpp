@@ -24,6 +24,7 @@
 
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
+#include "prep/UnifiedDiff.h"
 #include "tests/app/ProgramKill.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
@@ -1130,6 +1131,30 @@ TEST_F(CliRunTest, ANulIsRefusedWithoutReadingTheRest) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, off_t{1} << 30);  // left as it was
+#endif
+}
+
+// `prepare --diff` of a module of two million short LF lines, every one of
+// which preparing turns CR LF: the diff takes no memory per line, and the
+// run fits in an address space where preparing fits (the diff that listed
+// every line ran out of memory there).
+TEST_F(CliRunTest, DiffOfAModuleWhoseEveryLineChangesTakesNoMemoryPerLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (!kPosix) GTEST_SKIP() << "the address-space limit is a POSIX matter";
+#ifndef _WIN32
+  std::string module = "x = Optimize(\"x\",1,1,2,1);\n";
+  for (int i = 0; i < 2000000; ++i) module += "x\n";
+  const std::string path = dir.Write("f/Lf.afl", module);
+  std::string expected;
+  quillet::prep::UnifiedDiff(module, Prepared(path), path.c_str(), path.c_str(), expected);
+  ASSERT_EQ(expected.rfind("--- " + path + "\n+++ " + path + "\n@@ -1,2000001 +1,2000054 @@\n", 0),
+            0u);
+  const LimitedRun run =
+      RunLimited({"prepare", "--diff", path}, dir.File("h"), dir.File("o"), rlim_t{256} << 20);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes, not " << expected.size();
 #endif
 }
 
