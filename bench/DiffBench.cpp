@@ -64,8 +64,7 @@ Usage InChild(const std::function<bool()>& job) {
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
   }
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 
@@ -146,6 +145,22 @@ bool Save(const std::string& path, const std::string& text) {
   return std::fclose(file) == 0 && written;
 }
 
+bool DiffToNull(std::string_view oldText, std::string_view newText) {
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  const int hunks =
+      quillet::prep::UnifiedDiff(oldText, newText, "old", "new", [null](std::string_view piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), null) == piece.size();
+      });
+  std::fclose(null);
+  return hunks >= 0;
+}
+
+bool Describe(std::string_view oldText, std::string_view newText) {
+  std::string described;
+  quillet::prep::DescribeChanges(oldText, newText, "old", "new", described);
+  return !described.empty();
+}
+
 void Row(const char* what, const Usage& usage, double moduleMb) {
   std::printf("  %-9s %8.1f MB  %5.2f x module  %7.2f s%s\n", what, usage.peakMb,
               usage.peakMb / moduleMb, usage.seconds, usage.ok ? "" : "  (failed)");
@@ -157,19 +172,8 @@ void Measure(const char* title, const std::string& oldPath, const std::string& n
   std::printf("%s: module %.1f MB, new text %.1f MB\n", title, moduleMb,
               static_cast<double>(fs::file_size(newPath)) / (1 << 20));
   Row("texts", WithTexts(oldPath, newPath, [](auto, auto) { return true; }), moduleMb);
-  Row("diff", WithTexts(oldPath, newPath, [](std::string_view a, std::string_view b) {
-        std::FILE* null = std::fopen("/dev/null", "wb");
-        const int hunks = quillet::prep::UnifiedDiff(a, b, "old", "new", [null](std::string_view p) {
-          return std::fwrite(p.data(), 1, p.size(), null) == p.size();
-        });
-        std::fclose(null);
-        return hunks >= 0;
-      }), moduleMb);
-  Row("details", WithTexts(oldPath, newPath, [](std::string_view a, std::string_view b) {
-        std::string described;
-        quillet::prep::DescribeChanges(a, b, "old", "new", described);
-        return !described.empty();
-      }), moduleMb);
+  Row("diff", WithTexts(oldPath, newPath, DiffToNull), moduleMb);
+  Row("details", WithTexts(oldPath, newPath, Describe), moduleMb);
   Row("diff -u", Diff(oldPath, newPath), moduleMb);
   if (!module.empty())
     Row("--diff", Program({ProgramBeside("quillet"), "prepare", "--diff", module}), moduleMb);

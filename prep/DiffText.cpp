@@ -25,7 +25,8 @@ DiffLine DiffText::LineAt(std::size_t at, std::size_t& next) const {
 std::size_t DiffText::After(std::size_t at, std::size_t end) const {
   if (at >= end) return end;
   const void* lf = std::memchr(text_.data() + at, '\n', end - at);
-  return lf == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data()) + 1;
+  return lf == nullptr ? end
+                       : static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data()) + 1;
 }
 
 std::size_t DiffText::StartOfLineBefore(std::size_t end) const {

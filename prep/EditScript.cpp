@@ -54,8 +54,7 @@ class GreedySearch {
   // added) rather than across from k - 1 (a line removed).
   template <typename Step>
   static bool Down(int d, int k, const Step& previous) {
-    return k == -d ||
-           (k != d && XOf(At(previous, d - 1, k - 1)) < XOf(At(previous, d - 1, k + 1)));
+    return k == -d || (k != d && XOf(At(previous, d - 1, k - 1)) < XOf(At(previous, d - 1, k + 1)));
   }
 
   template <typename Step>

@@ -81,8 +81,8 @@ class EditScriptLines {
   const std::vector<PlacedRun>& Runs() const { return runs_; }
   // The run that holds edit i (below Size()).
   std::size_t RunOf(long long i) const {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
-                                        [](long long e, const PlacedRun& r) { return e < r.first; });
+    const auto after = std::upper_bound(
+        runs_.begin(), runs_.end(), i, [](long long e, const PlacedRun& r) { return e < r.first; });
     return static_cast<std::size_t>(after - runs_.begin()) - 1;
   }
 
@@ -102,8 +102,7 @@ std::string Range(int first, int count) {
 
 class HunkWriter {
  public:
-  HunkWriter(const DiffText& a, const DiffText& b, const EditScriptLines& script,
-             DiffOutput& out)
+  HunkWriter(const DiffText& a, const DiffText& b, const EditScriptLines& script, DiffOutput& out)
       : script_(script), out_(out), oldLines_(a), newLines_(b) {}
 
   // Writes the edits [from, to): their header, then each line.

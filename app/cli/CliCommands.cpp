@@ -150,9 +150,9 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
     return kExitFailed;
   }
   // Written as it is made: the diff of a large module is never held whole.
-  const int hunks = prep::UnifiedDiff(View(module), prepared, preparer.modulePath,
-                                      preparer.modulePath,
-                                      [out](std::string_view piece) { return WriteBytes(piece, out); });
+  const int hunks =
+      prep::UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath,
+                        [out](std::string_view piece) { return WriteBytes(piece, out); });
   return hunks >= 0 ? kExitOk : kExitFailed;
 }
 

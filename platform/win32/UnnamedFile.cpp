@@ -28,9 +28,9 @@ HANDLE CreateDeletedOnClose(const wchar_t* folder, std::wstring& name) {
     const UINT unique = ((seed + static_cast<unsigned>(attempt) * 40503u) & 0xFFFFu) | 1u;
     if (GetTempFileNameW(folder, L"qlt", unique, formed) == 0) return INVALID_HANDLE_VALUE;
     // Shared with readers only: nobody else writes it.
-    HANDLE file = CreateFileW(formed, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(formed, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       name = formed;
       return file;

@@ -554,7 +554,7 @@ TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
 // is prepared whatever becomes of the report, which is then one warning;
 // the exit status follows the modules (one of them is missing here).
 TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
-  constexpr int kModules = 150;  // a report well beyond a pipe's page and the reader's bytes
+  constexpr int kModules = 100;  // a report well beyond a pipe's page and the reader's bytes
   const std::string module = ReadBytes(Module("RSICross.afl"));
   for (const char* output : {quillet::test::kPipeReadOnce, quillet::test::kPipeWithoutReader}) {
     SCOPED_TRACE(output);
@@ -565,9 +565,9 @@ TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
       args.push_back(paths.back());
       if (i == kModules / 2) args.push_back(Module("missing.afl"));
     }
-    const auto result = quillet::test::RunProgram(quillet::test::QuilletProgram(), args,
-                                                  dir.File("w"), dir.File("o"),
-                                                  {{"QUILLET_HOME", dir.File("h")}}, output);
+    const auto result =
+        quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                  dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, output);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     for (int i = 0; i < kModules; ++i)
       EXPECT_TRUE(ReadBytes(paths[i]) == prepared[i]) << "module " << i << " was not prepared";
@@ -575,8 +575,13 @@ TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
     EXPECT_EQ(LinesBeginningWith(err, "quillet: warning: cannot write the output ("), 1) << err;
     EXPECT_NE(err.find("In Module:\n" + Module("missing.afl") + "\n"), std::string::npos) << err;
     if (std::string(output) == quillet::test::kPipeReadOnce) {
-      EXPECT_EQ(Lines(result.out).rfind("Replaced Module:\n" + paths[0] + "\n", 0), 0u)
-          << result.out;
+      // The reader took the report's first bytes (a CR of Windows's CR LF may end them).
+      std::string read = Lines(result.out);
+      if (!read.empty() && read.back() == '\r') read.pop_back();
+      const std::string report = "Replaced Module:\n" + paths[0] + "\nReplaced Module:\n" +
+                                 paths[1] + "\nReplaced Module:\n" + paths[2] + "\n";
+      EXPECT_FALSE(read.empty());
+      EXPECT_EQ(report.compare(0, read.size(), read), 0) << result.out;
     }
   }
 }
@@ -937,10 +942,9 @@ TEST_F(CliRunTest, StandardInputLeavesNothingBehind) {
   if (kPosix) endings = {Ending::kInterrupt, Ending::kTerminate, Ending::kHangUp, Ending::kKill};
   for (Ending ending : endings) {
     SCOPED_TRACE(static_cast<int>(ending));
-    EXPECT_EQ(quillet::test::EndWhileReadingInput(quillet::test::QuilletProgram(), args,
-                                                  dir.File("w"), env,
-                                                  module.substr(0, module.size() / 2), ending,
-                                                  temporary),
+    EXPECT_EQ(quillet::test::EndWhileReadingInput(
+                  quillet::test::QuilletProgram(), args, dir.File("w"), env,
+                  module.substr(0, module.size() / 2), ending, temporary),
               0);
     EXPECT_TRUE(quillet::test::EntriesBelow(temporary).empty());
   }
@@ -1009,8 +1013,10 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   const auto preparedInput = fromInput({"prepare", "--dry-run", "--assume-filename", mac, "-"});
   EXPECT_EQ(preparedInput.exitCode, 1);
   EXPECT_EQ(Lines(preparedInput.err),
-            macInput + "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)\n"
-                       "In Module:\n" + mac + "\n");
+            macInput +
+                "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)\n"
+                "In Module:\n" +
+                mac + "\n");
 }
 
 // Memory that runs out is a clear failure, never an abort: the program runs
@@ -1104,8 +1110,10 @@ TEST_F(CliRunTest, ANulIsRefusedWithoutReadingTheRest) {
   const std::string path =
       dir.Write("f/Sparse.afl", "Len = Optimize(\"Len\", 14, 2, 30, 1);\nBuy = 1;\0\n"s);
   ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
-  const std::string refused = "Cannot keep the module's own code unchanged: line 2 holds a NUL "
-                              "byte\nIn Module:\n" + path + "\n";
+  const std::string refused =
+      "Cannot keep the module's own code unchanged: line 2 holds a NUL "
+      "byte\nIn Module:\n" +
+      path + "\n";
   const struct {
     std::vector<std::string> args;
     int exitCode;

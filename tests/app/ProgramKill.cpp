@@ -82,8 +82,8 @@ int EndWhileReadingInput(const std::string& program, const std::vector<std::stri
   startup.hStdError = null;
   PROCESS_INFORMATION process{};
   const BOOL started =
-      CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE,
-                     CREATE_NO_WINDOW, nullptr, Wide(workDir).c_str(), &startup, &process);
+      CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                     nullptr, Wide(workDir).c_str(), &startup, &process);
   CloseHandle(reader);
   CloseHandle(null);
   if (!started) {

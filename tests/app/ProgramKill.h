@@ -36,8 +36,7 @@ enum class Ending {
 int EndWhileReadingInput(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir,
                          const std::vector<std::pair<std::string, std::string>>& env,
-                         const std::string& input, Ending ending,
-                         const std::string& watchedFolder);
+                         const std::string& input, Ending ending, const std::string& watchedFolder);
 
 /// Starts one run of program per argument list, all before waiting for any,
 /// in workDir with standard streams as RunAndKill's; waits for all. Result:

@@ -219,7 +219,10 @@ TEST_F(ScanModuleTest, ReadingStopsAfterTheLineOfTheFirstNul) {
       {"a NUL on line 2", "a\r\nb\0c\nd\n"s, 2},
       {"a NUL first", "\0a\nb\n"s, 1},
       {"a NUL at a line's start", "a\n\0b\n"s, 2},
-      {"after a Ctrl-Z that ends a line", "ab\x1a" "cd\0e\n"s, 2},
+      {"after a Ctrl-Z that ends a line",
+       "ab\x1a"
+       "cd\0e\n"s,
+       2},
       {"after a lone CR", "a\rb\0c\n"s, 1},
       {"behind a Ctrl-Z that ends the text", "a\n\x1a\nb\0c\n"s, 0},
       {"behind CRs and a Ctrl-Z that ends the text", "a\n\r\r\x1a\0"s, 0},
@@ -228,7 +231,7 @@ TEST_F(ScanModuleTest, ReadingStopsAfterTheLineOfTheFirstNul) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = dir.Write("nul.afl", c.bytes);
+    const std::string path = dir.Write("m.afl", c.bytes);  // NUL is a device name on Windows
     EXPECT_EQ(FindNulLine(path.c_str()), c.nulLine);
     CTxtArray whole, read;
     CTxt message;
@@ -263,13 +266,29 @@ TEST_F(ScanModuleTest, ANulInTheOwnLinesIsRefusedOnceTheInputsAreChecked) {
     int built;
     std::string message;
   } cases[] = {
-      {"inputs before and after", Input("a") + "\r\n" + Input("b") + "\0\r\n"s + Input("c") + "\r\n",
-       {"a", "b"}, 2, kOwnLinesAltered, nulRefusal + "2 holds a NUL byte"},
-      {"an input on the NUL's line, the first", Input("a") + "\0rest\r\n"s, {"a"}, 1,
-       kOwnLinesAltered, nulRefusal + "1 holds a NUL byte"},
-      {"a lone CR before it", Input("a") + "\r\nx\ry\r\n\0"s, {"a"}, 3, kOwnLinesAltered,
+      {"inputs before and after",
+       Input("a") + "\r\n" + Input("b") + "\0\r\n"s + Input("c") + "\r\n",
+       {"a", "b"},
+       2,
+       kOwnLinesAltered,
+       nulRefusal + "2 holds a NUL byte"},
+      {"an input on the NUL's line, the first",
+       Input("a") + "\0rest\r\n"s,
+       {"a"},
+       1,
+       kOwnLinesAltered,
+       nulRefusal + "1 holds a NUL byte"},
+      {"a lone CR before it",
+       Input("a") + "\r\nx\ry\r\n\0"s,
+       {"a"},
+       3,
+       kOwnLinesAltered,
        nulRefusal + "2 holds a carriage return that does not end the line"},
-      {"inputs only after it", "x\0\r\n"s + Input("c") + "\r\n", {}, 1, kBuildNoInputs,
+      {"inputs only after it",
+       "x\0\r\n"s + Input("c") + "\r\n",
+       {},
+       1,
+       kBuildNoInputs,
        kNoInputsMessage},
       {"in an old section", Input("a") + "\r\n" + kMarker + "\r\nold\0\r\n"s, {"a"}, 3, 1, "kept"},
   };
@@ -280,9 +299,9 @@ TEST_F(ScanModuleTest, ANulInTheOwnLinesIsRefusedOnceTheInputsAreChecked) {
     EXPECT_EQ(InputNames(), c.inputs);
     EXPECT_EQ(preparer.LastReadNulLine(), c.nulLine);
     EXPECT_EQ(preparer.LastReadResult(), c.nulLine);
-    EXPECT_EQ(std::string(preparer.LastReadMessage()),
-              "Cannot read " + path + " past line " + std::to_string(c.nulLine) +
-                  ": it holds a NUL byte");
+    EXPECT_EQ(std::string(preparer.LastReadMessage()), "Cannot read " + path + " past line " +
+                                                           std::to_string(c.nulLine) +
+                                                           ": it holds a NUL byte");
     CTxt message("kept");
     EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), c.built);
     EXPECT_EQ(std::string(message), c.message);

@@ -227,7 +227,6 @@ int ChangedLineEnds(std::string_view oldText, std::string_view newText, int& lin
   return changed;
 }
 
-
 int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
                 const char* newName, std::string& out);
 
@@ -471,8 +470,11 @@ void ExpectSameAsReference(const std::string& a, const std::string& b) {
   std::string expected, diff, described, expectedDescribed;
   const int expectedHunks = reference::UnifiedDiff(a, b, "a.afl", "b.afl", expected);
   ASSERT_EQ(UnifiedDiff(a, b, "a.afl", "b.afl", diff), expectedHunks);
-  ASSERT_TRUE(diff == expected) << "old:\n" << a << "\nnew:\n" << b << "\ndiff:\n" << diff
-                                << "\nexpected:\n" << expected;
+  ASSERT_TRUE(diff == expected) << "old:\n"
+                                << a << "\nnew:\n"
+                                << b << "\ndiff:\n"
+                                << diff << "\nexpected:\n"
+                                << expected;
   const int describedHunks = reference::DescribeChanges(a, b, "m.afl", "m.afl", expectedDescribed);
   ASSERT_EQ(DescribeChanges(a, b, "m.afl", "m.afl", described), describedHunks);
   ASSERT_TRUE(described == expectedDescribed) << "old:\n" << a << "\nnew:\n" << b;
