@@ -33,9 +33,10 @@ struct LineRange {
 /// finds when it keeps every step (its furthest-reaching paths, tried from
 /// the lowest diagonal up, traced back from the end): the search is run
 /// once, keeping every kCheckpointSpacing-th step, and the steps are made
-/// again a stretch at a time while the path is traced back. Memory:
-/// about maxEdits^2 / kCheckpointSpacing entries at most. false (runs
-/// untouched) when more edits are needed.
+/// again a stretch at a time while the path is traced back. Memory: the
+/// kept steps (about maxEdits^2 / kCheckpointSpacing entries) and one
+/// stretch of steps (kCheckpointSpacing * (2 * maxEdits + 1) numbers), none
+/// per line. false (runs untouched) when more edits are needed.
 bool AppendShortestEdits(const DiffText& a, LineRange aRange, const DiffText& b, LineRange bRange,
                          int maxEdits, std::vector<EditRun>& runs);
 

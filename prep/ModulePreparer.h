@@ -143,7 +143,9 @@ class ModulePreparer {
   /// data-collection section; CR LF after every line. Result: the number of
   /// inputs; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with
   /// kInputNotNameFormat, kBuildPathNotWritable with kPathNotWritableMessage,
-  /// kBuildModuleEmpty with kModuleEmptyFormat, or kBuildModuleTooLarge with
+  /// kOwnLinesAltered with VerifyReadWhole's message (a NUL byte in the own
+  /// lines, where the scan stopped reading), kBuildModuleEmpty with
+  /// kModuleEmptyFormat, or kBuildModuleTooLarge with
   /// kModuleTooLargeMessage, in message (otherwise message is untouched, and
   /// on failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
