@@ -22,18 +22,32 @@ namespace quillet::test {
 namespace {
 
 // The test's arguments are paths and options without quotes or backslashes
-// before a quote: quoting them whole is exact.
+// before a quote: quoting them whole is exact. With input, the program's
+// standard input is that (inheritable) handle, its output and error the
+// null device.
 HANDLE Start(const std::string& program, const std::vector<std::string>& args,
-             const std::string& workDir) {
+             const std::string& workDir, HANDLE input = nullptr) {
   std::string line = "\"" + program + "\"";
   for (const std::string& arg : args) line += " \"" + arg + "\"";
   std::wstring wideLine = Wide(line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE null = nullptr;
+  if (input != nullptr) {
+    null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       OPEN_EXISTING, 0, nullptr);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = null;
+    startup.hStdError = null;
+  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW, nullptr, Wide(workDir).c_str(), &startup, &process))
-    return nullptr;
+  const BOOL started =
+      CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, input != nullptr,
+                     CREATE_NO_WINDOW, nullptr, Wide(workDir).c_str(), &startup, &process);
+  if (null != nullptr) CloseHandle(null);
+  if (!started) return nullptr;
   CloseHandle(process.hThread);
   return process.hProcess;
 }
@@ -67,30 +81,14 @@ int EndWhileReadingInput(const std::string& program, const std::vector<std::stri
   HANDLE reader = nullptr, writer = nullptr;
   if (!CreatePipe(&reader, &writer, &inherit, 0)) return -1;
   SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
-  HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                            OPEN_EXISTING, 0, nullptr);
   for (const auto& [name, value] : env)
     SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
-  std::string line = "\"" + program + "\"";
-  for (const std::string& arg : args) line += " \"" + arg + "\"";
-  std::wstring wideLine = Wide(line);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = reader;
-  startup.hStdOutput = null;
-  startup.hStdError = null;
-  PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(Wide(program).c_str(), &wideLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                     nullptr, Wide(workDir).c_str(), &startup, &process);
+  HANDLE process = Start(program, args, workDir, reader);
   CloseHandle(reader);
-  CloseHandle(null);
-  if (!started) {
+  if (process == nullptr) {
     CloseHandle(writer);
     return -1;
   }
-  CloseHandle(process.hThread);
   DWORD written = 0;
   WriteFile(writer, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
   // The program has its copy once a file shows in the folder.
@@ -107,9 +105,9 @@ int EndWhileReadingInput(const std::string& program, const std::vector<std::stri
     if (any) break;
     Sleep(50);
   }
-  const bool ended = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
-  if (!ended) TerminateProcess(process.hProcess, 137);
-  EndOf(process.hProcess);
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(process, 137);
+  EndOf(process);
   CloseHandle(writer);
   return ended ? 1 : 0;
 }
@@ -128,8 +126,11 @@ std::vector<int> RunTogether(const std::string& program,
 
 namespace {
 
+// With input (a descriptor), that is the program's standard input, and env
+// is added to its environment; its other streams go to the null device.
 pid_t Start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& workDir) {
+            const std::string& workDir, int input = -1,
+            const std::vector<std::pair<std::string, std::string>>& env = {}) {
   std::vector<std::string> argvText = {program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -138,9 +139,10 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args,
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
-        chdir(workDir.c_str()) != 0)
+    if (null < 0 || dup2(input >= 0 ? input : null, 0) < 0 || dup2(null, 1) < 0 ||
+        dup2(null, 2) < 0 || chdir(workDir.c_str()) != 0)
       _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -175,28 +177,13 @@ int EndWhileReadingInput(const std::string& program, const std::vector<std::stri
                          const std::string& input, Ending ending, const std::string&) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return -1;
-  std::vector<std::string> argvText = {program};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvText) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(ends[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
-        chdir(workDir.c_str()) != 0)
-      _exit(127);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
+  const pid_t pid = Start(program, args, workDir, ends[0], env);
   close(ends[0]);
   if (pid < 0) {
     close(ends[1]);
     return -1;
   }
-  if (write(ends[1], input.data(), input.size()) < 0) {
-  }
+  [[maybe_unused]] const ssize_t sent = write(ends[1], input.data(), input.size());
   // The program has taken the bytes when the pipe holds none.
   for (int wait = 0; wait < 1000; ++wait) {
     int unread = 0;
