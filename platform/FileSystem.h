@@ -55,12 +55,6 @@ inline constexpr char kNotRegularFileText[] = "Not a regular file";
 /// caller owns the stream (CloseFileStream).
 std::FILE* OpenFileStream(const char* path, const char* mode);
 
-/// Makes a new, empty file of this process's own in the system's folder for
-/// temporary files ($TMPDIR, else /tmp; GetTempPath on Windows), which only
-/// this user may read and write. Result: its path; '' when none can be made
-/// (the reason is left as the last system error).
-std::string CreateTemporaryFile();
-
 /// Deletes a file. 0, or the system's error code (also left as last error).
 int RemoveFile(const char* path);
 

@@ -14,11 +14,21 @@ bool SetStdoutBinary();
 /// otherwise turns CR LF into LF and stops at Ctrl-Z).
 bool SetStdinBinary();
 
-/// Makes sure standard input, output and error are open, each missing one
-/// on the null device, so that no file the program opens later (its log)
-/// takes the place of one of them. Call first thing in main. POSIX:
-/// descriptors 0, 1 and 2; Windows has no such reuse of handles: nothing.
+/// Makes sure no file the program opens later (its log) takes the place of
+/// a standard stream that was not handed to it: each missing one of
+/// standard input, output and error gets the null device, opened so that
+/// using it still fails as using a closed stream does (EBADF: input opened
+/// for writing only, output and error for reading only). Call first thing
+/// in main. POSIX: descriptors 0, 1 and 2; Windows has no such reuse of
+/// handles: nothing.
 void EnsureStandardStreams();
+
+/// Makes a write to a pipe whose reader is gone fail (EPIPE) instead of
+/// ending the process, so that the program can go on and say so. POSIX:
+/// SIGPIPE gets a handler that does nothing (unlike an ignored signal, a
+/// handler does not pass on to the programs this one starts). Windows,
+/// where such a write only fails: nothing.
+void FailWritesToGonePipes();
 
 /// For a program without a console of its own (the Windows window
 /// program, run with a command): standard output and error that were not

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ReadOnlyFile.h"
+#include "prep/ModuleLinesRead.h"
 #include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
 #include "support/Log.h"
@@ -58,11 +59,14 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
   scannedFrom_ = modulePath;
   scannedVersion_ = plat::FileVersion();
   plat::ReadFileVersion(modulePath, scannedVersion_);
-  lastRead_ = lines.LoadFromFileBuf(modulePath, lastReadMessage_, 0);
-  if (lastRead_ == 1 && HasCrOnlyLineEnds(modulePath)) {
+  lastRead_ = ReadLines(modulePath, lastReadMessage_, nulLine_);
+  // One line because the reading stopped at a NUL says nothing of line ends.
+  if (lastRead_ == 1 && nulLine_ == 0 && HasCrOnlyLineEnds(modulePath)) {
     lastRead_ = kReadCrOnlyLineEnds;
     lastReadMessage_.Format(kCrOnlyLineEndsFormat, static_cast<const char*>(modulePath));
   }
+  if (nulLine_ > 0 && lastRead_ >= 0)
+    lastReadMessage_.Format(kReadStopsAtNulFormat, static_cast<const char*>(modulePath), nulLine_);
   if (lastRead_ < 0) lines.RemoveAll();
   const int n = lines.GetSize();
 
@@ -72,6 +76,26 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
              static_cast<const char*>(modulePath));
   ScanInputs(n);
   return inputs.GetSize();
+}
+
+int ModulePreparer::ReadLines(const char* path, CTxt& message, int& nulLine) {
+  const int n = LoadModuleLines(path, lines, message, nulLine);
+  if (nulLine == 0 || n < nulLine || !IsInOldSection(nulLine - 1)) return n;
+  // A NUL in the section of an earlier preparation goes with it, but the
+  // lines after that section are the user's: the module is read whole.
+  nulLine = 0;
+  return lines.LoadFromFileBuf(path, message, 0);
+}
+
+bool ModulePreparer::IsInOldSection(int index) const {
+  bool inside = false;
+  for (int i = 0; i <= index; ++i) {
+    const char* line = lines.GetAtTxt(i);
+    if (line == nullptr || IsSectionMarkerLine(line) == 0) continue;
+    if (i == index) return true;  // the marker line itself belongs to its section
+    inside = !inside;
+  }
+  return inside;
 }
 
 // First pass: the old sections (a section marker line opens one, the next

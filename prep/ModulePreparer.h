@@ -80,6 +80,10 @@ inline constexpr char kCrOnlyLineEndsFormat[] =
     "Cannot read %s: its lines end with CR alone (an old Mac text file); save it with CR LF or "
     "LF line ends";
 
+/// ModulePreparer::LastReadMessage when the module holds a NUL byte, where
+/// the reading stopped: the module's path and the NUL's line (1-based).
+inline constexpr char kReadStopsAtNulFormat[] = "Cannot read %s past line %d: it holds a NUL byte";
+
 /// The module that becomes current when none has been chosen yet.
 inline constexpr char kDefaultModuleName[] = "RSICross";
 /// Below the program-files folder: the default base folder of the formulas.
@@ -148,11 +152,12 @@ class ModulePreparer {
   /// path are in the module's encoding (ModuleEncoding.h); CR LF after
   /// every line. Result: the number of inputs; kBuildNoInputs with
   /// kNoInputsMessage, kBuildInputNotName with kInputNotNameFormat,
-  /// kBuildPathNotWritable with kPathNotWritableMessage, kBuildModuleEmpty
-  /// with kModuleEmptyFormat, kBuildModuleTooLarge with
-  /// kModuleTooLargeMessage, or kBuildNameNotHeld (ModuleEncoding.h) with
-  /// its message, in message (otherwise message is untouched, and on
-  /// failure so is preparedText).
+  /// kBuildPathNotWritable with kPathNotWritableMessage, kOwnLinesAltered
+  /// with RefuseStopAtNul's message (the module was read no further than a
+  /// NUL byte), kBuildModuleEmpty with kModuleEmptyFormat,
+  /// kBuildModuleTooLarge with kModuleTooLargeMessage, or kBuildNameNotHeld
+  /// (ModuleEncoding.h) with its message, in message (otherwise message is
+  /// untouched, and on failure so is preparedText).
   int BuildPreparedText(CTxt& message, const char* path);
   /// Checks the last successful build against the bytes of the file it read:
   /// its copied lines, each ended by LF, CR LF or the end of the file, must
@@ -224,6 +229,11 @@ class ModulePreparer {
   /// input).
   int LastReadResult() const { return lastRead_; }
   const CTxt& LastReadMessage() const { return lastReadMessage_; }
+  /// The 1-based line that holds the first NUL byte of the module the last
+  /// ScanModule read, which read no line after it (LoadModuleLines; then
+  /// LastReadMessage holds kReadStopsAtNulFormat, while LastReadResult
+  /// counts the lines read); 0 when the module holds none.
+  int LastReadNulLine() const { return nulLine_; }
   /// The version of the module (FileIdentity.h) as the last successful
   /// BuildPreparedText found it before reading it; VerifyOwnLines refuses a
   /// module that is no longer that version, and a replacement of the module
@@ -239,12 +249,30 @@ class ModulePreparer {
   /// Refuses inputs whose names are not variable names and a path that an
   /// AFL string cannot hold. Result: 0, or the kBuild* code with message.
   int CheckSectionTexts(CTxt& message) const;
+  /// lines becomes the lines of the file at path as LoadModuleLines reads
+  /// them, no further than the first NUL byte (nulLine: its 1-based line,
+  /// 0 for none), unless that NUL stands in an old section: then the whole
+  /// file, as the line reader gives it, with nulLine 0. Result: the number
+  /// of lines, or -1 with the reader's message.
+  int ReadLines(const char* path, CTxt& message, int& nulLine);
+  /// Whether line index (0-based) of lines lies in an old section, its
+  /// marker lines included.
+  bool IsInOldSection(int index) const;
+  /// Refuses a module whose lines were read no further than the NUL byte on
+  /// line nulLine (1-based) of the file at path: a NUL is never the
+  /// module's own code, and whatever follows it, the lines after an old
+  /// section too, was not read. Result: kOwnLinesAltered with
+  /// VerifyOwnLines' message for the first line the reader alters (the
+  /// NUL's line, or one before it), or kModuleChangedWhileReadMessage when
+  /// the file no longer shows it.
+  int RefuseStopAtNul(const char* path, int nulLine, CTxt& message) const;
   /// The module's name and path as the section records them, in the
   /// encoding of the own lines of the n lines read. Result: 0, or
   /// kBuildNameNotHeld with message.
   int ModuleTexts(int n, std::string& name, std::string& path, CTxt& message) const;
 
   int lastRead_ = 0;
+  int nulLine_ = 0;  ///< of the last ScanModule
   CTxt lastReadMessage_;
   std::vector<CTxtArray::UnreadablePath> unreadable_;  ///< of the last ListModules
   CTxt builtFrom_;                                     ///< the path the last successful build read

@@ -43,6 +43,8 @@ PrepareFailureKind BuildFailureKind(int result) {
       return PrepareFailureKind::kPathNotWritable;
     case kBuildNameNotHeld:
       return PrepareFailureKind::kNameNotHeld;
+    case kOwnLinesAltered:
+      return PrepareFailureKind::kOwnLinesAltered;
     default:
       return PrepareFailureKind::kModuleEmpty;
   }
@@ -159,8 +161,11 @@ bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailu
   const int built = preparer.BuildPreparedText(message, source.c_str());
   if (built < 0) {
     failure = Failure(BuildFailureKind(built), preparer, message, preparer.modulePath);
-    // No input because the module could not be read at all: the reader says why.
-    if (preparer.LastReadResult() < 0 && preparer.modulePath.IsFilled())
+    // No input because the module could not be read at all, or not past a
+    // NUL byte: the reader says why.
+    const bool unread = preparer.LastReadResult() < 0 ||
+                        (built == kBuildNoInputs && preparer.LastReadNulLine() > 0);
+    if (unread && preparer.modulePath.IsFilled())
       failure.readerMessage = static_cast<const char*>(preparer.LastReadMessage());
     return false;
   }

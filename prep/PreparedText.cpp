@@ -40,10 +40,13 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   const bool scanLinesCurrent = scannedHere && versionKnown && version == scannedVersion_ &&
                                 lastRead_ >= 0 && lastRead_ == lines.GetSize();
   int n = lines.GetSize();
+  int nulLine = scanLinesCurrent ? nulLine_ : 0;
   if (!scanLinesCurrent) {
     CTxt readError;
-    n = lines.LoadFromFileBuf(from, readError, 0);
+    n = ReadLines(from, readError, nulLine);
   }
+  // Read no further than a NUL byte: what follows it is unknown.
+  if (nulLine > 0 && n >= nulLine) return RefuseStopAtNul(from, nulLine, message);
   if (n < 2) {
     message.Format(kModuleEmptyFormat, n);
     return kBuildModuleEmpty;
@@ -152,6 +155,17 @@ int ModulePreparer::ModuleTexts(int n, std::string& name, std::string& path, CTx
   const int encoded = EncodeForModule(texts.path, encoding, codePage, path, message);
   if (encoded < 0) return encoded;
   return EncodeForModule(texts.name, encoding, codePage, name, message);
+}
+
+int ModulePreparer::RefuseStopAtNul(const char* path, int nulLine, CTxt& message) const {
+  AlteredLine altered;
+  // All lines up to the NUL compared as own lines: the first line the reader
+  // altered is named, in an old section too.
+  if (FindAlteredLineInFile(path, lines, nulLine, OldSections(), altered) && altered.line != 0)
+    DescribeAlteredLine(altered, message);
+  else
+    message = kModuleChangedWhileReadMessage;
+  return kOwnLinesAltered;
 }
 
 int ModulePreparer::VerifyOwnLines(CTxt& message) {

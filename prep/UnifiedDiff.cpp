@@ -2,142 +2,96 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <vector>
 
+#include "prep/DiffText.h"
+#include "prep/EditScript.h"
 #include "txt/CTxt.h"
 
 namespace quillet::prep {
 
 namespace {
 
-using Lines = std::vector<std::string_view>;
+/// Bytes of diff gathered before they go to the sink.
+constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// The lines of text, each with its LF when it has one.
-Lines SplitLines(std::string_view text) {
-  Lines lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(start, end - start));
-    start = end;
+// The diff's text on its way to the sink, in blocks; with crLf every LF
+// goes as CR LF.
+class DiffOutput {
+ public:
+  DiffOutput(const DiffSink& sink, bool crLf) : sink_(sink), crLf_(crLf) {
+    buffer_.reserve(kOutputBlock + 256);
   }
-  return lines;
-}
 
-/// One line of the edit script: kept (' '), removed ('-') or added ('+').
-struct Edit {
-  char kind;
-  int oldIndex;  ///< the old line for ' ' and '-'; for '+' the old lines before it
-  int newIndex;  ///< the new line for ' ' and '+'; for '-' the new lines before it
+  void Add(std::string_view piece) {
+    if (failed_) return;
+    if (!crLf_) {
+      buffer_.append(piece.data(), piece.size());
+    } else {
+      for (char c : piece) {
+        if (c == '\n') buffer_ += '\r';
+        buffer_ += c;
+      }
+    }
+    if (buffer_.size() >= kOutputBlock) Flush();
+  }
+  void Add(char c) { Add(std::string_view(&c, 1)); }
+
+  // Hands over what is gathered. false once the sink has refused a piece.
+  bool Flush() {
+    if (!failed_ && !buffer_.empty()) failed_ = !sink_(buffer_);
+    buffer_.clear();
+    return !failed_;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  const DiffSink& sink_;
+  bool crLf_;
+  bool failed_ = false;
+  std::string buffer_;
 };
 
-class EditScript {
+// A run of the edit script with the lines before it: for '-' the new lines
+// before it, for '+' the old lines before it (where the line stands in the
+// other text), and its first edit's place in the whole script.
+struct PlacedRun {
+  char kind;
+  int count;
+  int oldStart;
+  int newStart;
+  long long first;
+};
+
+class EditScriptLines {
  public:
-  EditScript(const Lines& a, const Lines& b) : a_(a), b_(b) {
-    std::hash<std::string_view> hash;
-    for (auto line : a) hashA_.push_back(hash(line));
-    for (auto line : b) hashB_.push_back(hash(line));
+  explicit EditScriptLines(const std::vector<EditRun>& runs) {
+    int oldLine = 0, newLine = 0;
+    long long edit = 0;
+    for (const EditRun& run : runs) {
+      runs_.push_back({run.kind, run.count, oldLine, newLine, edit});
+      if (run.kind != '+') oldLine += run.count;
+      if (run.kind != '-') newLine += run.count;
+      edit += run.count;
+    }
+    size_ = edit;
   }
 
-  std::vector<Edit> Build() {
-    const int n = static_cast<int>(a_.size()), m = static_cast<int>(b_.size());
-    int prefix = 0;
-    while (prefix < n && prefix < m && Same(prefix, prefix)) ++prefix;
-    int suffix = 0;
-    while (suffix < n - prefix && suffix < m - prefix && Same(n - 1 - suffix, m - 1 - suffix))
-      ++suffix;
-    for (int i = 0; i < prefix; ++i) edits_.push_back({' ', i, i});
-    if (!ShortestMiddle(prefix, n - suffix, prefix, m - suffix))
-      WholeMiddle(prefix, n - suffix, prefix, m - suffix);
-    for (int i = 0; i < suffix; ++i) edits_.push_back({' ', n - suffix + i, m - suffix + i});
-    return edits_;
+  long long Size() const { return size_; }
+  const std::vector<PlacedRun>& Runs() const { return runs_; }
+  // The run that holds edit i (below Size()).
+  std::size_t RunOf(long long i) const {
+    const auto after = std::upper_bound(
+        runs_.begin(), runs_.end(), i, [](long long e, const PlacedRun& r) { return e < r.first; });
+    return static_cast<std::size_t>(after - runs_.begin()) - 1;
   }
 
  private:
-  bool Same(int i, int j) const { return hashA_[i] == hashB_[j] && a_[i] == b_[j]; }
-
-  void WholeMiddle(int a0, int a1, int b0, int b1) {
-    for (int i = a0; i < a1; ++i) edits_.push_back({'-', i, b0});
-    for (int j = b0; j < b1; ++j) edits_.push_back({'+', a1, j});
-  }
-
-  // Myers' greedy search for the shortest edit script of a[a0,a1) to
-  // b[b0,b1); false when it needs more than kDiffMaxEdits edits.
-  bool ShortestMiddle(int a0, int a1, int b0, int b1) {
-    const int n = a1 - a0, m = b1 - b0;
-    const int limit = std::min(n + m, kDiffMaxEdits);
-    std::vector<std::vector<int>> trace;  // trace[d][k + d]: furthest x on diagonal k
-    std::vector<int> previous{0};
-    for (int d = 0; d <= limit; ++d) {
-      std::vector<int> v(static_cast<std::size_t>(2 * d + 1));
-      for (int k = -d; k <= d; k += 2) {
-        int x;
-        if (d == 0)
-          x = 0;
-        else if (k == -d ||
-                 (k != d && Furthest(previous, d - 1, k - 1) < Furthest(previous, d - 1, k + 1)))
-          x = Furthest(previous, d - 1, k + 1);
-        else
-          x = Furthest(previous, d - 1, k - 1) + 1;
-        int y = x - k;
-        while (x < n && y < m && Same(a0 + x, b0 + y)) ++x, ++y;
-        v[static_cast<std::size_t>(k + d)] = x;
-        if (x >= n && y >= m) {
-          trace.push_back(std::move(v));
-          Backtrack(trace, a0, b0, n, m);
-          return true;
-        }
-      }
-      trace.push_back(v);
-      previous = std::move(v);
-    }
-    return false;
-  }
-
-  static int Furthest(const std::vector<int>& v, int d, int k) {
-    return v[static_cast<std::size_t>(k + d)];
-  }
-
-  // Walks the trace back from the end and appends the edits in order.
-  void Backtrack(const std::vector<std::vector<int>>& trace, int a0, int b0, int n, int m) {
-    std::vector<Edit> reversed;
-    int x = n, y = m;
-    for (int d = static_cast<int>(trace.size()) - 1; d >= 0; --d) {
-      const int k = x - y;
-      int previousX = 0, previousY = 0;
-      bool down = false;
-      if (d > 0) {
-        const std::vector<int>& v = trace[static_cast<std::size_t>(d - 1)];
-        down = k == -d || (k != d && Furthest(v, d - 1, k - 1) < Furthest(v, d - 1, k + 1));
-        const int previousK = down ? k + 1 : k - 1;
-        previousX = Furthest(v, d - 1, previousK);
-        previousY = previousX - previousK;
-      }
-      const int snakeStartX = d > 0 ? (down ? previousX : previousX + 1) : 0;
-      while (x > snakeStartX) {
-        --x, --y;
-        reversed.push_back({' ', a0 + x, b0 + y});
-      }
-      if (d == 0) break;
-      if (down)
-        reversed.push_back({'+', a0 + x, b0 + y - 1});
-      else
-        reversed.push_back({'-', a0 + x - 1, b0 + y});
-      x = previousX;
-      y = previousY;
-    }
-    edits_.insert(edits_.end(), reversed.rbegin(), reversed.rend());
-  }
-
-  const Lines& a_;
-  const Lines& b_;
-  std::vector<std::size_t> hashA_, hashB_;
-  std::vector<Edit> edits_;
+  std::vector<PlacedRun> runs_;
+  long long size_ = 0;
 };
 
-bool IsChange(const Edit& edit) { return edit.kind != ' '; }
+bool IsChange(const PlacedRun& run) { return run.kind != ' '; }
 
 // "start,count", or "start" alone for a count of 1; an empty range is
 // numbered by the line before it.
@@ -146,49 +100,126 @@ std::string Range(int first, int count) {
   return std::to_string(count == 0 ? first : first + 1) + "," + std::to_string(count);
 }
 
-void AppendLine(std::string& out, char kind, std::string_view line) {
-  out += kind;
-  out.append(line.data(), line.size());
-  if (line.empty() || line.back() != '\n') out += "\n\\ No newline at end of file\n";
+class HunkWriter {
+ public:
+  HunkWriter(const DiffText& a, const DiffText& b, const EditScriptLines& script, DiffOutput& out)
+      : script_(script), out_(out), oldLines_(a), newLines_(b) {}
+
+  // Writes the edits [from, to): their header, then each line.
+  void Write(long long from, long long to) {
+    const std::vector<PlacedRun>& runs = script_.Runs();
+    int oldCount = 0, newCount = 0;
+    for (std::size_t r = script_.RunOf(from); r < runs.size() && runs[r].first < to; ++r) {
+      const int n = Overlap(runs[r], from, to);
+      if (runs[r].kind != '+') oldCount += n;
+      if (runs[r].kind != '-') newCount += n;
+    }
+    const PlacedRun& start = runs[script_.RunOf(from)];
+    const int offset = static_cast<int>(from - start.first);
+    const int oldIndex = start.oldStart + (start.kind != '+' ? offset : 0);
+    const int newIndex = start.newStart + (start.kind != '-' ? offset : 0);
+    out_.Add("@@ -" + Range(oldIndex, oldCount) + " +" + Range(newIndex, newCount) + " @@\n");
+    for (std::size_t r = script_.RunOf(from); r < runs.size() && runs[r].first < to; ++r) {
+      const PlacedRun& run = runs[r];
+      const int skip = static_cast<int>(std::max(from, run.first) - run.first);
+      const int n = Overlap(run, from, to);
+      const bool added = run.kind == '+';
+      LineCursor& cursor = added ? newLines_ : oldLines_;
+      const int firstLine = (added ? run.newStart : run.oldStart) + skip;
+      for (int i = 0; i < n && !out_.Failed(); ++i) {
+        cursor.MoveTo(firstLine + i);
+        AddLine(run.kind, cursor.Line());
+      }
+    }
+  }
+
+ private:
+  static int Overlap(const PlacedRun& run, long long from, long long to) {
+    return static_cast<int>(std::min(to, run.first + run.count) - std::max(from, run.first));
+  }
+
+  void AddLine(char kind, const DiffLine& line) {
+    out_.Add(kind);
+    out_.Add(line.chars);
+    out_.Add(line.hasLf ? "\n" : "\n\\ No newline at end of file\n");
+  }
+
+  const EditScriptLines& script_;
+  DiffOutput& out_;
+  LineCursor oldLines_;
+  LineCursor newLines_;
+};
+
+// The edit script of a to b: the common lines at the start and at the end,
+// and between them the shortest script within kDiffMaxEdits, or else all
+// of those lines removed and then all added.
+std::vector<EditRun> EditScriptOf(const DiffText& a, const DiffText& b) {
+  std::size_t atA = 0, atB = 0;
+  int prefix = 0;
+  while (atA < a.Size() && atB < b.Size()) {
+    std::size_t nextA = 0, nextB = 0;
+    if (a.LineAt(atA, nextA) != b.LineAt(atB, nextB)) break;
+    atA = nextA, atB = nextB, ++prefix;
+  }
+  std::size_t endA = a.Size(), endB = b.Size();
+  int suffix = 0;
+  while (endA > atA && endB > atB) {
+    const std::size_t startA = a.StartOfLineBefore(endA), startB = b.StartOfLineBefore(endB);
+    std::size_t ignored = 0;
+    if (a.LineAt(startA, ignored) != b.LineAt(startB, ignored)) break;
+    endA = startA, endB = startB, ++suffix;
+  }
+  const LineRange oldMiddle{atA, endA, a.CountLines(atA, endA)};
+  const LineRange newMiddle{atB, endB, b.CountLines(atB, endB)};
+  std::vector<EditRun> runs;
+  AppendRun(runs, ' ', prefix);
+  if (!AppendShortestEdits(a, oldMiddle, b, newMiddle, kDiffMaxEdits, runs)) {
+    AppendRun(runs, '-', oldMiddle.lines);
+    AppendRun(runs, '+', newMiddle.lines);
+  }
+  AppendRun(runs, ' ', suffix);
+  return runs;
 }
 
-void AppendHunk(std::string& out, const std::vector<Edit>& edits, std::size_t from, std::size_t to,
-                const Lines& a, const Lines& b) {
-  int oldCount = 0, newCount = 0;
-  for (std::size_t i = from; i < to; ++i) {
-    if (edits[i].kind != '+') ++oldCount;
-    if (edits[i].kind != '-') ++newCount;
+// The diff of two texts read as lines, into out. Result: the number of
+// hunks; -1 when out's sink refused a piece.
+int WriteDiff(const DiffText& a, const DiffText& b, const char* oldName, const char* newName,
+              DiffOutput& out) {
+  const EditScriptLines script(EditScriptOf(a, b));
+  const std::vector<PlacedRun>& runs = script.Runs();
+  HunkWriter writer(a, b, script, out);
+  const long long context = kDiffContextLines;
+  int hunks = 0;
+  long long next = 0;
+  std::size_t r = 0;
+  while (!out.Failed()) {
+    // The first change at or after next.
+    while (r < runs.size() && (!IsChange(runs[r]) || runs[r].first + runs[r].count <= next)) ++r;
+    if (r == runs.size()) break;
+    const long long change = std::max(next, runs[r].first);
+    if (hunks == 0)
+      out.Add(std::string("--- ") + (oldName ? oldName : "") + "\n+++ " + (newName ? newName : "") +
+              "\n");
+    const long long from = change - std::min(context, change - next);
+    // A hunk goes on while the unchanged lines between two changes are at
+    // most twice the context.
+    long long lastChange = change;
+    for (; r < runs.size(); ++r) {
+      if (IsChange(runs[r])) {
+        lastChange = runs[r].first + runs[r].count - 1;
+        continue;
+      }
+      if (r + 1 == runs.size() || runs[r].count > 2 * context) break;
+    }
+    const long long to = std::min(script.Size(), lastChange + context + 1);
+    writer.Write(from, to);
+    ++hunks;
+    next = to;
   }
-  const Edit& first = edits[from];
-  out +=
-      "@@ -" + Range(first.oldIndex, oldCount) + " +" + Range(first.newIndex, newCount) + " @@\n";
-  for (std::size_t i = from; i < to; ++i) {
-    const Edit& e = edits[i];
-    AppendLine(out, e.kind,
-               e.kind == '+' ? b[static_cast<std::size_t>(e.newIndex)]
-                             : a[static_cast<std::size_t>(e.oldIndex)]);
-  }
+  return out.Flush() ? hunks : -1;
 }
 
 // ---- Line ends ----------------------------------------------------------------
-
-std::string WithLfEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
-
-std::string WithCrLfEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 // Whether the line ending at the LF at `at` ends in CR LF.
 bool EndsInCrLf(std::string_view text, std::size_t at) { return at > 0 && text[at - 1] == '\r'; }
@@ -199,6 +230,17 @@ const char* LineEndKind(std::string_view text) {
     (EndsInCrLf(text, at) ? crLf : lf) = true;
   if (lf && crLf) return kLineEndMixed;
   return crLf ? kLineEndCrLf : kLineEndLf;
+}
+
+// Whether two texts read with CR LF as LF hold the same lines.
+bool SameLines(const DiffText& a, const DiffText& b) {
+  std::size_t atA = 0, atB = 0;
+  while (atA < a.Size() && atB < b.Size()) {
+    std::size_t nextA = 0, nextB = 0;
+    if (a.LineAt(atA, nextA) != b.LineAt(atB, nextB)) return false;
+    atA = nextA, atB = nextB;
+  }
+  return atA == a.Size() && atB == b.Size();
 }
 
 // For texts equal but for their line ends: the lines whose ends differ.
@@ -223,11 +265,11 @@ int DescribeChanges(std::string_view oldText, std::string_view newText, const ch
     out = std::string(kNothingChangesText) + "\r\n";
     return 0;
   }
-  const std::string oldLf = WithLfEnds(oldText), newLf = WithLfEnds(newText);
+  const DiffText a(oldText, LineEnds::kCrLfAsLf), b(newText, LineEnds::kCrLfAsLf);
   const char* oldKind = LineEndKind(oldText);
   const char* newKind = LineEndKind(newText);
   CTxt line;
-  if (oldLf == newLf) {
+  if (SameLines(a, b)) {
     int lines = 0;
     const int changed = ChangedLineEnds(oldText, newText, lines);
     line.Format(kLineEndsOnlyFormat, changed, lines, oldKind, newKind);
@@ -235,44 +277,33 @@ int DescribeChanges(std::string_view oldText, std::string_view newText, const ch
     out += "\r\n";
     return 0;
   }
-  std::string diff;
-  const int hunks = UnifiedDiff(oldLf, newLf, oldName, newName, diff);
   if (oldKind != newKind) {
     line.Format(kLineEndsTooFormat, oldKind, newKind);
     out = static_cast<const char*>(line);
     out += "\r\n";
   }
-  out += WithCrLfEnds(diff);
-  return hunks;
+  const DiffSink sink = [&out](std::string_view piece) {
+    out.append(piece.data(), piece.size());
+    return true;
+  };
+  DiffOutput diff(sink, true);
+  return WriteDiff(a, b, oldName, newName, diff);
+}
+
+int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
+                const char* newName, const DiffSink& sink) {
+  DiffOutput out(sink, false);
+  return WriteDiff(DiffText(oldText, LineEnds::kAsTheyAre), DiffText(newText, LineEnds::kAsTheyAre),
+                   oldName, newName, out);
 }
 
 int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
                 const char* newName, std::string& out) {
   out.clear();
-  const Lines a = SplitLines(oldText), b = SplitLines(newText);
-  const std::vector<Edit> edits = EditScript(a, b).Build();
-  const std::size_t context = kDiffContextLines;
-  int hunks = 0;
-  std::size_t next = 0;
-  while (true) {
-    std::size_t change = next;
-    while (change < edits.size() && !IsChange(edits[change])) ++change;
-    if (change == edits.size()) break;
-    if (hunks == 0)
-      out += std::string("--- ") + (oldName ? oldName : "") + "\n+++ " + (newName ? newName : "") +
-             "\n";
-    const std::size_t from = change - std::min(context, change - next);
-    // A hunk goes on while the unchanged lines between two changes are at
-    // most twice the context.
-    std::size_t lastChange = change;
-    for (std::size_t i = change + 1; i < edits.size() && i - lastChange <= 2 * context + 1; ++i)
-      if (IsChange(edits[i])) lastChange = i;
-    const std::size_t to = std::min(edits.size(), lastChange + context + 1);
-    AppendHunk(out, edits, from, to, a, b);
-    ++hunks;
-    next = to;
-  }
-  return hunks;
+  return UnifiedDiff(oldText, newText, oldName, newName, [&out](std::string_view piece) {
+    out.append(piece.data(), piece.size());
+    return true;
+  });
 }
 
 }  // namespace quillet::prep

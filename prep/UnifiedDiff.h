@@ -2,6 +2,7 @@
 #ifndef QUILLET_PREP_UNIFIEDDIFF_H
 #define QUILLET_PREP_UNIFIEDDIFF_H
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,21 @@ constexpr int kDiffMaxEdits = 2000;
 /// lines marked ' ', '-' or '+'. Lines end at LF and keep any CR before
 /// it; a last line without LF is followed by "\ No newline at end of file".
 /// out becomes '' when the texts are equal. Result: the number of hunks.
+/// Besides out, the diff takes memory that depends on kDiffMaxEdits only,
+/// never on the texts' sizes or lines.
 int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
                 const char* newName, std::string& out);
+
+/// Takes the diff piece by piece, in order; false when a piece cannot be
+/// taken (its output cannot be written), which ends the diff.
+using DiffSink = std::function<bool(std::string_view piece)>;
+
+/// The same diff handed to sink in pieces of at most a few tens of
+/// kilobytes as it is made, so that the whole diff is never held. Result:
+/// the number of hunks; -1 when sink refused a piece (nothing more is
+/// made).
+int UnifiedDiff(std::string_view oldText, std::string_view newText, const char* oldName,
+                const char* newName, const DiffSink& sink);
 
 // ---- The changes, for a person to read --------------------------------------------
 
@@ -45,6 +59,8 @@ inline constexpr char kLineEndMixed[] = "LF and CR LF";
 /// only (LF against CR LF); otherwise the UnifiedDiff of the texts with
 /// each CR LF read as LF, headed by kLineEndsTooFormat when the texts' kinds
 /// of line end differ. Result: the number of hunks shown (0 for one line).
+/// The texts are read where they are, never copied: the memory taken
+/// besides out is the diff's own.
 int DescribeChanges(std::string_view oldText, std::string_view newText, const char* oldName,
                     const char* newName, std::string& out);
 

@@ -57,7 +57,7 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   prep::ModulePreparer preparer;
   const int n = preparer.ScanModule(path.c_str(), prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
-    PrintBoxText(preparer.LastReadMessage(), err);
+    PrintBoxText(input.Named(static_cast<const char*>(preparer.LastReadMessage())).c_str(), err);
     return kExitFailed;
   }
   for (int i = 0; i < n; ++i) {
@@ -65,6 +65,9 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "%s\t%s\n", static_cast<const char*>(input->name),
                  static_cast<const char*>(input->optimization));
   }
+  // The inputs after a NUL byte are not listed: the reading stopped there.
+  if (preparer.LastReadNulLine() > 0)
+    PrintNotice(input.Named(static_cast<const char*>(preparer.LastReadMessage())), err);
   return kExitOk;
 }
 
@@ -97,7 +100,7 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
   }
   const int n = preparer.ListModules();
   const char end = request.nullSeparated ? '\0' : '\n';
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && !std::ferror(out); ++i) {
     std::fputs(preparer.GetModulePath(i), out);
     std::fputc(end, out);
   }
@@ -129,12 +132,14 @@ int PrepareAndWrite(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
 }
 
 // --dry-run, --diff and --check: the prepared text, compared or shown; no
-// file is written.
+// file is written. A module from standard input is called so in messages.
 int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob& job,
-                          PrepareMode mode, const std::string& namedModule, std::FILE* out,
-                          std::FILE* err) {
+                          const StandardInputCopy& input, PrepareMode mode,
+                          const std::string& namedModule, std::FILE* out, std::FILE* err) {
   prep::PrepareFailure failure;
   if (!prep::BuildPrepared(preparer, job, failure)) {
+    failure.message = input.Named(failure.message);
+    failure.readerMessage = input.Named(failure.readerMessage);
     PrintFailure(failure, err);
     return kExitFailed;
   }
@@ -142,10 +147,13 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   const std::string_view prepared = View(preparer.preparedText);
   if (mode == PrepareMode::kDryRun) return WriteBytes(prepared, out) ? kExitOk : kExitFailed;
 
+  // The module's lines are done with: their memory goes before the module
+  // is read whole beside the prepared text.
+  preparer.lines.RemoveAll();
   CTxt module;
   if (module.LoadFromFile(job.readFrom.empty() ? job.modulePath.c_str() : job.readFrom.c_str()) <
       0) {
-    PrintBoxText(module, err);
+    PrintBoxText(input.Named(static_cast<const char*>(module)).c_str(), err);
     return kExitFailed;
   }
   if (mode == PrepareMode::kCheck) {
@@ -153,9 +161,11 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
     std::fprintf(out, "%s\n", static_cast<const char*>(preparer.modulePath));
     return kExitFailed;
   }
-  std::string diff;
-  prep::UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath, diff);
-  return WriteBytes(diff, out) ? kExitOk : kExitFailed;
+  // Written as it is made: the diff of a large module is never held whole.
+  const int hunks =
+      prep::UnifiedDiff(View(module), prepared, preparer.modulePath, preparer.modulePath,
+                        [out](std::string_view piece) { return WriteBytes(piece, out); });
+  return hunks >= 0 ? kExitOk : kExitFailed;
 }
 
 int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
@@ -179,13 +189,17 @@ int RunPrepare(const CliRequest& request, std::FILE* out, std::FILE* err) {
     job.readFrom = input.Path();
     job.logScan = writes;  // a run that writes leaves its scan in the log
     const std::string named = request.modules.size() > 1 ? job.modulePath : "";
-    const int result = writes ? PrepareAndWrite(preparer, job, request, named, out, err)
-                              : PrepareWithoutWriting(preparer, job, request.mode, named, out, err);
+    const int result =
+        writes ? PrepareAndWrite(preparer, job, request, named, out, err)
+               : PrepareWithoutWriting(preparer, job, input, request.mode, named, out, err);
     // A failed module outweighs a module written without its scratch copy.
     if (result == kExitIncomplete && status == kExitOk)
       status = kExitIncomplete;
     else if (result != kExitOk && result != kExitIncomplete)
       status = kExitFailed;
+    // Output that cannot be written ends a run whose job it is (CheckOutput
+    // says why); a run that writes modules goes on whatever becomes of its report.
+    if (!writes && std::ferror(out)) return kExitFailed;
   }
   return status;
 }
@@ -250,6 +264,9 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  // A reader that goes (`quillet ... | head`) makes writes fail, never ends
+  // the program half-way through a batch.
+  quillet::plat::FailWritesToGonePipes();
   int status = kExitFailed;
   try {
     status = !args.empty() && args[0] == kTimeCommand

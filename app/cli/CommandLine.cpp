@@ -198,9 +198,11 @@ const char* UsageText() {
          "\n"
          "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
          "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
-         "1 a module failed (with --check also: a module needs preparing), or the base\n"
-         "folder of list does not exist or cannot be read; 2 the command line is wrong;\n"
-         "3 every module was written, but DEVadu.txt could not be.\n";
+         "1 a module failed (with --check also: a module needs preparing), the base\n"
+         "folder of list does not exist or cannot be read, or the output of scan, list,\n"
+         "--dry-run, --diff or --check could not be written; 2 the command line is wrong;\n"
+         "3 every module was written, but DEVadu.txt could not be. --replace and --new\n"
+         "prepare every module even when their report cannot be printed (a warning).\n";
 }
 
 }  // namespace quillet::cli

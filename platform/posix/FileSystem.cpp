@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "platform/FileStreamFaults.h"
@@ -85,16 +84,6 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
   }
   faults::StreamOpened(stream, path, mode);
   return stream;
-}
-
-std::string CreateTemporaryFile() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string name =
-      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillet-XXXXXX";
-  const int fd = mkstemp(&name[0]);
-  if (fd < 0) return "";
-  close(fd);
-  return name;
 }
 
 bool StatPath(const char* path, FileInfo& info) {

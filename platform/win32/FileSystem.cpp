@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/FileStreamFaults.h"
@@ -72,6 +74,25 @@ std::wstring WideMode(const char* mode) {
   return wide;
 }
 
+// A file opened to be read, shared for reading, writing and deleting, as
+// POSIX files are: also a file that is to go once closed (UnnamedFile),
+// which the runtime's own open, not sharing it for deleting, cannot open.
+// null when it cannot be opened so.
+std::FILE* OpenForReading(const std::wstring& wide) {
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(fd, "rb");
+  if (stream == nullptr) _close(fd);
+  return stream;
+}
+
 }  // namespace
 
 bool StatPath(const char* path, FileInfo& info) {
@@ -102,21 +123,6 @@ int RemoveFile(const char* path) {
   return DeleteFileW(wide.c_str()) ? 0 : static_cast<int>(GetLastError());
 }
 
-std::string CreateTemporaryFile() {
-  wchar_t folder[MAX_PATH + 1];
-  wchar_t name[MAX_PATH + 1];
-  const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-  if (n == 0 || n > MAX_PATH) return "";
-  if (GetTempFileNameW(folder, L"qlt", 0, name) == 0) return "";
-  std::string path;
-  if (!ProgramPath(name, path)) {
-    DeleteFileW(name);
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-    return "";
-  }
-  return path;
-}
-
 std::FILE* OpenFileStream(const char* path, const char* mode) {
   std::wstring wide;
   const std::wstring wideMode = mode != nullptr ? WideMode(mode) : L"";
@@ -143,7 +149,9 @@ std::FILE* OpenFileStream(const char* path, const char* mode) {
     errno = EISDIR;
     return nullptr;
   }
-  std::FILE* stream = _wfopen(wide.c_str(), wideMode.c_str());
+  std::FILE* stream = std::strcmp(mode, "rb") == 0 ? OpenForReading(wide) : nullptr;
+  // The runtime's own open also tells why a file cannot be opened (errno).
+  if (stream == nullptr) stream = _wfopen(wide.c_str(), wideMode.c_str());
   if (stream == nullptr) return nullptr;
   // Only a disk file is one: a pipe or a console, by whatever name, is not.
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -32,6 +32,8 @@ bool SetStdinBinary() { return _setmode(_fileno(stdin), _O_BINARY) != -1; }
 
 void EnsureStandardStreams() {}
 
+void FailWritesToGonePipes() {}
+
 bool UseParentConsoleForMissingStreams() {
   const bool out = HasHandle(STD_OUTPUT_HANDLE);
   const bool err = HasHandle(STD_ERROR_HANDLE);

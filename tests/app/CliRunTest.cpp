@@ -10,8 +10,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,8 @@
 
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSyntax.h"
+#include "prep/UnifiedDiff.h"
+#include "tests/app/ProgramKill.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/TestDir.h"
 #include "txt/AsciiCase.h"
@@ -35,6 +39,7 @@ using namespace quillet::prep;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using quillet::test::ReadBytes;
 
 #ifdef _WIN32
@@ -481,16 +486,34 @@ TEST_F(CliRunTest, DevicesAreRefusedNotRead) {
 // The exit status reports the job: for --replace and --new the written
 // modules (a line naming one that cannot be printed is a warning), for
 // --dry-run (as for --diff, scan and list) the output itself.
-TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
-  std::vector<std::string> outputs;
+// Standard output that takes nothing: a full device, a closed descriptor, a
+// pipe whose reader is gone.
+std::vector<std::string> OutputsThatFail() {
+  std::vector<std::string> outputs = {quillet::test::kClosedOutput,
+                                      quillet::test::kPipeWithoutReader};
   const std::string full = kPosix ? "/dev/full" : "Z:/dev/full";  // Wine shows the host's
   if (std::FILE* probe = std::fopen(full.c_str(), "wb")) {
     std::fclose(probe);
     outputs.push_back(full);
   }
-  if (!kPosix) outputs.push_back(quillet::test::kClosedOutput);
-  if (outputs.empty()) GTEST_SKIP() << "needs /dev/full";
-  for (const std::string& output : outputs) {
+  return outputs;
+}
+
+// Lines of text (LF ends) that begin with prefix.
+int LinesBeginningWith(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, prefix.size(), prefix) == 0) ++n;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return n;
+}
+
+// A command whose job is its output fails, with one message, when that
+// output cannot be written; a command that writes modules reports them, and
+// a report that cannot be printed is one warning.
+TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
+  for (const std::string& output : OutputsThatFail()) {
     SCOPED_TRACE(output);
     const std::string path = dir.Write("f/m.afl", ReadBytes(Module("RSICross.afl")));
     const std::string prepared = Prepared(path);
@@ -498,18 +521,69 @@ TEST_F(CliRunTest, OutputThatCannotBeWrittenFailsOnlyWhereItIsTheJob) {
       return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
                                        dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, output);
     };
-    auto result = run({"prepare", "--dry-run", path});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(Lines(result.err).rfind("quillet: cannot write the output (", 0), 0u) << result.err;
+    const std::vector<std::string> outputCommands[] = {
+        {"scan", path},
+        {"list", "--base", dir.File("f")},
+        {"prepare", "--dry-run", path},
+        {"prepare", "--diff", path},
+        {"prepare", "--check", path},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : outputCommands) {
+      SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+      const auto result = run(args);
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(LinesBeginningWith(Lines(result.err), "quillet: cannot write the output ("), 1)
+          << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
     for (const char* mode : {"--replace", "--new"}) {
       SCOPED_TRACE(mode);
-      result = run({"prepare", mode, path});
+      const auto result = run({"prepare", mode, path});
       EXPECT_EQ(result.exitCode, 0) << result.err;
       EXPECT_EQ(Lines(result.err).rfind("quillet: warning: cannot write the output (", 0), 0u)
           << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     EXPECT_EQ(ReadBytes(path), prepared);
     EXPECT_EQ(ReadBytes(dir.File("f/m-BT.afl")), prepared);
+  }
+}
+
+// `quillet prepare --replace m*.afl | head -c 100` and `| true`: every module
+// is prepared whatever becomes of the report, which is then one warning;
+// the exit status follows the modules (one of them is missing here).
+TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
+  constexpr int kModules = 100;  // a report well beyond a pipe's page and the reader's bytes
+  const std::string module = ReadBytes(Module("RSICross.afl"));
+  for (const char* output : {quillet::test::kPipeReadOnce, quillet::test::kPipeWithoutReader}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> args = {"prepare", "--replace"}, paths, prepared;
+    for (int i = 0; i < kModules; ++i) {
+      paths.push_back(dir.Write("f/batch" + std::to_string(i) + ".afl", module));
+      prepared.push_back(Prepared(paths.back()));
+      args.push_back(paths.back());
+      if (i == kModules / 2) args.push_back(Module("missing.afl"));
+    }
+    const auto result =
+        quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                  dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, output);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    for (int i = 0; i < kModules; ++i)
+      EXPECT_TRUE(ReadBytes(paths[i]) == prepared[i]) << "module " << i << " was not prepared";
+    const std::string err = Lines(result.err);
+    EXPECT_EQ(LinesBeginningWith(err, "quillet: warning: cannot write the output ("), 1) << err;
+    EXPECT_NE(err.find("In Module:\n" + Module("missing.afl") + "\n"), std::string::npos) << err;
+    if (std::string(output) == quillet::test::kPipeReadOnce) {
+      // The reader took the report's first bytes (a CR of Windows's CR LF may end them).
+      std::string read = Lines(result.out);
+      if (!read.empty() && read.back() == '\r') read.pop_back();
+      const std::string report = "Replaced Module:\n" + paths[0] + "\nReplaced Module:\n" +
+                                 paths[1] + "\nReplaced Module:\n" + paths[2] + "\n";
+      EXPECT_FALSE(read.empty());
+      EXPECT_EQ(report.compare(0, read.size(), read), 0) << result.out;
+    }
   }
 }
 
@@ -846,6 +920,45 @@ TEST_F(CliRunTest, ModuleFromStandardInput) {
   EXPECT_EQ(Snapshot(dir.File("w")).size(), 1u);
 }
 
+// A module read from standard input is kept where nothing of it is left
+// when the program is ended while it reads, however it is ended: no file
+// in the folder for temporary files.
+TEST_F(CliRunTest, StandardInputLeavesNothingBehind) {
+  const std::string temporary = dir.File("t");
+  fs::create_directory(quillet::test::FsPath(temporary));
+  // On Windows the variables are set in this process too, for the program
+  // it starts: they are given back afterwards.
+  std::vector<std::pair<std::string, std::string>> env = {{"QUILLET_HOME", dir.File("h")}};
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    env.emplace_back(name, temporary);
+    const char* value = std::getenv(name);
+    kept.emplace_back(name, value != nullptr ? value : "");
+  }
+  const std::string module = ReadBytes(Module("RSICross.afl"));
+  const std::vector<std::string> args = {"prepare", "--dry-run", "--assume-filename",
+                                         Module("RSICross.afl"), "-"};
+  using quillet::test::Ending;
+  std::vector<Ending> endings = {Ending::kKill};
+  if (kPosix) endings = {Ending::kInterrupt, Ending::kTerminate, Ending::kHangUp, Ending::kKill};
+  for (Ending ending : endings) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    EXPECT_EQ(quillet::test::EndWhileReadingInput(
+                  quillet::test::QuilletProgram(), args, dir.File("w"), env,
+                  module.substr(0, module.size() / 2), ending, temporary),
+              0);
+    EXPECT_TRUE(quillet::test::EntriesBelow(temporary).empty());
+  }
+  const std::string input = dir.Write("o/input.afl", module);
+  const auto whole = quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                               dir.File("o"), env, "", input);
+  EXPECT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(whole.out, Prepared(Module("RSICross.afl")));
+  EXPECT_TRUE(quillet::test::EntriesBelow(temporary).empty());
+  for (const auto& [name, value] : kept)
+    quillet::test::SetEnv(name.c_str(), value.empty() ? nullptr : value.c_str());
+}
+
 TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   const struct {
     std::vector<std::string> args;
@@ -886,6 +999,25 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   EXPECT_EQ(Lines(prepared.err).rfind("Cannot read " + mac + ": its lines end with CR alone", 0),
             0u)
       << prepared.err;
+  // Read from standard input, it is called so: its copy has no name the
+  // user knows.
+  auto fromInput = [&](const std::vector<std::string>& args) {
+    return quillet::test::RunProgram(quillet::test::QuilletProgram(), args, dir.File("w"),
+                                     dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "", mac);
+  };
+  const std::string macInput =
+      "Cannot read standard input: its lines end with CR alone (an old Mac text file); save it "
+      "with CR LF or LF line ends\n";
+  const auto scannedInput = fromInput({"scan", "-"});
+  EXPECT_EQ(scannedInput.exitCode, 1);
+  EXPECT_EQ(Lines(scannedInput.err), macInput);
+  const auto preparedInput = fromInput({"prepare", "--dry-run", "--assume-filename", mac, "-"});
+  EXPECT_EQ(preparedInput.exitCode, 1);
+  EXPECT_EQ(Lines(preparedInput.err),
+            macInput +
+                "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)\n"
+                "In Module:\n" +
+                mac + "\n");
 }
 
 // Memory that runs out is a clear failure, never an abort: the program runs
@@ -920,6 +1052,118 @@ TEST_F(CliRunTest, RunningOutOfMemoryIsAFailureNotACrash) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadBytes(err),
             "quillet: out of memory: the module is too large for this machine's memory\n");
+#endif
+}
+
+#ifndef _WIN32
+// A run of the program with its address space limited to limitBytes:
+// its exit code, output, error output and peak memory in use.
+struct LimitedRun {
+  int exitCode = -1;
+  std::string out, err;
+  long peakKilobytes = 0;
+};
+
+LimitedRun RunLimited(const std::vector<std::string>& args, const std::string& home,
+                      const std::string& capture, rlim_t limitBytes) {
+  LimitedRun run;
+  const std::string outPath = capture + "/limited.out", errPath = capture + "/limited.err";
+  const std::string program = quillet::test::QuilletProgram();
+  std::vector<std::string> argvText = {program};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{limitBytes, limitBytes};
+    setrlimit(RLIMIT_AS, &limit);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    setenv("QUILLET_HOME", home.c_str(), 1);
+    alarm(quillet::test::kProgramTimeLimit);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakKilobytes = usage.ru_maxrss;
+  }
+  run.out = ReadBytes(outPath);
+  run.err = ReadBytes(errPath);
+  return run;
+}
+#endif
+
+// A module of two lines, a NUL byte and then a gigabyte (a sparse file) is
+// refused at once for its NUL, the file not read through: every command
+// ends in a small part of the memory the file's lines would take, within an
+// address space of a quarter of the file's size.
+TEST_F(CliRunTest, ANulIsRefusedWithoutReadingTheRest) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (!kPosix) GTEST_SKIP() << "the address-space limit and sparse files are tried on POSIX";
+#ifndef _WIN32
+  const std::string path =
+      dir.Write("f/Sparse.afl", "Len = Optimize(\"Len\", 14, 2, 30, 1);\nBuy = 1;\0\n"s);
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
+  const std::string refused =
+      "Cannot keep the module's own code unchanged: line 2 holds a NUL "
+      "byte\nIn Module:\n" +
+      path + "\n";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out, err;
+  } cases[] = {
+      {{"prepare", "--dry-run", path}, 1, "", refused},
+      {{"prepare", "--diff", path}, 1, "", refused},
+      {{"prepare", "--check", path}, 1, "", refused},
+      {{"prepare", "--replace", path}, 1, "", refused},
+      {{"scan", path},
+       0,
+       "Len\tOptimize(\"Len\",14,2,30,1);\n",
+       "quillet: warning: Cannot read " + path + " past line 2: it holds a NUL byte\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const LimitedRun run = RunLimited(c.args, dir.File("h"), dir.File("o"), rlim_t{256} << 20);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_LT(run.peakKilobytes, 64 * 1024);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, off_t{1} << 30);  // left as it was
+#endif
+}
+
+// `prepare --diff` of a module of two million short LF lines, every one of
+// which preparing turns CR LF: the diff takes no memory per line, and the
+// run fits in an address space where preparing fits (the diff that listed
+// every line ran out of memory there).
+TEST_F(CliRunTest, DiffOfAModuleWhoseEveryLineChangesTakesNoMemoryPerLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (!kPosix) GTEST_SKIP() << "the address-space limit is a POSIX matter";
+#ifndef _WIN32
+  std::string module = "x = Optimize(\"x\",1,1,2,1);\n";
+  for (int i = 0; i < 2000000; ++i) module += "x\n";
+  const std::string path = dir.Write("f/Lf.afl", module);
+  std::string expected;
+  quillet::prep::UnifiedDiff(module, Prepared(path), path.c_str(), path.c_str(), expected);
+  ASSERT_EQ(expected.rfind("--- " + path + "\n+++ " + path + "\n@@ -1,2000001 +1,2000054 @@\n", 0),
+            0u);
+  const LimitedRun run =
+      RunLimited({"prepare", "--diff", path}, dir.File("h"), dir.File("o"), rlim_t{256} << 20);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes, not " << expected.size();
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,9 @@
 namespace quillet::test {
 
 namespace {
+
+/// The capacity of a pipe that is read once: one page.
+constexpr unsigned kPipePage = 4096;
 
 // The file name beside this test program.
 std::string Beside(const char* name) {
@@ -97,7 +101,21 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
 
   HANDLE in = OpenInheritable(inPath.empty() ? "NUL" : inPath, GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = closed ? nullptr : OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const bool piped = outTo == kPipeWithoutReader || outTo == kPipeReadOnce;
+  HANDLE out = nullptr;
+  HANDLE pipeReader = nullptr;
+  if (piped) {
+    // Only the writing end goes to the program; the reader stays here.
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(&pipeReader, &out, &inherit, kPipePage)) return result;
+    SetHandleInformation(pipeReader, HANDLE_FLAG_INHERIT, 0);
+    if (outTo == kPipeWithoutReader) {
+      CloseHandle(pipeReader);
+      pipeReader = nullptr;
+    }
+  } else if (!closed) {
+    out = OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  }
   HANDLE err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -121,9 +139,20 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (out != nullptr) CloseHandle(out);
   CloseHandle(err);
   if (!started) {
+    if (pipeReader != nullptr) CloseHandle(pipeReader);
     // Said as the program's error output, so that a test failing on it shows why.
     result.err = "cannot start " + program + ": error " + std::to_string(startError) + "\n";
     return result;
+  }
+  if (pipeReader != nullptr) {
+    char bytes[kPipeReadOnceBytes];
+    DWORD got = 0;
+    while (result.out.size() < kPipeReadOnceBytes &&
+           ReadFile(pipeReader, bytes, static_cast<DWORD>(kPipeReadOnceBytes - result.out.size()),
+                    &got, nullptr) &&
+           got > 0)
+      result.out.append(bytes, got);
+    CloseHandle(pipeReader);
   }
   if (whileRunning) whileRunning(process.dwProcessId);
   // A hang ends as a POSIX program ended by SIGALRM would.
@@ -156,11 +185,22 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   for (std::string& arg : argvText) argv.push_back(&arg[0]);
   argv.push_back(nullptr);
 
+  // A pipe's reading end stays here (closed in the program by its exec).
+  const bool piped = outTo == kPipeWithoutReader || outTo == kPipeReadOnce;
+  int pipeEnds[2] = {-1, -1};
+  if (piped && pipe2(pipeEnds, O_CLOEXEC) != 0) return result;
+  if (outTo == kPipeReadOnce) fcntl(pipeEnds[1], F_SETPIPE_SZ, static_cast<int>(kPipePage));
+  if (outTo == kPipeWithoutReader) {
+    close(pipeEnds[0]);
+    pipeEnds[0] = -1;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     const bool closed = outTo == kClosedOutput;
     const int in = open(inPath.empty() ? "/dev/null" : inPath.c_str(), O_RDONLY);
-    const int out = closed ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = closed  ? -1
+                    : piped ? pipeEnds[1]
+                            : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || (!closed && out < 0) || err < 0 || dup2(in, 0) < 0 ||
         (!closed && dup2(out, 1) < 0) || dup2(err, 2) < 0 || chdir(workDir.c_str()) != 0)
@@ -170,6 +210,16 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);
+  }
+  if (piped) close(pipeEnds[1]);
+  if (pipeEnds[0] >= 0) {
+    char bytes[kPipeReadOnceBytes];
+    ssize_t got = 0;
+    while (pid > 0 && result.out.size() < kPipeReadOnceBytes &&
+           ((got = read(pipeEnds[0], bytes, kPipeReadOnceBytes - result.out.size())) > 0 ||
+            (got < 0 && errno == EINTR)))
+      if (got > 0) result.out.append(bytes, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
   }
   if (pid > 0 && whileRunning) whileRunning(static_cast<unsigned long>(pid));
   int status = 0;

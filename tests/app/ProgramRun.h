@@ -38,13 +38,23 @@ constexpr unsigned kProgramTimeLimit = 60;
 /// outPath that starts the program with its standard output closed (POSIX:
 /// descriptor 1 closed; Windows: no standard output handle).
 inline constexpr char kClosedOutput[] = "<closed>";
+/// outPath that starts the program with its standard output a pipe whose
+/// reader is gone before the program starts (as `quillet ... | true`).
+inline constexpr char kPipeWithoutReader[] = "<pipe without reader>";
+/// outPath that starts the program with its standard output a pipe of one
+/// page (4096 bytes) whose reader takes the first kPipeReadOnceBytes (or
+/// fewer, when the program writes fewer) and then goes (as `quillet ... |
+/// head -c 100`); those bytes become the result's out.
+inline constexpr char kPipeReadOnce[] = "<pipe read once>";
+constexpr unsigned kPipeReadOnceBytes = 100;
 
 /// Runs program with args in workDir, standard input empty (or the file at
 /// inPath, when that is given), the environment of this process plus `env`
 /// (texts in UTF-8, also on Windows, where the program gets its command
 /// line in wide characters); standard output and error go through files
 /// in captureDir (standard output to outPath instead when that is given, or
-/// closed with kClosedOutput). Waits for it to end; a program that hangs is
+/// closed with kClosedOutput, or a pipe with kPipeWithoutReader or
+/// kPipeReadOnce). Waits for it to end; a program that hangs is
 /// ended after kProgramTimeLimit seconds (exit code 128 + SIGALRM, 142, on
 /// both systems). whileRunning, when given, is called once the program has
 /// started, before the wait.

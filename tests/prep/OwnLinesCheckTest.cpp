@@ -89,6 +89,11 @@ TEST_F(OwnLinesCheckTest, RefusesWhatTheReaderWouldChange) {
       ASSERT_NE(c.refusal, "");
       continue;
     }
+    if (built == kOwnLinesAltered) {
+      // The reading stopped at a NUL: the build refuses it with the check's message.
+      EXPECT_EQ(std::string(message), "Cannot keep the module's own code unchanged: " + c.refusal);
+      continue;
+    }
     ASSERT_EQ(built, 1);
     const int verified = preparer.VerifyOwnLines(message);
     if (c.refusal.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/ModuleLinesRead.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
@@ -15,6 +16,7 @@
 #include "tests/support/FreshState.h"
 
 using namespace quillet::prep;
+using namespace std::string_literals;
 
 namespace {
 
@@ -213,6 +215,128 @@ TEST_F(ScanModuleTest, LargeModuleIsScannedWhole) {
   EXPECT_EQ(preparer.ScanModule(), 1);
   EXPECT_EQ(preparer.lines.GetSize(), 200000);
   EXPECT_EQ(InputNames(), std::vector<std::string>{"late"});
+}
+
+// ---- A NUL byte ends the reading -----------------------------------------------
+
+// The lines read up to the first NUL are the line reader's own, the line
+// holding the NUL is the last one read, and nothing after it is looked at.
+TEST_F(ScanModuleTest, ReadingStopsAfterTheLineOfTheFirstNul) {
+  const std::string manyLines(300000, '\n');  // beyond one block of the search
+  const struct {
+    const char* what;
+    std::string bytes;
+    int nulLine;
+  } cases[] = {
+      {"no NUL", "a\r\nb\nc"s, 0},
+      {"a NUL on line 2", "a\r\nb\0c\nd\n"s, 2},
+      {"a NUL first", "\0a\nb\n"s, 1},
+      {"a NUL at a line's start", "a\n\0b\n"s, 2},
+      {"after a Ctrl-Z that ends a line",
+       "ab\x1a"
+       "cd\0e\n"s,
+       2},
+      {"after a lone CR", "a\rb\0c\n"s, 1},
+      {"behind a Ctrl-Z that ends the text", "a\n\x1a\nb\0c\n"s, 0},
+      {"behind CRs and a Ctrl-Z that ends the text", "a\n\r\r\x1a\0"s, 0},
+      {"beyond the first block", manyLines + "x\0y\n"s, 300001},
+      {"after a line longer than the reader keeps", std::string(150000, 'x') + "\n\0z"s, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Write("m.afl", c.bytes);  // NUL is a device name on Windows
+    EXPECT_EQ(FindNulLine(path.c_str()), c.nulLine);
+    CTxtArray whole, read;
+    CTxt message;
+    const int all = whole.LoadFromFileBuf(path.c_str(), message, 0);
+    int nulLine = -1;
+    const int n = LoadModuleLines(path.c_str(), read, message, nulLine);
+    EXPECT_EQ(nulLine, c.nulLine);
+    EXPECT_EQ(n, c.nulLine > 0 ? c.nulLine : all);
+    ASSERT_EQ(read.GetSize(), n);
+    for (int i = 0; i < n; ++i) EXPECT_STREQ(read.GetAtTxt(i), whole.GetAtTxt(i)) << "line " << i;
+  }
+  int nulLine = -1;
+  CTxtArray lines;
+  CTxt message;
+  EXPECT_EQ(FindNulLine(dir.File("missing.afl").c_str()), -1);
+  EXPECT_EQ(LoadModuleLines(dir.File("missing.afl").c_str(), lines, message, nulLine), -1);
+  EXPECT_EQ(nulLine, 0);
+  EXPECT_EQ(std::string(message).rfind("Cannot open ", 0), 0u) << message;
+}
+
+// The scan lists the inputs before the NUL and says where it stopped;
+// building refuses the module for the first line it would alter, once the
+// inputs are checked and before anything is read again (a NUL in an old
+// section: below).
+TEST_F(ScanModuleTest, ANulInTheOwnLinesIsRefusedOnceTheInputsAreChecked) {
+  const std::string nulRefusal = "Cannot keep the module's own code unchanged: line ";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> inputs;
+    int nulLine;
+    int built;
+    std::string message;
+  } cases[] = {
+      {"inputs before and after",
+       Input("a") + "\r\n" + Input("b") + "\0\r\n"s + Input("c") + "\r\n",
+       {"a", "b"},
+       2,
+       kOwnLinesAltered,
+       nulRefusal + "2 holds a NUL byte"},
+      {"an input on the NUL's line, the first",
+       Input("a") + "\0rest\r\n"s,
+       {"a"},
+       1,
+       kOwnLinesAltered,
+       nulRefusal + "1 holds a NUL byte"},
+      {"a lone CR before it",
+       Input("a") + "\r\nx\ry\r\n\0"s,
+       {"a"},
+       3,
+       kOwnLinesAltered,
+       nulRefusal + "2 holds a carriage return that does not end the line"},
+      {"inputs only after it",
+       "x\0\r\n"s + Input("c") + "\r\n",
+       {},
+       1,
+       kBuildNoInputs,
+       kNoInputsMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Write("m.afl", c.bytes);
+    preparer.ScanModule(path.c_str(), ScanLog::kNone);
+    EXPECT_EQ(InputNames(), c.inputs);
+    EXPECT_EQ(preparer.LastReadNulLine(), c.nulLine);
+    EXPECT_EQ(preparer.LastReadResult(), c.nulLine);
+    EXPECT_EQ(std::string(preparer.LastReadMessage()), "Cannot read " + path + " past line " +
+                                                           std::to_string(c.nulLine) +
+                                                           ": it holds a NUL byte");
+    CTxt message("kept");
+    EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), c.built);
+    EXPECT_EQ(std::string(message), c.message);
+  }
+}
+
+// A NUL in the section of an earlier preparation goes with that section;
+// the lines the user wrote after it are read, scanned and kept.
+TEST_F(ScanModuleTest, ANulInAnOldSectionGoesWithItAndTheLinesAfterItAreRead) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed section" : "section left open");
+    const std::string after = closed ? kMarker + "\r\n" + Input("b") + "\r\n" : "";
+    const std::string path =
+        dir.Write("m.afl", Input("a") + "\r\n" + kMarker + "\r\nold\0\r\n"s + after);
+    preparer.ScanModule(path.c_str(), ScanLog::kNone);
+    EXPECT_EQ(preparer.LastReadNulLine(), 0);
+    EXPECT_EQ(InputNames(),
+              closed ? (std::vector<std::string>{"a", "b"}) : (std::vector<std::string>{"a"}));
+    CTxt message;
+    ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), closed ? 2 : 1) << message;
+    EXPECT_EQ(preparer.VerifyOwnLines(message), 0) << message;
+    EXPECT_EQ(preparer.LinesAfterOldSection(), closed ? 1 : 0);
+  }
 }
 
 }  // namespace
