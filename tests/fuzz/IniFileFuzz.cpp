@@ -3,7 +3,8 @@
 // Properties: a write that succeeds reads back (as a read shapes a value:
 // blanks around it and enclosing quotes dropped); it changes one line or
 // adds the key's line (and its section's), every other line staying as it
-// was; a refused write leaves the file byte for byte.
+// was (lines of a UTF-16 file compared unit by unit); a refused write leaves
+// the file byte for byte.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -31,14 +32,31 @@ struct ScratchSettings {
   }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
+// A file's text in its own units: bytes, or for a file that starts with the
+// UTF-16 byte-order mark, its 16-bit units after the mark (a settings file in
+// UTF-16 stays UTF-16 and is compared unit by unit).
+std::u16string Units(const std::string& bytes) {
+  std::u16string units;
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+      units += static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
+    }
+    if (bytes.size() % 2) units += static_cast<char16_t>(0xFFFF);  // an odd last byte stays a difference
+  } else {
+    for (char c : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+  }
+  return units;
+}
+
+std::vector<std::u16string> Lines(const std::u16string& text) {
+  std::vector<std::u16string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    std::u16string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
     lines.push_back(line);
     start = end + 1;
   }
@@ -62,7 +80,7 @@ std::string AsRead(std::string value) {
 
 // Whether after is before with at most one line changed and at most two added.
 bool OnlyTheKeysLinesChanged(const std::string& before, const std::string& after) {
-  const std::vector<std::string> a = Lines(before), b = Lines(after);
+  const std::vector<std::u16string> a = Lines(Units(before)), b = Lines(Units(after));
   std::size_t prefix = 0;
   while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
   std::size_t suffix = 0;
