@@ -297,7 +297,10 @@ bool RecoverInterruptedRewrite(const char* target, FileReplaceError& error, bool
     return Fail(error, FileReplaceStep::kCheck, "");
   }
   std::string final;
-  if (!FinalName(target, final)) return Fail(error, FileReplaceStep::kCheck, target);
+  // A loop of links leads to no file: nothing to put back, and what reads or
+  // writes the name says why it cannot.
+  if (!FinalName(target, final))
+    return errno == ELOOP || Fail(error, FileReplaceStep::kCheck, target);
   struct stat st;
   // Nothing stands at the name (or no plain file): nothing to put back into.
   if (stat(final.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;

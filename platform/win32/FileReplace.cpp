@@ -70,6 +70,13 @@ bool FinalName(const char* target, std::string& final) {
   return ProgramPath(buffer, final);
 }
 
+// Whether a name the system refused to open, with this error, can name no
+// file at all: a file's name with a separator after it, a loop of links.
+bool LeadsToNoFile(DWORD code) {
+  return code == ERROR_INVALID_NAME || code == ERROR_DIRECTORY ||
+         code == ERROR_CANT_RESOLVE_FILENAME;
+}
+
 // Whether the existing plain name at path is a file on disk: a device
 // (COM1, NUL...) reports file attributes too, and must not be replaced.
 bool IsDiskFile(const std::wstring& path) {
@@ -266,7 +273,10 @@ bool RecoverInterruptedRewrite(const char* target, FileReplaceError& error, bool
     return Fail(error, FileReplaceStep::kCheck, "");
   }
   std::string final;
-  if (!FinalName(target, final)) return Fail(error, FileReplaceStep::kCheck, target);
+  // A name that can lead to no file has nothing to put back, and what reads
+  // or writes it says why it cannot.
+  if (!FinalName(target, final))
+    return LeadsToNoFile(GetLastError()) || Fail(error, FileReplaceStep::kCheck, target);
   std::wstring wide;
   if (!SystemPath(final.c_str(), wide)) return Fail(error, FileReplaceStep::kCheck, final);
   const DWORD attributes = GetFileAttributesW(wide.c_str());

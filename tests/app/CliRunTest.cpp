@@ -1319,7 +1319,8 @@ class CliPathTest : public CliRunTest {
   void SetUp() override {
     CliRunTest::SetUp();
     fs::create_directories(quillet::test::FsPath(T("real/sub")));
-    links_ = quillet::test::MakeSymbolicLink("real/sub", T("lnk"));
+    links_ = quillet::test::MakeSymbolicLink("real/sub", T("lnk")) &&
+             quillet::test::MakeSymbolicLink("loop.afl", Module("loop.afl"));
   }
   std::string T(const std::string& name) const { return Module("t/" + name); }
   // The texts of the two modules, told apart by their first line.
@@ -1336,8 +1337,9 @@ class CliPathTest : public CliRunTest {
 // Whatever the spelling, the module prepared, recorded, replaced and written
 // beside is the file the system opens for it (on POSIX a ".." after a link
 // leads to the parent of the link's target; Windows takes ".." back by name
-// before it opens anything). A spelling the system refuses is refused with
-// its reason, and nothing is written.
+// before it opens anything). A spelling the system refuses (a file's name
+// with a separator after it, a link to itself) is refused with its reason,
+// and nothing is written.
 TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
   if (!links_) GTEST_SKIP() << "no symbolic link can be made here";
   const std::string modules[] = {T("m.afl"), T("real/m.afl")};
@@ -1345,6 +1347,7 @@ TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
       T("lnk/../m.afl"),     T("real/sub/../m.afl"), T("nonexist/../m.afl"),
       T("m.afl/"),           T("m.afl/."),           T("m.afl/../m.afl"),
       "../f/t/lnk/../m.afl",  // relative to the working folder
+      Module("loop.afl"),     // beside the folder compared before and after
   };
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
