@@ -29,15 +29,13 @@ bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; 
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-// What a command's arguments asked for once they are all read: the
-// command's own help, asked for anywhere among its options, outweighs what
-// the rest lacks (a module, a mode); an option it does not know does not.
-CliRequest HelpOr(const CliRequest& request, bool help) {
-  if (!help || request.command == CliCommand::kUsageError) return request;
-  CliRequest asked;
-  asked.command = CliCommand::kHelp;
-  asked.helpTopic = request.command;
-  return asked;
+// The help of command, asked for anywhere among its options: it outweighs
+// what the rest lacks (a module, a mode), not an option that is wrong.
+CliRequest HelpFor(CliCommand command) {
+  CliRequest request;
+  request.command = CliCommand::kHelp;
+  request.helpTopic = command;
+  return request;
 }
 
 constexpr char kAssumeFilename[] = "--assume-filename";
@@ -115,7 +113,7 @@ CliRequest ParseScan(const std::vector<std::string>& args) {
       return UsageError("scan: unknown option '" + args[i] + "'");
     }
   }
-  if (help) return HelpOr(request, help);
+  if (help) return HelpFor(CliCommand::kScan);
   if (request.modules.size() != 1) return UsageError("scan takes exactly one MODULE");
   if (AssumedNameUnused(request, assume)) return UsageError(AssumedNameUnusedError("scan"));
   return CheckModules("scan", request);
@@ -143,7 +141,7 @@ CliRequest ParseList(const std::vector<std::string>& args) {
       return UsageError("list: unexpected argument '" + arg + "'");
     }
   }
-  return HelpOr(request, help);
+  return help ? HelpFor(CliCommand::kList) : request;
 }
 
 CliRequest ParsePrepare(const std::vector<std::string>& args) {
@@ -177,7 +175,7 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
       request.mode = mode;
     }
   }
-  if (help) return HelpOr(request, help);
+  if (help) return HelpFor(CliCommand::kPrepare);
   if (request.mode == PrepareMode::kNone)
     return UsageError(std::string("prepare needs one of ") + kModeList);
   if (request.modules.empty()) return UsageError("prepare needs at least one MODULE");
