@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "prep/ModuleFileName.h"
 #include "prep/ModuleSyntax.h"
 #include "prep/StrategyInput.h"
 #include "txt/AsciiCase.h"
@@ -171,9 +172,7 @@ std::string AflString(const char* text) {
 
 SectionModuleTexts ModuleTextsOf(const char* modulePath) {
   const CTxt path(modulePath != nullptr ? modulePath : "");
-  CTxt baseName;
-  path.GetFileTxt(2, baseName);
-  return {AflString(TextOf(baseName)), AflString(TextOf(path))};
+  return {AflString(ModuleName(modulePath).c_str()), AflString(TextOf(path))};
 }
 
 int AppendDataCollectionSection(std::string& out, const SPtrArray& inputs,

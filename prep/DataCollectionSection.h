@@ -34,8 +34,8 @@ struct SectionModuleTexts {
   std::string path;  ///< the path
 };
 
-/// The texts for modulePath as the program holds it (UTF-8): its base name
-/// and itself, each as an AFL string's inside (AflString).
+/// The texts for modulePath as the program holds it (UTF-8): its module
+/// name (ModuleName) and itself, each as an AFL string's inside (AflString).
 SectionModuleTexts ModuleTextsOf(const char* modulePath);
 
 /// Appends the section's lines to out, each followed by CR LF. inputs holds

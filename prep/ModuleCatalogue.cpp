@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Folders.h"
+#include "prep/ModuleFileName.h"
 #include "prep/ModuleListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
@@ -71,7 +72,7 @@ const char* ModulePreparer::GetModulePath(int index) const {
 void ModulePreparer::GetModuleName(int index, CTxt& name) const {
   name.Empty();
   const CTxt* path = catalogue.GetAt(index);
-  if (path != nullptr) path->GetFileTxt(2, name);
+  if (path != nullptr) name = ModuleName(path->GetData()).c_str();
 }
 
 int ModulePreparer::ApplyCurrentModuleRule(int index) {

@@ -208,8 +208,8 @@ class ModulePreparer {
   /// The catalogue path at index; null for a negative index or one at or
   /// beyond the count.
   const char* GetModulePath(int index) const;
-  /// The display name of catalogue entry index (its file name without
-  /// folder and extension); '' outside the catalogue.
+  /// The display name of catalogue entry index (its module name,
+  /// ModuleName); '' outside the catalogue.
   void GetModuleName(int index, CTxt& name) const;
   /// Applies the current-module rule to catalogue entry index: with no
   /// modulePath the first entry named kDefaultModuleName (any case), else

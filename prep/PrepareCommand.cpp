@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/WorkingFolder.h"
 #include "prep/ModuleEncoding.h"
+#include "prep/ModuleFileName.h"
 #include "prep/ModuleFileWrite.h"
 #include "prep/ModulePreparer.h"
 #include "prep/UnifiedDiff.h"
@@ -149,8 +150,7 @@ void FormatWrittenText(WrittenKind kind, const std::string& path, CTxt& text) {
 }
 
 void NewModulePath(const char* modulePath, CTxt& path) {
-  path = modulePath != nullptr ? modulePath : "";
-  path.AddToFn(kNewModuleSuffix, 1);
+  path = ModulePathWithSuffix(modulePath, kNewModuleSuffix).c_str();
 }
 
 bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailure& failure) {

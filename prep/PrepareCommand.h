@@ -109,7 +109,8 @@ std::string ScratchCopyPath();
 /// spelling); '' when it is neither, also when it does not exist.
 std::string ScratchCopyConflict(const char* scratchPath, const char* modulePath);
 
-/// The new module's path for a module path: "-BT" before the extension.
+/// The new module's path for a module path: "-BT" before the extension
+/// (ModulePathWithSuffix).
 void NewModulePath(const char* modulePath, CTxt& path);
 
 }  // namespace quillet::prep

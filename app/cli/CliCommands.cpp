@@ -246,7 +246,7 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "quillet: %s (try 'quillet --help')\n", request.error.c_str());
       return kExitUsage;
     case CliCommand::kHelp:
-      std::fputs(UsageText(), out);
+      std::fputs(UsageText(request.helpTopic), out);
       return CheckOutput(kExitOk, out, err);
     case CliCommand::kVersion:
       std::fprintf(out, "%s\n", QuilletVersion());

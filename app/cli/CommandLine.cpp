@@ -27,19 +27,58 @@ CliRequest UsageError(const std::string& error) {
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-constexpr char kAssumeFilename[] = "--assume-filename";
-constexpr char kAssumeFilenameIs[] = "--assume-filename=";
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-// --assume-filename PATH or --assume-filename=PATH at args[i] (i moves past
-// its value). false when args[i] is not that option.
-bool TakeAssumeFilename(const std::vector<std::string>& args, std::size_t& i, CliRequest& request) {
-  if (args[i] == kAssumeFilename) {
-    request.assumeFilename = i + 1 < args.size() ? args[++i] : "";
-    return true;
+// The help of command, asked for anywhere among its options: it outweighs
+// what the rest lacks (a module, a mode), not an option that is wrong.
+CliRequest HelpFor(CliCommand command) {
+  CliRequest request;
+  request.command = CliCommand::kHelp;
+  request.helpTopic = command;
+  return request;
+}
+
+constexpr char kAssumeFilename[] = "--assume-filename";
+
+// An option with a value, given at most once: NAME VALUE or NAME=VALUE.
+struct ValueOption {
+  const char* name;  ///< "--base"
+  bool given = false;
+};
+
+enum class Taken { kNo, kYes, kTwice };
+
+// The option at args[i] when it is `option` (i moves past its value, which
+// is "" when none follows). kTwice when it was given before.
+Taken TakeValue(const std::vector<std::string>& args, std::size_t& i, ValueOption& option,
+                std::string& value) {
+  const std::string name = option.name;
+  if (args[i] == name) {
+    value = i + 1 < args.size() ? args[++i] : "";
+  } else if (args[i].rfind(name + "=", 0) == 0) {
+    value = args[i].substr(name.size() + 1);
+  } else {
+    return Taken::kNo;
   }
-  if (args[i].rfind(kAssumeFilenameIs, 0) != 0) return false;
-  request.assumeFilename = args[i].substr(sizeof kAssumeFilenameIs - 1);
-  return true;
+  if (option.given) return Taken::kTwice;
+  option.given = true;
+  return Taken::kYes;
+}
+
+std::string GivenTwice(const std::string& command, const ValueOption& option) {
+  return command + ": " + option.name + " given twice";
+}
+
+// --assume-filename names the module read from standard input, so without
+// "-" among the modules it would be ignored.
+bool AssumedNameUnused(const CliRequest& request, const ValueOption& assume) {
+  return assume.given && std::find(request.modules.begin(), request.modules.end(), "-") ==
+                             request.modules.end();
+}
+
+std::string AssumedNameUnusedError(const std::string& command) {
+  return command + ": " + kAssumeFilename +
+         " is used only when the module comes from standard input (-)";
 }
 
 // What every command that takes modules checks of them: no empty name, and
@@ -57,53 +96,60 @@ CliRequest CheckModules(const std::string& command, CliRequest request) {
 CliRequest ParseScan(const std::vector<std::string>& args) {
   CliRequest request;
   request.command = CliCommand::kScan;
+  ValueOption assume{kAssumeFilename};
   bool optionsEnded = false;
+  bool help = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (!optionsEnded && args[i] == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && TakeAssumeFilename(args, i, request)) {
-      continue;
-    } else if (!optionsEnded && IsOption(args[i])) {
-      return UsageError("scan: unknown option '" + args[i] + "'");
-    } else {
+    if (optionsEnded || !IsOption(args[i])) {
       request.modules.push_back(args[i]);
+    } else if (args[i] == "--") {
+      optionsEnded = true;
+    } else if (IsHelp(args[i])) {
+      help = true;
+    } else if (const Taken taken = TakeValue(args, i, assume, request.assumeFilename);
+               taken != Taken::kNo) {
+      if (taken == Taken::kTwice) return UsageError(GivenTwice("scan", assume));
+    } else {
+      return UsageError("scan: unknown option '" + args[i] + "'");
     }
   }
+  if (help) return HelpFor(CliCommand::kScan);
   if (request.modules.size() != 1) return UsageError("scan takes exactly one MODULE");
+  if (AssumedNameUnused(request, assume)) return UsageError(AssumedNameUnusedError("scan"));
   return CheckModules("scan", request);
 }
 
-// list [--base DIR] [-0|--null] (also --base=DIR; a later --base wins).
+// list [--base DIR] [-0|--null] (also --base=DIR, given once).
 CliRequest ParseList(const std::vector<std::string>& args) {
-  constexpr char kBase[] = "--base";
-  constexpr char kBaseIs[] = "--base=";
   CliRequest request;
   request.command = CliCommand::kList;
+  ValueOption base{"--base"};
+  bool help = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    bool named = false;
-    if (arg == kBase) {
-      named = true;
-      request.base = i + 1 < args.size() ? args[++i] : "";
-    } else if (arg.rfind(kBaseIs, 0) == 0) {
-      named = true;
-      request.base = arg.substr(sizeof kBaseIs - 1);
+    const Taken taken = TakeValue(args, i, base, request.base);
+    if (taken == Taken::kTwice) return UsageError(GivenTwice("list", base));
+    if (taken == Taken::kYes) {
+      if (request.base.empty()) return UsageError("list: --base needs a folder");
     } else if (arg == "-0" || arg == "--null") {
       request.nullSeparated = true;
+    } else if (IsHelp(arg)) {
+      help = true;
     } else if (IsOption(arg)) {
       return UsageError("list: unknown option '" + arg + "'");
     } else {
       return UsageError("list: unexpected argument '" + arg + "'");
     }
-    if (named && request.base.empty()) return UsageError("list: --base needs a folder");
   }
-  return request;
+  return help ? HelpFor(CliCommand::kList) : request;
 }
 
 CliRequest ParsePrepare(const std::vector<std::string>& args) {
   CliRequest request;
   request.command = CliCommand::kPrepare;
+  ValueOption assume{kAssumeFilename};
   bool optionsEnded = false;
+  bool help = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || !IsOption(arg)) {
@@ -112,8 +158,11 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
     }
     if (arg == "--") {
       optionsEnded = true;
-    } else if (TakeAssumeFilename(args, i, request)) {
-      continue;
+    } else if (IsHelp(arg)) {
+      help = true;
+    } else if (const Taken taken = TakeValue(args, i, assume, request.assumeFilename);
+               taken != Taken::kNo) {
+      if (taken == Taken::kTwice) return UsageError(GivenTwice("prepare", assume));
     } else if (arg == "--show") {
       request.show = true;
     } else {
@@ -126,6 +175,7 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
       request.mode = mode;
     }
   }
+  if (help) return HelpFor(CliCommand::kPrepare);
   if (request.mode == PrepareMode::kNone)
     return UsageError(std::string("prepare needs one of ") + kModeList);
   if (request.modules.empty()) return UsageError("prepare needs at least one MODULE");
@@ -140,6 +190,7 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
     return UsageError(
         "prepare: a module read from standard input (-) needs "
         "--assume-filename PATH, the path its section names");
+  if (AssumedNameUnused(request, assume)) return UsageError(AssumedNameUnusedError("prepare"));
   return CheckModules("prepare", request);
 }
 
@@ -167,6 +218,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
 const char* UsageText() {
   return "Usage: quillet COMMAND [OPTION...] [MODULE...]\n"
          "Prepares AmiBroker formula files (AFL modules) for walk-forward optimisation.\n"
+         "'quillet COMMAND --help' shows the help of one command.\n"
          "\n"
          "Commands:\n"
          "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
@@ -203,6 +255,63 @@ const char* UsageText() {
          "--dry-run, --diff or --check could not be written; 2 the command line is wrong;\n"
          "3 every module was written, but DEVadu.txt could not be. --replace and --new\n"
          "prepare every module even when their report cannot be printed (a warning).\n";
+}
+
+const char* UsageText(CliCommand topic) {
+  switch (topic) {
+    case CliCommand::kScan:
+      return "Usage: quillet scan [--assume-filename PATH] MODULE\n"
+             "Lists the module's strategy inputs, one a line: name, TAB, optimization.\n"
+             "\n"
+             "  MODULE             the module's file; - reads it from standard input\n"
+             "  --assume-filename PATH\n"
+             "                     taken with - as prepare takes it; the inputs listed do\n"
+             "                     not depend on it\n"
+             "  --help             show this help\n"
+             "\n"
+             "Exit status: 0 done; 1 the module could not be read or the output could not be\n"
+             "written; 2 the command line is wrong.\n";
+    case CliCommand::kList:
+      return "Usage: quillet list [--base DIR] [-0]\n"
+             "Lists the modules below the base folder, one full path a line: the .afl\n"
+             "files that mention \"Optimize\", at any depth. What cannot be read is named\n"
+             "on standard error.\n"
+             "\n"
+             "  --base DIR         the base folder; default: the window's base folder\n"
+             "  -0, --null         end each path with a NUL byte instead of a line feed\n"
+             "                     (as find -print0 does)\n"
+             "  --help             show this help\n"
+             "\n"
+             "Exit status: 0 done; 1 the base folder does not exist or cannot be read, or\n"
+             "the output could not be written; 2 the command line is wrong.\n";
+    case CliCommand::kPrepare:
+      return "Usage: quillet prepare MODE [--show] MODULE...\n"
+             "       quillet prepare --dry-run|--diff|--check --assume-filename PATH -\n"
+             "Prepares each module: its data-collection section is written at its end.\n"
+             "\n"
+             "MODE is one of:\n"
+             "  --replace          replace the module with its prepared text\n"
+             "  --new              write the prepared text beside it, as NAME-BT.afl\n"
+             "  --dry-run          write the prepared text to standard output, change no file\n"
+             "  --diff             show what preparing would change (unified diff), change\n"
+             "                     no file\n"
+             "  --check            change no file; list the modules whose section is missing\n"
+             "                     or stale\n"
+             "Options:\n"
+             "  --show             show each written module in the editor\n"
+             "  --assume-filename PATH\n"
+             "                     the path the section names for the MODULE read from\n"
+             "                     standard input, given as - (--dry-run, --diff, --check)\n"
+             "  --help             show this help\n"
+             "\n"
+             "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
+             "folder. Exit status: 0 done; 1 a module failed (with --check also: a module\n"
+             "needs preparing), or the output of --dry-run, --diff or --check could not be\n"
+             "written; 2 the command line is wrong; 3 every module was written, but\n"
+             "DEVadu.txt could not be.\n";
+    default:
+      return UsageText();
+  }
 }
 
 }  // namespace quillet::cli

@@ -30,14 +30,24 @@ struct CliRequest {
   /// standard input ("-"); "" when not given.
   std::string assumeFilename;
   std::string error;  ///< kUsageError: what is wrong, one line
+  /// kHelp: the command whose help was asked for (`quillet scan --help`),
+  /// or kHelp for the program's help.
+  CliCommand helpTopic = CliCommand::kHelp;
 };
 
 /// Reads the arguments after the program name. No arguments at all is a
-/// usage error with an empty error text.
+/// usage error with an empty error text. --help (or -h) among a command's
+/// options asks for that command's help (kHelp with helpTopic set) unless
+/// an option is wrong; after "--" it is a module's name. An option that
+/// takes a value may be given once.
 CliRequest ParseCommandLine(const std::vector<std::string>& args);
 
 /// The help text (several lines, ending in LF).
 const char* UsageText();
+
+/// The help of one command (kScan, kList, kPrepare), several lines ending
+/// in LF; for any other value the program's help (UsageText).
+const char* UsageText(CliCommand topic);
 
 }  // namespace quillet::cli
 

@@ -126,7 +126,10 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
 #else
       {{}, 2, "", "Usage: quillet COMMAND"},
 #endif
-      {{"--help"}, 0, "", ""},
+      {{"--help"}, 0, "Usage: quillet COMMAND", ""},
+      {{"scan", "--help"}, 0, "Usage: quillet scan ", ""},
+      {{"list", "--base", "f", "--help"}, 0, "Usage: quillet list ", ""},
+      {{"prepare", "--check", "-h"}, 0, "Usage: quillet prepare ", ""},
       {{"--version"}, 0, "1.2g\n", ""},
       {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
       {{"prepare", "m.afl"},
@@ -143,6 +146,15 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
       {{"list", "f"}, 2, "", "quillet: list: unexpected argument 'f' (try 'quillet --help')\n"},
       {{"list", "--base"}, 2, "", "quillet: list: --base needs a folder (try 'quillet --help')\n"},
       {{"list", "--all"}, 2, "", "quillet: list: unknown option '--all' (try 'quillet --help')\n"},
+      {{"list", "--base", "f", "--base=g"},
+       2,
+       "",
+       "quillet: list: --base given twice (try 'quillet --help')\n"},
+      {{"prepare", "--dry-run", "--assume-filename", "x.afl", "m.afl"},
+       2,
+       "",
+       "quillet: prepare: --assume-filename is used only when the module comes from standard "
+       "input (-) (try 'quillet --help')\n"},
   };
   const auto before = Snapshot(dir.File("f"));
   for (const auto& c : cases) {
@@ -156,8 +168,8 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
     SCOPED_TRACE(joined);
     const auto result = Run(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    if (c.args.size() == 1 && c.args[0] == "--help") {
-      EXPECT_EQ(Lines(result.out).rfind("Usage: quillet COMMAND", 0), 0u) << result.out;
+    if (c.exitCode == 0 && c.out.rfind("Usage: ", 0) == 0) {
+      EXPECT_EQ(Lines(result.out).rfind(c.out, 0), 0u) << result.out;
       EXPECT_EQ(result.err, "");
       continue;
     }

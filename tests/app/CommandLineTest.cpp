@@ -89,7 +89,9 @@ TEST(CommandLineTest, ReadsTheListCommand) {
       {{"list", "--base", "F"}, CliCommand::kList, "F", ""},
       {{"list", "--base=F"}, CliCommand::kList, "F", ""},
       {{"list", "--base", "-F"}, CliCommand::kList, "-F", ""},
-      {{"list", "--base", "A", "--base", "B"}, CliCommand::kList, "B", ""},
+      {{"list", "--base", "A", "--base", "B"}, CliCommand::kUsageError, "",
+       "list: --base given twice"},
+      {{"list", "--base=A", "--base", "A"}, CliCommand::kUsageError, "", "list: --base given twice"},
       {{"list", "--base"}, CliCommand::kUsageError, "", "list: --base needs a folder"},
       {{"list", "--base="}, CliCommand::kUsageError, "", "list: --base needs a folder"},
       {{"list", "--base", ""}, CliCommand::kUsageError, "", "list: --base needs a folder"},
@@ -104,6 +106,87 @@ TEST(CommandLineTest, ReadsTheListCommand) {
     const CliRequest request = ParseCommandLine(c.args);
     EXPECT_EQ(request.command, c.command);
     EXPECT_EQ(request.base, c.base);
+    EXPECT_EQ(request.error, c.error);
+  }
+}
+
+// Every command takes --help (or -h) among its options, wherever it stands;
+// after "--" or as an option's value it is a name like any other, and an
+// option the command does not know stays a usage error.
+TEST(CommandLineTest, EveryCommandTakesHelp) {
+  const auto help = CliCommand::kHelp, usage = CliCommand::kUsageError;
+  const struct {
+    std::vector<std::string> args;
+    CliCommand command;
+    CliCommand topic;  // for kHelp
+    const char* error;  // for kUsageError
+  } cases[] = {
+      {{"scan", "--help"}, help, CliCommand::kScan, ""},
+      {{"scan", "m.afl", "-h"}, help, CliCommand::kScan, ""},
+      {{"scan", "a", "b", "--help"}, help, CliCommand::kScan, ""},
+      {{"list", "--help"}, help, CliCommand::kList, ""},
+      {{"list", "--base", "F", "-0", "--help"}, help, CliCommand::kList, ""},
+      {{"prepare", "--help"}, help, CliCommand::kPrepare, ""},
+      {{"prepare", "--check", "-h", "a"}, help, CliCommand::kPrepare, ""},
+      {{"prepare", "-", "--diff", "--help"}, help, CliCommand::kPrepare, ""},
+      {{"--help"}, help, help, ""},
+      {{"help"}, help, help, ""},
+      {{"scan", "--", "--help"}, CliCommand::kScan, help, ""},
+      {{"prepare", "--check", "--", "-h"}, CliCommand::kPrepare, help, ""},
+      {{"list", "--base", "--help"}, CliCommand::kList, help, ""},
+      {{"scan", "--all", "--help"}, usage, help, "scan: unknown option '--all'"},
+      {{"list", "--help", "F"}, usage, help, "list: unexpected argument 'F'"},
+      {{"prepare", "--help", "--force"}, usage, help, "prepare: unknown option '--force'"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "] ";
+    SCOPED_TRACE(joined);
+    const CliRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(request.command, c.command);
+    EXPECT_EQ(request.error, c.error);
+    if (c.command == help) {
+      EXPECT_EQ(request.helpTopic, c.topic);
+    }
+  }
+  // Each command's help names its own usage first.
+  EXPECT_EQ(std::string(UsageText(CliCommand::kScan)).rfind("Usage: quillet scan ", 0), 0u);
+  EXPECT_EQ(std::string(UsageText(CliCommand::kList)).rfind("Usage: quillet list ", 0), 0u);
+  EXPECT_EQ(std::string(UsageText(CliCommand::kPrepare)).rfind("Usage: quillet prepare ", 0), 0u);
+  EXPECT_STREQ(UsageText(CliCommand::kHelp), UsageText());
+}
+
+// An option that would be ignored, or given twice so that one of its values
+// would be, is a usage error that names it.
+TEST(CommandLineTest, OptionsThatWouldBeIgnoredAreUsageErrors) {
+  const char* const unused =
+      ": --assume-filename is used only when the module comes from standard input (-)";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;  // "" for a request that is read
+  } cases[] = {
+      {{"prepare", "--dry-run", "--assume-filename", "x.afl", "m.afl"}, std::string("prepare") + unused},
+      {{"prepare", "--check", "--assume-filename=x.afl", "a", "b"}, std::string("prepare") + unused},
+      {{"prepare", "--replace", "--assume-filename", "x.afl", "m.afl"}, std::string("prepare") + unused},
+      {{"prepare", "--new", "m.afl", "--assume-filename=x.afl"}, std::string("prepare") + unused},
+      {{"scan", "--assume-filename", "x.afl", "m.afl"}, std::string("scan") + unused},
+      {{"prepare", "--diff", "--assume-filename", "x.afl", "--assume-filename", "y.afl", "-"},
+       "prepare: --assume-filename given twice"},
+      {{"prepare", "--diff", "--assume-filename=x.afl", "--assume-filename=x.afl", "-"},
+       "prepare: --assume-filename given twice"},
+      {{"scan", "--assume-filename", "x", "--assume-filename", "y", "-"},
+       "scan: --assume-filename given twice"},
+      // Standard input beside files: the name is used for "-".
+      {{"prepare", "--diff", "a.afl", "-", "--assume-filename", "x.afl"}, ""},
+      {{"scan", "--assume-filename", "x.afl", "-"}, ""},
+      {{"prepare", "--dry-run", "--", "--assume-filename"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "] ";
+    SCOPED_TRACE(joined);
+    const CliRequest request = ParseCommandLine(c.args);
+    EXPECT_EQ(request.command == CliCommand::kUsageError, !c.error.empty());
     EXPECT_EQ(request.error, c.error);
   }
 }

@@ -11,6 +11,7 @@
 #endif
 
 #include "prep/EarlyListing.h"
+#include "prep/ModuleFileName.h"
 #include "prep/ModuleListing.h"
 #include "prep/ModulePreparer.h"
 #include "prep/ModuleSettings.h"
@@ -83,6 +84,20 @@ TEST_F(ModuleCatalogueTest, TwoRsiCrossModulesFirstInCatalogueOrderBecomesCurren
   CTxt name;
   preparer.GetModuleName(1, name);
   EXPECT_STREQ(name, "RSICross");
+}
+
+// A catalogue entry's name as the system separates folders: on POSIX a
+// backslash belongs to the file name, so "x\\RSICross.afl" is the module
+// "x\\RSICross", not the default module RSICross.
+TEST_F(ModuleCatalogueTest, EntryNamesEndFoldersAtTheSystemsSeparators) {
+  preparer.catalogue.Add("/F/x\\RSICross.afl");
+  preparer.catalogue.Add("/F/end\\.afl");
+  CTxt name;
+  preparer.GetModuleName(0, name);
+  EXPECT_STREQ(name, kBackslashSeparates ? "RSICross" : "x\\RSICross");
+  EXPECT_EQ(preparer.ApplyCurrentModuleRule(0), kBackslashSeparates ? 1 : 0);
+  preparer.GetModuleName(1, name);
+  EXPECT_STREQ(name, kBackslashSeparates ? "" : "end\\");
 }
 
 TEST_F(ModuleCatalogueTest, LastFileWithBackslashesAndOtherCaseTakesTheCatalogueForm) {

@@ -288,8 +288,9 @@ TEST_F(PreparedTextTest, ModuleNamesAreWrittenAsValidAflStrings) {
   if (quillet::test::kPosix) {  // Windows allows none of these in a file name
     cases.push_back({"dq\"uote.afl", "dq\\\"uote", "dq\\\"uote.afl"});
     cases.push_back({"a\"; Sell=0; x.afl", "a\\\"; Sell=0; x", "a\\\"; Sell=0; x.afl"});
-    // A backslash also separates folders in the module's display name.
-    cases.push_back({"back\\slash.afl", "slash", "back\\\\slash.afl"});
+    // A backslash is part of a POSIX file name, and so of the module's name.
+    cases.push_back({"back\\slash.afl", "back\\\\slash", "back\\\\slash.afl"});
+    cases.push_back({"end\\.afl", "end\\\\", "end\\\\.afl"});
     cases.push_back({"new\nline.afl", "new\\nline", "new\\nline.afl"});
     cases.push_back({"tab\tand\rcr.afl", "tab\\tand\\rcr", "tab\\tand\\rcr.afl"});
   }
