@@ -19,6 +19,9 @@ struct TimeRequest {
   bool eastern = false;  ///< --gov: the US Eastern time page
   bool sync = false;     ///< --sync: set the clock from the server's time
   std::string dateUrl;   ///< --http-date URL: the Date header of that reply instead
+  double timeoutSeconds = 20;        ///< --timeout S: the whole command's time limit
+  double maxUncertaintySeconds = 1;  ///< --max-uncertainty S: --sync's bound on the offset's range
+  double maxStepSeconds = 86400;     ///< --max-step S: --sync's bound on the step
   std::string error;     ///< a usage error, one line; '' when the request is sound
 };
 
