@@ -156,7 +156,8 @@ long long MillisecondsLeft(const TimePageRun* run) {
 // The next fetch's limits: the configured ones, cut to what is left.
 plat::HttpLimits FetchLimits(const TimePageLimits& limits, long long left) {
   plat::HttpLimits http;
-  http.connectMs = static_cast<int>(std::max<long long>(1, std::min<long long>(limits.connectMs, left)));
+  http.connectMs =
+      static_cast<int>(std::max<long long>(1, std::min<long long>(limits.connectMs, left)));
   http.transferMs =
       static_cast<int>(std::max<long long>(1, std::min<long long>(limits.transferMs, left)));
   return http;
@@ -228,9 +229,8 @@ int SearchTimePage(std::string& page, CQZVDateTime& value, CQZVDateTime& first, 
   return result;
 }
 
-plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& address,
-                             int maxBytes, plat::HttpReply& reply, TimePageRun* run,
-                             TimePageFetch& record) {
+plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& address, int maxBytes,
+                             plat::HttpReply& reply, TimePageRun* run, TimePageFetch& record) {
   const long long left = MillisecondsLeft(run);
   if (left <= 0) {
     reply = plat::HttpReply();
@@ -245,9 +245,9 @@ plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& addr
   // One reading of the wall clock; the time the GET took comes from the
   // steady clock, which no change of the wall clock moves.
   record.receivedMs = UtcMillisecondsNow();
-  record.sentMs = record.receivedMs - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          SteadyClock::now() - sent)
-                                          .count();
+  record.sentMs =
+      record.receivedMs -
+      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - sent).count();
   if (status != plat::HttpGetStatus::kOk && run != nullptr && MillisecondsLeft(run) <= 0)
     run->timedOut = true;
   return status;
@@ -267,6 +267,11 @@ int FetchTimePage(CQZVDateTime& value, CTxt& message, int mode, const TimePageKi
                        reason);
   CQZVDateTime first;
   for (int fetch = 1;; ++fetch) {
+    if (run != nullptr && MillisecondsLeft(run) <= 0) {
+      run->timedOut = true;
+      message = kTimeNotFound;
+      return CQZVDateTime::kTimePageNotFound;
+    }
     plat::HttpReply reply;
     TimePageFetch record;
     const plat::HttpGetStatus status =
@@ -285,7 +290,8 @@ int FetchTimePage(CQZVDateTime& value, CTxt& message, int mode, const TimePageKi
       message = kTimeNotFound;
       return CQZVDateTime::kTimePageNotFound;
     }
-    WaitMilliseconds(static_cast<int>(std::min<long long>(limits.repeatPauseMs, MillisecondsLeft(run))));
+    WaitMilliseconds(
+        static_cast<int>(std::min<long long>(limits.repeatPauseMs, MillisecondsLeft(run))));
   }
 }
 

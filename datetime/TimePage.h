@@ -57,9 +57,9 @@ std::int64_t UtcMillisecondsNow();
 /// One fetch as a caller that weighs the server's time against the local
 /// clock sees it. The page was made between sentMs and receivedMs.
 struct TimePageFetch {
-  std::int64_t sentMs = 0;      ///< the UTC clock as the request went out (ms since 1970)
-  std::int64_t receivedMs = 0;  ///< the UTC clock as the reply had been read
-  bool read = false;            ///< the page showed a usable time
+  std::int64_t sentMs = 0;        ///< the UTC clock as the request went out (ms since 1970)
+  std::int64_t receivedMs = 0;    ///< the UTC clock as the reply had been read
+  bool read = false;              ///< the page showed a usable time
   std::int64_t shownSeconds = 0;  ///< that time: seconds since 1970 in the page's zone
 };
 
@@ -77,9 +77,8 @@ struct TimePageRun {
 /// the GET's limits are CurrentTimePageLimits' cut to what is left of it;
 /// a GET that fails once the deadline has come sets run->timedOut. record
 /// receives the GET's times (its reading is left to the caller).
-plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& address,
-                             int maxBytes, plat::HttpReply& reply, TimePageRun* run,
-                             TimePageFetch& record);
+plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& address, int maxBytes,
+                             plat::HttpReply& reply, TimePageRun* run, TimePageFetch& record);
 
 /// The time page members' work with the host given: opens one internet
 /// session, fetches the page (at most CQZVDateTime::kMaxTimePageFetches
@@ -87,8 +86,9 @@ plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& addr
 /// CQZVDateTime.h describes. Results 0, -1, -2, -3, kTimePageNotFound with
 /// the message; for -1..-3, `reason` (may be null) receives the cause in the
 /// system's words, which also goes to the log. With `run` (may be null) the
-/// call keeps to its deadline (ending with kTimePageNotFound or the failed
-/// fetch's result, and run->timedOut) and records each fetch there.
+/// call keeps to its deadline and records each fetch there: when it comes
+/// between fetches the result is kTimePageNotFound, when it cuts a fetch
+/// short that fetch's failure; run->timedOut either way.
 int FetchTimePage(CQZVDateTime& value, CTxt& message, int mode, const TimePageKind& page,
                   const std::string& host, std::string* reason = nullptr,
                   TimePageRun* run = nullptr);

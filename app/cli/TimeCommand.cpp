@@ -89,8 +89,8 @@ std::string SchemeOf(const std::string& url) {
   }
   std::size_t end = colon + 1;
   while (end < url.size() && url[end] >= '0' && url[end] <= '9') ++end;
-  const bool port = end > colon + 1 && (end == url.size() || url[end] == '/' ||
-                                        url[end] == '?' || url[end] == '#');
+  const bool port = end > colon + 1 &&
+                    (end == url.size() || url[end] == '/' || url[end] == '?' || url[end] == '#');
   return port ? "" : scheme;
 }
 
@@ -152,7 +152,8 @@ OffsetRange CombinedRange(const std::vector<dt::TimePageFetch>& fetches, std::in
   for (const dt::TimePageFetch& fetch : fetches) {
     if (!fetch.read) continue;
     last = RangeOf(fetch, zoneMs);
-    range = any ? OffsetRange{std::max(range.low, last.low), std::min(range.high, last.high)} : last;
+    range =
+        any ? OffsetRange{std::max(range.low, last.low), std::min(range.high, last.high)} : last;
     any = true;
   }
   return range.low <= range.high ? range : last;
@@ -175,8 +176,10 @@ std::string SecondsText(double seconds) {
 }
 
 void PrintTimedOut(const TimeRequest& r, const std::string& address, std::FILE* err) {
-  std::fprintf(err, "quillet: no usable time from %s within the time limit of %s s (--timeout S changes it)\n",
-               address.c_str(), SecondsText(r.timeoutSeconds).c_str());
+  std::fprintf(
+      err,
+      "quillet: no usable time from %s within the time limit of %s s (--timeout S changes it)\n",
+      address.c_str(), SecondsText(r.timeoutSeconds).c_str());
 }
 
 std::string TimeHost(const TimeRequest& r) {
@@ -430,8 +433,8 @@ std::string HttpDateAddress(const std::string& url) {
 }
 
 const char* TimeUsageText() {
-  return "Usage: quillet time [--host HOST] [--gov] [--sync]\n"
-         "       quillet time --http-date URL [--sync]\n"
+  return "Usage: quillet time [--host HOST] [--gov] [--sync] [LIMITS]\n"
+         "       quillet time --http-date URL [--sync] [LIMITS]\n"
          "Checks the local clock against a time server and, with --sync, sets it.\n"
          "\n"
          "  --host HOST      the time page's server: HOST or HOST:PORT, after https://\n"
@@ -441,23 +444,39 @@ const char* TimeUsageText() {
          "  --gov            the US Eastern time page (timezone.cgi?Eastern/d/-5 EST),\n"
          "                   against the local clock's Eastern time; not with --sync\n"
          "  --http-date URL  the time of the Date header of any web server's reply to\n"
-         "                   URL instead, in whole seconds\n"
+         "                   URL instead, in whole seconds; an http:// or https://\n"
+         "                   address (http:// when it names no scheme)\n"
          "  --sync           set the clock from the server's time (needs the right to\n"
          "                   set it: root or CAP_SYS_TIME on Linux, an administrator on\n"
          "                   Windows)\n"
          "  --help           show this help\n"
+         "LIMITS, in seconds (decimals allowed):\n"
+         "  --timeout S      the whole command's time limit, every fetch and pause\n"
+         "                   included (default 20)\n"
+         "  --max-step S     --sync sets no clock that is further than this from the\n"
+         "                   server's time (default 86400, a day)\n"
+         "  --max-uncertainty S\n"
+         "                   --sync sets no clock whose offset is known less closely\n"
+         "                   than this (default 1)\n"
          "\n"
          "Prints the server's time, the local clock, and the local clock's offset from\n"
-         "the server in seconds (positive: the local clock is ahead). The time page\n"
-         "shows whole seconds and is read just after its second changes (it is fetched\n"
-         "up to 15 times, for about a second and a half), so the offset is good to about\n"
-         "a tenth of a second; a Date header gives it to about a second, and --sync sets\n"
-         "the clock to within about a second. Over plain http anyone on the way can\n"
-         "change the time read: use a server's https address for --sync where it has\n"
-         "one. Each fetch gives up after 5 seconds without a connection or 10 seconds in\n"
-         "all.\n"
-         "Exit status: 0 done; 1 the time could not be read or the clock not set; 2 the\n"
-         "command line is wrong.\n";
+         "the server in seconds (positive: the local clock is ahead), with its\n"
+         "uncertainty: 'offset: +0.1 s \u00b1 0.4 s'. The local clock is read midway\n"
+         "through each fetch, and the uncertainty is what the fetches leave open: half\n"
+         "of each fetch's round trip, and the server's whole second. The time page is\n"
+         "fetched again (up to 15 times, 0.1 s apart) until its second changes, which\n"
+         "narrows the offset to about a tenth of a second from a nearby, quick server;\n"
+         "a Date header gives it to half a second at best. A slow server widens the\n"
+         "uncertainty instead of moving the offset.\n"
+         "--sync refuses, saying why and leaving the clock alone, a step beyond\n"
+         "--max-step, an uncertainty beyond --max-uncertainty, and always a server's\n"
+         "date before the day this program was built; it sets the clock to the\n"
+         "server's whole second, to within about a second. Over plain http anyone on\n"
+         "the way can change the time read: use a server's https address for --sync\n"
+         "where it has one. Each fetch also gives up after 5 seconds without a\n"
+         "connection or 10 seconds in all.\n"
+         "Exit status: 0 done; 1 the time could not be read in time or the clock not\n"
+         "set; 2 the command line is wrong.\n";
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {

@@ -95,14 +95,40 @@ TEST(TimeCommandTest, ReadsItsOptions) {
        false,
        "'mailto:a@example.org' is a mailto: address; --http-date reads http:// and https:// "
        "addresses only"},
-      {{"time", "--http-date", "localhost:8080/x"}, "", "localhost:8080/x", false, false, false, ""},
-      {{"time", "--timeout", "0"}, "", "", false, false, false,
+      {{"time", "--http-date", "localhost:8080/x"},
+       "",
+       "localhost:8080/x",
+       false,
+       false,
+       false,
+       ""},
+      {{"time", "--timeout", "0"},
+       "",
+       "",
+       false,
+       false,
+       false,
        "--timeout needs a number of seconds above 0, not '0'"},
-      {{"time", "--timeout=2s"}, "", "", false, false, false,
+      {{"time", "--timeout=2s"},
+       "",
+       "",
+       false,
+       false,
+       false,
        "--timeout needs a number of seconds above 0, not '2s'"},
-      {{"time", "--max-step", "-1"}, "", "", false, false, false,
+      {{"time", "--max-step", "-1"},
+       "",
+       "",
+       false,
+       false,
+       false,
        "--max-step needs a number of seconds above 0, not '-1'"},
-      {{"time", "--max-uncertainty", ".5x"}, "", "", false, false, false,
+      {{"time", "--max-uncertainty", ".5x"},
+       "",
+       "",
+       false,
+       false,
+       false,
        "--max-uncertainty needs a number of seconds above 0, not '.5x'"},
   };
   for (const auto& c : cases) {
@@ -322,7 +348,9 @@ TEST_F(TimeRunTest, Failures) {
   }
   const auto help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: quillet time [--host HOST] [--gov] [--sync]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: quillet time [--host HOST] [--gov] [--sync] [LIMITS]\n", 0), 0u);
+  for (const char* option : {"--timeout S", "--max-step S", "--max-uncertainty S"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 // Servers on this machine (true offset 0) that take their time: the offset
@@ -347,7 +375,8 @@ TEST_F(TimeRunTest, ASlowServerWidensTheOffsetsRangeInsteadOfMovingIt) {
       std::this_thread::sleep_for(milliseconds(c.sentAfterMs));
       return answer;
     });
-    const auto result = c.dateHeader ? Run({"--http-date", slow.Host()}) : Run({"--host", slow.Host()});
+    const auto result =
+        c.dateHeader ? Run({"--http-date", slow.Host()}) : Run({"--host", slow.Host()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const double offset = Offset(result.out), uncertainty = Uncertainty(result.out);
     EXPECT_LE(std::abs(offset), uncertainty + 0.1) << result.out;
@@ -384,7 +413,8 @@ TEST_F(TimeRunTest, TheWholeCommandEndsAtItsTimeout) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.err, "quillet: no usable time from " + c.address + " within the time limit of " +
+    EXPECT_EQ(result.err, "quillet: no usable time from " + c.address +
+                              " within the time limit of " +
                               c.args.back().substr(c.args.back().find('=') + 1) +
                               " s (--timeout S changes it)\n");
     EXPECT_EQ(result.out, "");
@@ -445,7 +475,7 @@ std::int64_t SecondsNow() {
 
 TEST_F(TimeSyncTest, AStepBeyondItsBoundOrBeforeTheBuildIsRefused) {
   constexpr std::int64_t kDay = 86400;
-  constexpr std::int64_t k2150 = 5680281600;  // 2150-01-01 00:00 UTC
+  constexpr std::int64_t k2150 = 5680281600;   // 2150-01-01 00:00 UTC
   constexpr std::int64_t k1900 = -2208988800;  // 1900-01-01 00:00 UTC
   constexpr std::int64_t k2020 = 1577836800;   // 2020-01-01 00:00 UTC
   const std::string kStep = "quillet: the clock is not set: a step of ";
@@ -505,9 +535,9 @@ TEST_F(TimeSyncTest, AnOffsetKnownTooLooselyIsNotSet) {
   const Outcome refused = Run({"--http-date", live.Host(), "--sync", "--max-uncertainty", "0.4"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(sets, 0);
-  EXPECT_EQ(refused.err.rfind("quillet: the clock is not set: the offset is known only to \u00b1 ",
-                              0),
-            0u)
+  EXPECT_EQ(
+      refused.err.rfind("quillet: the clock is not set: the offset is known only to \u00b1 ", 0),
+      0u)
       << refused.err;
   EXPECT_NE(refused.err.find(", beyond the bound of 0.4 s (--max-uncertainty S changes it)\n"),
             std::string::npos)
