@@ -12,17 +12,26 @@ namespace quillet::cli {
 /// The command's name, the first argument.
 inline constexpr char kTimeCommand[] = "time";
 
+/// The command's limits unless its options change them, in seconds: the
+/// whole command's time, the uncertainty and the step --sync accepts.
+inline constexpr double kDefaultTimeoutSeconds = 20;
+inline constexpr double kDefaultMaxUncertaintySeconds = 1;
+inline constexpr double kDefaultMaxStepSeconds = 86400;
+
 /// What `quillet time ...` asks for.
 struct TimeRequest {
-  bool help = false;                 ///< --help: the command's help, nothing else
-  std::string host;                  ///< --host HOST; '' for the setting INTERNET/TimeHost
-  bool eastern = false;              ///< --gov: the US Eastern time page
-  bool sync = false;                 ///< --sync: set the clock from the server's time
-  std::string dateUrl;               ///< --http-date URL: the Date header of that reply instead
-  double timeoutSeconds = 20;        ///< --timeout S: the whole command's time limit
-  double maxUncertaintySeconds = 1;  ///< --max-uncertainty S: --sync's bound on the offset's range
-  double maxStepSeconds = 86400;     ///< --max-step S: --sync's bound on the step
-  std::string error;                 ///< a usage error, one line; '' when the request is sound
+  bool help = false;     ///< --help: the command's help, nothing else
+  std::string host;      ///< --host HOST; '' for the setting INTERNET/TimeHost
+  bool eastern = false;  ///< --gov: the US Eastern time page
+  bool sync = false;     ///< --sync: set the clock from the server's time
+  std::string dateUrl;   ///< --http-date URL: the Date header of that reply instead
+  /// --timeout S: the whole command's time limit
+  double timeoutSeconds = kDefaultTimeoutSeconds;
+  /// --max-uncertainty S: --sync's bound on the offset's uncertainty
+  double maxUncertaintySeconds = kDefaultMaxUncertaintySeconds;
+  /// --max-step S: --sync's bound on the step
+  double maxStepSeconds = kDefaultMaxStepSeconds;
+  std::string error;  ///< a usage error, one line; '' when the request is sound
 };
 
 /// Reads the arguments of `time` (args[0] is "time"): [--host HOST] [--gov]
