@@ -146,6 +146,10 @@ void ScanLine(char* line, int size, CQZVDateTime& value, CTxt& message, int& tim
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A GET cut short by a limit shrunk to the deadline may end a little before
+// it: the system's timers are coarse (about 16 ms on Windows).
+constexpr long long kDeadlineSlackMs = 50;
+
 // Milliseconds left before the run's deadline; INT_MAX without one.
 long long MillisecondsLeft(const TimePageRun* run) {
   if (run == nullptr || run->deadline == SteadyClock::time_point::max()) return INT_MAX;
@@ -248,7 +252,8 @@ plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& addr
   record.sentMs =
       record.receivedMs -
       std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - sent).count();
-  if (status != plat::HttpGetStatus::kOk && run != nullptr && MillisecondsLeft(run) <= 0)
+  if (status != plat::HttpGetStatus::kOk && run != nullptr &&
+      MillisecondsLeft(run) <= kDeadlineSlackMs)
     run->timedOut = true;
   return status;
 }
