@@ -559,6 +559,18 @@ TEST_F(TimeRunTest, SyncWithoutTheRightFails) {
             "quillet: cannot set the clock: SetLocalTime failed (Error 1=Operation not "
             "permitted)\n");
 }
+
+TEST_F(TimeRunTest, AFarDateIsRefusedBeforeTheClockIsAsked) {
+  // Only without the right to set the clock, should the refusal ever fail.
+  if (geteuid() == 0) GTEST_SKIP() << "root may set the clock";
+  LocalHttpServer far([](const HttpRequest&, int) {
+    return HttpAnswer::Page("x", 200, "Sat, 01 Jan 2150 00:00:00 GMT");
+  });
+  const auto result = Run({"--http-date", far.Host(), "--sync"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find("offset: -"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.rfind("quillet: the clock is not set: a step of +", 0), 0u) << result.err;
+}
 #endif
 
 }  // namespace
