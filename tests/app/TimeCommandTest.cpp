@@ -492,7 +492,7 @@ TEST_F(TimeSyncTest, AStepBeyondItsBoundOrBeforeTheBuildIsRefused) {
       {"before the build", k2020, true, {"--max-step", "1000000000"}, kBuilt},
       {"two days ahead", 2 * kDay, false, {}, kStep},
       // Backwards only briefly: a step back into a day before the build is
-      // refused as such.
+      // refused as such (see below).
       {"two minutes behind", -120, false, {"--max-step", "60"}, kStep},
       {"two days ahead, allowed", 2 * kDay, false, {"--max-step", "180000"}, ""},
       {"now", 0, false, {}, ""},
@@ -520,7 +520,12 @@ TEST_F(TimeSyncTest, AStepBeyondItsBoundOrBeforeTheBuildIsRefused) {
       } else {
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_EQ(sets, 0);
-        EXPECT_EQ(o.err.substr(0, c.errStart.size()), c.errStart) << o.err;
+        // Just after midnight, two minutes back is yesterday, which may be
+        // before the build: then either refusal is right.
+        const std::int64_t now = SecondsNow();
+        const bool dayBack = !c.absolute && (now + c.shift) / kDay != now / kDay;
+        const std::string start = dayBack ? "quillet: the clock is not set: " : c.errStart;
+        EXPECT_EQ(o.err.substr(0, start.size()), start) << o.err;
         EXPECT_EQ(o.out.find("set:    "), std::string::npos) << o.out;
       }
     }
