@@ -1,9 +1,13 @@
 #include "datetime/TimePage.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
+#include "datetime/CivilCalendar.h"
 #include "datetime/ClockServices.h"
 #include "datetime/DateTimeText.h"
+#include "platform/Clock.h"
 #include "platform/HttpGet.h"
 #include "support/Log.h"
 #include "txt/AsciiCase.h"
@@ -138,6 +142,35 @@ void ScanLine(char* line, int size, CQZVDateTime& value, CTxt& message, int& tim
 
 // ---- The fetch ------------------------------------------------------------------
 
+// ---- The deadline --------------------------------------------------------------
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A GET cut short by a limit shrunk to the deadline may end a little before
+// it: the system's timers are coarse (about 16 ms on Windows).
+constexpr long long kDeadlineSlackMs = 50;
+
+// Milliseconds left before the run's deadline; INT_MAX without one.
+long long MillisecondsLeft(const TimePageRun* run) {
+  if (run == nullptr || run->deadline == SteadyClock::time_point::max()) return INT_MAX;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(run->deadline - SteadyClock::now())
+      .count();
+}
+
+// The next fetch's limits: the configured ones, cut to what is left.
+plat::HttpLimits FetchLimits(const TimePageLimits& limits, long long left) {
+  plat::HttpLimits http;
+  http.connectMs =
+      static_cast<int>(std::max<long long>(1, std::min<long long>(limits.connectMs, left)));
+  http.transferMs =
+      static_cast<int>(std::max<long long>(1, std::min<long long>(limits.transferMs, left)));
+  return http;
+}
+
+std::int64_t SecondsOf(const CQZVDateTime& v) {
+  return DaysFromCivil(v.GetYear(), v.month, v.day) * kSecondsPerDay + v.GetTimeSec();
+}
+
 int FetchFailed(CTxt& message, const char* text, int result, const std::string& address,
                 const std::string& cause, std::string* reason) {
   message = text;
@@ -166,8 +199,17 @@ bool TimePageAddress(const std::string& host, const char* query, std::string& ad
   return true;
 }
 
+std::int64_t UtcMillisecondsNow() {
+  const plat::LocalTime t = plat::UtcTimeNow();
+  return (DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
+          t.second) *
+             1000 +
+         t.milliseconds;
+}
+
 int SearchTimePage(std::string& page, CQZVDateTime& value, CQZVDateTime& first, int mode,
-                   CTxt& message) {
+                   CTxt& message, bool* found) {
+  if (found != nullptr) *found = false;
   message = kTimeNotFound;
   int result = CQZVDateTime::kTimePageNotFound;
   char line[CQZVDateTime::kTimePageMaxLine + 1];
@@ -178,6 +220,7 @@ int SearchTimePage(std::string& page, CQZVDateTime& value, CQZVDateTime& first, 
       int time = 0, date = 0;
       ScanLine(line, sizeof line, value, message, time, date);
       if (time <= 0 || date <= 0) continue;
+      if (found != nullptr) *found = true;
       value.GetTxt(message, 0);
       if (first.IsEmpty() && mode == 1)
         first = value;
@@ -190,13 +233,35 @@ int SearchTimePage(std::string& page, CQZVDateTime& value, CQZVDateTime& first, 
   return result;
 }
 
+plat::HttpGetStatus TimedGet(plat::HttpSession& session, const std::string& address, int maxBytes,
+                             plat::HttpReply& reply, TimePageRun* run, TimePageFetch& record) {
+  const long long left = MillisecondsLeft(run);
+  if (left <= 0) {
+    reply = plat::HttpReply();
+    reply.reason = "the time limit has passed";
+    run->timedOut = true;
+    record.sentMs = record.receivedMs = UtcMillisecondsNow();
+    return plat::HttpGetStatus::kOpenFailed;
+  }
+  session.SetLimits(FetchLimits(CurrentTimePageLimits(), left));
+  const SteadyClock::time_point sent = SteadyClock::now();
+  const plat::HttpGetStatus status = session.Get(address, maxBytes, reply);
+  // One reading of the wall clock; the time the GET took comes from the
+  // steady clock, which no change of the wall clock moves.
+  record.receivedMs = UtcMillisecondsNow();
+  record.sentMs =
+      record.receivedMs -
+      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - sent).count();
+  if (status != plat::HttpGetStatus::kOk && run != nullptr &&
+      MillisecondsLeft(run) <= kDeadlineSlackMs)
+    run->timedOut = true;
+  return status;
+}
+
 int FetchTimePage(CQZVDateTime& value, CTxt& message, int mode, const TimePageKind& page,
-                  const std::string& host, std::string* reason) {
+                  const std::string& host, std::string* reason, TimePageRun* run) {
   const TimePageLimits limits = CurrentTimePageLimits();
-  plat::HttpLimits httpLimits;
-  httpLimits.connectMs = limits.connectMs;
-  httpLimits.transferMs = limits.transferMs;
-  plat::HttpSession session(page.agent, httpLimits);
+  plat::HttpSession session(page.agent, FetchLimits(limits, INT_MAX));
   if (!session.IsOpen())
     return FetchFailed(message, kInternetOpenError, -1, "", "no internet session", reason);
 
@@ -207,19 +272,31 @@ int FetchTimePage(CQZVDateTime& value, CTxt& message, int mode, const TimePageKi
                        reason);
   CQZVDateTime first;
   for (int fetch = 1;; ++fetch) {
+    if (run != nullptr && MillisecondsLeft(run) <= 0) {
+      run->timedOut = true;
+      message = kTimeNotFound;
+      return CQZVDateTime::kTimePageNotFound;
+    }
     plat::HttpReply reply;
-    const plat::HttpGetStatus status = session.Get(address, CQZVDateTime::kTimePageMaxBytes, reply);
+    TimePageFetch record;
+    const plat::HttpGetStatus status =
+        TimedGet(session, address, CQZVDateTime::kTimePageMaxBytes, reply, run, record);
     if (status == plat::HttpGetStatus::kOpenFailed)
       return FetchFailed(message, kUrlOpenError, -2, address, reply.reason, reason);
     if (status == plat::HttpGetStatus::kReadFailed)
       return FetchFailed(message, kUrlReadError, -3, address, reply.reason, reason);
-    const int result = SearchTimePage(reply.body, value, first, mode, message);
+    const int result = SearchTimePage(reply.body, value, first, mode, message, &record.read);
+    if (run != nullptr) {
+      if (record.read) record.shownSeconds = SecondsOf(value);
+      run->fetches.push_back(record);
+    }
     if (result != CQZVDateTime::kTimePageNotFound) return result;
     if (fetch >= CQZVDateTime::kMaxTimePageFetches) {
       message = kTimeNotFound;
       return CQZVDateTime::kTimePageNotFound;
     }
-    WaitMilliseconds(limits.repeatPauseMs);
+    WaitMilliseconds(
+        static_cast<int>(std::min<long long>(limits.repeatPauseMs, MillisecondsLeft(run))));
   }
 }
 

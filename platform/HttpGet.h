@@ -63,6 +63,10 @@ class HttpSession {
   /// curl_easy_init failed); Get then fails with kOpenFailed.
   bool IsOpen() const;
 
+  /// Replaces the time limits for the GETs that follow (a caller with a
+  /// deadline of its own shrinks them to what is left of it).
+  void SetLimits(const HttpLimits& limits);
+
   /// One GET of an http:// or https:// address, from the server itself
   /// (no cache: WinINet's INTERNET_FLAG_RELOAD, and "Cache-Control: no-cache"
   /// and "Pragma: no-cache" for caches on the way), following up to

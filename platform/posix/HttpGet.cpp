@@ -148,9 +148,7 @@ HttpSession::HttpSession(const char* agent, const HttpLimits& limits) : impl_(ne
   setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kHttpMaxRedirects));
-  setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::max(1, limits.connectMs)));
-  setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, limits.transferMs)));
+  SetLimits(limits);
   // Time limits without signals: safe beside other threads.
   setopt(curl, CURLOPT_NOSIGNAL, 1L);
 }
@@ -161,6 +159,13 @@ HttpSession::~HttpSession() {
 }
 
 bool HttpSession::IsOpen() const { return impl_->curl != nullptr; }
+
+void HttpSession::SetLimits(const HttpLimits& limits) {
+  if (impl_->curl == nullptr) return;
+  const auto setopt = Curl().easySetopt;
+  setopt(impl_->curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, limits.connectMs)));
+  setopt(impl_->curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, limits.transferMs)));
+}
 
 HttpGetStatus HttpSession::Get(const std::string& address, int maxBytes, HttpReply& reply) {
   reply = HttpReply();

@@ -159,6 +159,11 @@ HttpSession::~HttpSession() {
 
 bool HttpSession::IsOpen() const { return impl_->internet != nullptr; }
 
+void HttpSession::SetLimits(const HttpLimits& limits) {
+  impl_->limits = limits;
+  if (impl_->internet != nullptr) SetTimeouts(impl_->internet, limits);
+}
+
 HttpGetStatus HttpSession::Get(const std::string& address, int maxBytes, HttpReply& reply) {
   reply = HttpReply();
   if (impl_->internet == nullptr) {

@@ -2,12 +2,17 @@
 // program run against a time page server of the test's own on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli/HttpDate.h"
 #include "app/cli/TimeCommand.h"
+#include "datetime/ClockServices.h"
 #include "support/Settings.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/LiveTimePage.h"
@@ -66,6 +71,65 @@ TEST(TimeCommandTest, ReadsItsOptions) {
        false,
        "'h/x?y' is no host (HOST or HOST:PORT, after http:// or https://)"},
       {{"time", "--http-date", "a b"}, "", "a b", false, false, false, "'a b' is no web address"},
+      {{"time", "--http-date", "file:///etc/passwd"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "'file:///etc/passwd' is a file: address; --http-date reads http:// and https:// "
+       "addresses only"},
+      {{"time", "--http-date", "FTP://example.org/x"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "'FTP://example.org/x' is a ftp: address; --http-date reads http:// and https:// "
+       "addresses only"},
+      {{"time", "--http-date", "mailto:a@example.org"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "'mailto:a@example.org' is a mailto: address; --http-date reads http:// and https:// "
+       "addresses only"},
+      {{"time", "--http-date", "localhost:8080/x"},
+       "",
+       "localhost:8080/x",
+       false,
+       false,
+       false,
+       ""},
+      {{"time", "--timeout", "0"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "--timeout needs a number of seconds above 0, not '0'"},
+      {{"time", "--timeout=2s"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "--timeout needs a number of seconds above 0, not '2s'"},
+      {{"time", "--max-step", "-1"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "--max-step needs a number of seconds above 0, not '-1'"},
+      {{"time", "--max-uncertainty", ".5x"},
+       "",
+       "",
+       false,
+       false,
+       false,
+       "--max-uncertainty needs a number of seconds above 0, not '.5x'"},
   };
   for (const auto& c : cases) {
     const TimeRequest r = ParseTimeCommand(c.args);
@@ -78,6 +142,19 @@ TEST(TimeCommandTest, ReadsItsOptions) {
     EXPECT_EQ(r.sync, c.sync);
     EXPECT_EQ(r.help, c.help);
   }
+}
+
+TEST(TimeCommandTest, LimitsAndTheirDefaults) {
+  const TimeRequest plain = ParseTimeCommand({"time"});
+  EXPECT_EQ(plain.timeoutSeconds, 20.0);
+  EXPECT_EQ(plain.maxUncertaintySeconds, 1.0);
+  EXPECT_EQ(plain.maxStepSeconds, 86400.0);
+  const TimeRequest set = ParseTimeCommand(
+      {"time", "--timeout", "2.5", "--max-step=90000", "--max-uncertainty", "0.25"});
+  EXPECT_EQ(set.error, "");
+  EXPECT_EQ(set.timeoutSeconds, 2.5);
+  EXPECT_EQ(set.maxStepSeconds, 90000.0);
+  EXPECT_EQ(set.maxUncertaintySeconds, 0.25);
 }
 
 TEST(TimeCommandTest, WebAddresses) {
@@ -96,6 +173,9 @@ TEST(TimeCommandTest, WebAddresses) {
       {"example.org/a b", ""},
       {"example.org/\x7f", ""},
       {"example.org/{x}", ""},
+      {"file:///etc/passwd", ""},
+      {"ftp://example.org/", ""},
+      {"localhost:8080", "http://localhost:8080"},
   };
   for (const auto& c : cases) EXPECT_EQ(HttpDateAddress(c.url), c.address) << c.url;
 }
@@ -167,6 +247,15 @@ class TimeRunTest : public quillet::test::TempDirTest {
     EXPECT_NE(at, std::string::npos) << out;
     return at == std::string::npos ? 1e9 : std::atof(out.c_str() + at + 8);
   }
+  // The offset line's uncertainty: the seconds after "± " (1e9 without).
+  static double Uncertainty(const std::string& out) {
+    const std::size_t line = out.find("offset: ");
+    const std::size_t at = out.find(" \u00b1 ", line);
+    EXPECT_NE(at, std::string::npos) << out;
+    return line == std::string::npos || at == std::string::npos
+               ? 1e9
+               : std::atof(out.c_str() + at + std::strlen(" \u00b1 "));
+  }
 
   LocalHttpServer live{
       [](const HttpRequest& request, int) { return quillet::test::LiveTimeAnswer(request); }};
@@ -181,6 +270,9 @@ TEST_F(TimeRunTest, ChecksTheClockAgainstTheTimePage) {
   EXPECT_NE(result.out.find(" UTC (" + address + ")"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("local:  "), std::string::npos) << result.out;
   EXPECT_LT(std::abs(Offset(result.out)), 1.5) << result.out;
+  // The change of the page's second pins the server's clock down to the
+  // fetches around it, far closer than a whole second.
+  EXPECT_LE(Uncertainty(result.out), 0.5) << result.out;
   // Mode 1: the page was fetched again until its second changed.
   EXPECT_GE(live.Requests().size(), 2u);
 }
@@ -239,6 +331,10 @@ TEST_F(TimeRunTest, Failures) {
       {{"--http-date", noDate.Host()},
        1,
        "quillet: http://" + noDate.Host() + " sent no Date header\n"},
+      {{"--http-date", "file:///etc/passwd"},
+       2,
+       "quillet: time: 'file:///etc/passwd' is a file: address; --http-date reads http:// and "
+       "https:// addresses only (try 'quillet time --help')\n"},
       {{"--gov", "--sync"},
        2,
        "quillet: time: --sync sets the clock from universal time: it does not go with --gov "
@@ -252,7 +348,208 @@ TEST_F(TimeRunTest, Failures) {
   }
   const auto help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: quillet time [--host HOST] [--gov] [--sync]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: quillet time [--host HOST] [--gov] [--sync] [LIMITS]\n", 0), 0u);
+  for (const char* option : {"--timeout S", "--max-step S", "--max-uncertainty S"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// Servers on this machine (true offset 0) that take their time: the offset
+// they give is honest when the range it prints holds 0.
+TEST_F(TimeRunTest, ASlowServerWidensTheOffsetsRangeInsteadOfMovingIt) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    bool dateHeader;
+    int madeAfterMs;  // the page is made this long after the request came
+    int sentAfterMs;  // and sent this long after it was made
+  } cases[] = {
+      {"time page sent 0.8 s after it was made", false, 0, 800},
+      {"time page that takes 1.3 s to answer", false, 1300, 0},
+      {"Date header sent 0.8 s after it was made", true, 0, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHttpServer slow([&c](const HttpRequest& request, int) {
+      std::this_thread::sleep_for(milliseconds(c.madeAfterMs));
+      HttpAnswer answer = quillet::test::LiveTimeAnswer(request);
+      std::this_thread::sleep_for(milliseconds(c.sentAfterMs));
+      return answer;
+    });
+    const auto result =
+        c.dateHeader ? Run({"--http-date", slow.Host()}) : Run({"--host", slow.Host()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const double offset = Offset(result.out), uncertainty = Uncertainty(result.out);
+    EXPECT_LE(std::abs(offset), uncertainty + 0.1) << result.out;
+    EXPECT_LE(uncertainty, 2.0) << result.out;
+  }
+}
+
+TEST_F(TimeRunTest, TheWholeCommandEndsAtItsTimeout) {
+  // Each fetch gets a page without a usable time after 1.5 s, or no answer
+  // at all: without one deadline for all fetches these take minutes.
+  LocalHttpServer slow([](const HttpRequest&, int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return HttpAnswer::Page("<B>x</B>");
+  });
+  LocalHttpServer silent([](const HttpRequest&, int) { return HttpAnswer::Silent(); });
+  const struct {
+    std::vector<std::string> args;
+    std::string address;
+    LocalHttpServer* server;
+  } cases[] = {
+      {{"--host", slow.Host(), "--timeout", "2"},
+       "http://" + slow.Host() + "/timezone.cgi?UTC/s/0",
+       &slow},
+      {{"--host", silent.Host(), "--timeout=1.5"},
+       "http://" + silent.Host() + "/timezone.cgi?UTC/s/0",
+       &silent},
+      {{"--http-date", silent.Host(), "--timeout", "1"}, "http://" + silent.Host(), &silent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::size_t before = c.server->Requests().size();
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = Run(c.args);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "quillet: no usable time from " + c.address +
+                              " within the time limit of " +
+                              c.args.back().substr(c.args.back().find('=') + 1) +
+                              " s (--timeout S changes it)\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_LE(c.server->Requests().size() - before, 2u);
+  }
+}
+
+// The command run in this process, its clock setter replaced by one that
+// only records what it was asked: nothing here can set the machine's clock.
+class TimeSyncTest : public quillet::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    quillet::test::SetEnv("no_proxy", "*");
+    quillet::test::SetEnv("NO_PROXY", "*");
+    quillet::dt::ClockServices services;
+    services.setLocalClock = [this](const quillet::plat::LocalTime&, int&) {
+      ++sets;
+      return true;
+    };
+    quillet::dt::SetClockServices(services);
+  }
+  void TearDown() override { quillet::dt::ResetClockServices(); }
+
+  struct Outcome {
+    int exitCode = 0;
+    std::string out, err;
+  };
+  Outcome Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"time"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome o;
+    o.exitCode = RunTimeCommand(all, out, err);
+    o.out = Lines(Contents(out));
+    o.err = Lines(Contents(err));
+    std::fclose(out);
+    std::fclose(err);
+    return o;
+  }
+  static std::string Contents(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    return text;
+  }
+
+  int sets = 0;
+};
+
+std::int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+TEST_F(TimeSyncTest, AStepBeyondItsBoundOrBeforeTheBuildIsRefused) {
+  constexpr std::int64_t kDay = 86400;
+  constexpr std::int64_t k2150 = 5680281600;   // 2150-01-01 00:00 UTC
+  constexpr std::int64_t k1900 = -2208988800;  // 1900-01-01 00:00 UTC
+  constexpr std::int64_t k2020 = 1577836800;   // 2020-01-01 00:00 UTC
+  const std::string kStep = "quillet: the clock is not set: a step of ";
+  const std::string kBuilt = "quillet: the clock is not set: the server's date ";
+  const struct {
+    const char* name;
+    std::int64_t shift;  // the server's time: now + shift, or this moment when absolute
+    bool absolute;
+    std::vector<std::string> options;
+    std::string errStart;  // '' when the clock is set
+  } cases[] = {
+      {"the year 2150", k2150, true, {}, kStep},
+      {"the year 1900", k1900, true, {"--max-step", "1000000000"}, kBuilt},
+      {"before the build", k2020, true, {"--max-step", "1000000000"}, kBuilt},
+      {"two days ahead", 2 * kDay, false, {}, kStep},
+      // Backwards only briefly: a step back into a day before the build is
+      // refused as such (see below).
+      {"two minutes behind", -120, false, {"--max-step", "60"}, kStep},
+      {"two days ahead, allowed", 2 * kDay, false, {"--max-step", "180000"}, ""},
+      {"now", 0, false, {}, ""},
+  };
+  for (bool dateHeader : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (dateHeader ? " (Date header)" : " (time page)"));
+      LocalHttpServer server([&c](const HttpRequest&, int index) {
+        const std::int64_t now = SecondsNow();
+        // Far dates tick on with each fetch, so the time page's second changes.
+        const std::int64_t shown = c.absolute ? c.shift + index : now + c.shift;
+        return HttpAnswer::Page(quillet::test::TimePageText(shown), 200,
+                                quillet::test::HttpDateText(shown));
+      });
+      std::vector<std::string> args = {dateHeader ? "--http-date" : "--host", server.Host(),
+                                       "--sync"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      sets = 0;
+      const Outcome o = Run(args);
+      EXPECT_NE(o.out.find("offset: "), std::string::npos) << o.out;
+      if (c.errStart.empty()) {
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(sets, 1);
+        EXPECT_NE(o.out.find("set:    "), std::string::npos) << o.out;
+      } else {
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(sets, 0);
+        // Just after midnight, two minutes back is yesterday, which may be
+        // before the build: then either refusal is right.
+        const std::int64_t now = SecondsNow();
+        const bool dayBack = !c.absolute && (now + c.shift) / kDay != now / kDay;
+        const std::string start = dayBack ? "quillet: the clock is not set: " : c.errStart;
+        EXPECT_EQ(o.err.substr(0, start.size()), start) << o.err;
+        EXPECT_EQ(o.out.find("set:    "), std::string::npos) << o.out;
+      }
+    }
+  }
+}
+
+TEST_F(TimeSyncTest, AnOffsetKnownTooLooselyIsNotSet) {
+  // A Date header gives whole seconds: its offset is never known to better
+  // than half a second.
+  LocalHttpServer live(
+      [](const HttpRequest& request, int) { return quillet::test::LiveTimeAnswer(request); });
+  const Outcome refused = Run({"--http-date", live.Host(), "--sync", "--max-uncertainty", "0.4"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(sets, 0);
+  EXPECT_EQ(
+      refused.err.rfind("quillet: the clock is not set: the offset is known only to \u00b1 ", 0),
+      0u)
+      << refused.err;
+  EXPECT_NE(refused.err.find(", beyond the bound of 0.4 s (--max-uncertainty S changes it)\n"),
+            std::string::npos)
+      << refused.err;
+  const Outcome set = Run({"--http-date", live.Host(), "--sync"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(sets, 1);
 }
 
 #ifndef _WIN32
@@ -266,6 +563,18 @@ TEST_F(TimeRunTest, SyncWithoutTheRightFails) {
   EXPECT_EQ(result.err,
             "quillet: cannot set the clock: SetLocalTime failed (Error 1=Operation not "
             "permitted)\n");
+}
+
+TEST_F(TimeRunTest, AFarDateIsRefusedBeforeTheClockIsAsked) {
+  // Only without the right to set the clock, should the refusal ever fail.
+  if (geteuid() == 0) GTEST_SKIP() << "root may set the clock";
+  LocalHttpServer far([](const HttpRequest&, int) {
+    return HttpAnswer::Page("x", 200, "Sat, 01 Jan 2150 00:00:00 GMT");
+  });
+  const auto result = Run({"--http-date", far.Host(), "--sync"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find("offset: -"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.rfind("quillet: the clock is not set: a step of +", 0), 0u) << result.err;
 }
 #endif
 

@@ -189,6 +189,62 @@ TEST_F(TimePageTest, ModeOneWaitsForTheServersSecondToChange) {
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
+// What a caller that times the server sees: each fetch, whether its page
+// showed a time, and that time.
+TEST_F(TimePageTest, ARunRecordsEachFetchAndWhatItShowed) {
+  ServePages({TimePage("14:21:44"), "no time here", TimePage("14:21:45")});
+  quillet::dt::TimePageRun run;
+  CQZVDateTime v;
+  CTxt message;
+  const std::int64_t before = quillet::dt::UtcMillisecondsNow();
+  EXPECT_EQ(quillet::dt::FetchTimePage(v, message, 1, quillet::dt::kUtcTimePage, server_->Host(),
+                                       nullptr, &run),
+            0);
+  const std::int64_t after = quillet::dt::UtcMillisecondsNow();
+  EXPECT_FALSE(run.timedOut);
+  ASSERT_EQ(run.fetches.size(), 3u);
+  const std::int64_t day = 14765;  // 2010-06-05, in days since 1970
+  const std::int64_t shown[] = {day * 86400 + 14 * 3600 + 21 * 60 + 44, 0,
+                                day * 86400 + 14 * 3600 + 21 * 60 + 45};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(run.fetches[i].read, i != 1);
+    EXPECT_EQ(run.fetches[i].shownSeconds, shown[i]);
+    EXPECT_LE(before, run.fetches[i].sentMs);
+    EXPECT_LE(run.fetches[i].sentMs, run.fetches[i].receivedMs);
+    EXPECT_LE(run.fetches[i].receivedMs, after);
+    if (i > 0) {
+      EXPECT_LE(run.fetches[i - 1].receivedMs, run.fetches[i].sentMs);
+    }
+  }
+}
+
+// A deadline ends the fetches, and cuts a fetch that would outlast it.
+TEST_F(TimePageTest, ARunEndsAtItsDeadline) {
+  quillet::dt::TimePageLimits limits = quillet::dt::CurrentTimePageLimits();
+  limits.transferMs = 10000;
+  limits.repeatPauseMs = 100;
+  quillet::dt::SetTimePageLimits(limits);
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "a server that never answers" : "a page that never changes");
+    LocalHttpServer& server = Serve([silent](const HttpRequest&, int) {
+      return silent ? HttpAnswer::Silent() : HttpAnswer::Page(TimePage("14:21:44"));
+    });
+    quillet::dt::TimePageRun run;
+    run.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    CQZVDateTime v;
+    CTxt message;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = quillet::dt::FetchTimePage(v, message, 1, quillet::dt::kUtcTimePage,
+                                                  server.Host(), nullptr, &run);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_EQ(result, silent ? -2 : kNotFound);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_LT(server.Requests().size(), static_cast<std::size_t>(kBound));
+  }
+}
+
 TEST_F(TimePageTest, APageThatNeverChangesEndsAtTheBound) {
   LocalHttpServer& server = ServePages({TimePage("14:21:44")});
   CQZVDateTime v;
