@@ -228,11 +228,11 @@ TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
     ASSERT_EQ(host.boxes.size(), 1u);
     const std::string failure = c.message + "\r\nIn Module:\r\n" + path;
     if (c.module == "<missing>") {
-      // The reader's reason first: "no inputs" alone would not say why.
+      // The reader's reason alone, which names the module: "no inputs" would
+      // contradict it.
       const std::string& text = host.boxes[0].text;
       EXPECT_EQ(text.rfind("Cannot open " + path + " (", 0), 0u) << text;
-      ASSERT_GE(text.size(), failure.size() + 3);
-      EXPECT_EQ(text.substr(text.size() - failure.size() - 3), ")\r\n" + failure);
+      EXPECT_EQ(text.find('\n'), std::string::npos) << text;
       EXPECT_EQ(host.boxes[0].flags, kFailureFlags);
     } else {
       ExpectBox(0, failure, kFailureFlags);
