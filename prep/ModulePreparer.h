@@ -169,7 +169,9 @@ class ModulePreparer {
   /// every line. Result: the number of inputs; kBuildModuleChanged with
   /// kModuleChangedTryAgainMessage when the module was saved since the scan
   /// read it (or while the build read it) and no input or fewer than 2 lines
-  /// were read; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with kInputNotNameFormat,
+  /// were read; kOwnLinesAltered naming the line and the limit when no input
+  /// or a single line was read because a line was longer than the reader
+  /// keeps; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with kInputNotNameFormat,
   /// kBuildPathNotWritable with kPathNotWritableMessage, kOwnLinesAltered
   /// with RefuseStopAtNul's message (the module was read no further than a
   /// NUL byte), kBuildModuleEmpty with kModuleEmptyFormat,
@@ -271,6 +273,10 @@ class ModulePreparer {
   /// kBuildModuleChanged with its message: a read raced a save, and what it
   /// gave (no input, too few lines) says nothing of the module as saved.
   static int RefuseChangedWhileRead(CTxt& message);
+  /// Whether lines, as read from the file at path, lost the end of a line
+  /// longer than the reader keeps (which may have hidden an input, or the
+  /// module's other lines): then message names the line and the limit.
+  bool RefuseCutLine(const char* path, CTxt& message) const;
   /// Line index (0-based) of lines as the scan looks at it: the first line
   /// without the UTF-8 byte-order mark that may open it (the mark stays in
   /// lines and in the prepared text); null outside lines.

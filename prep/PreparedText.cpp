@@ -33,6 +33,7 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   bool changedWhileRead = scannedHere && version != scannedVersion_;
   if (inputs.GetSize() == 0) {
     if (changedWhileRead) return RefuseChangedWhileRead(message);
+    if (scannedHere && RefuseCutLine(from, message)) return kOwnLinesAltered;
     message = kNoInputsMessage;
     return kBuildNoInputs;
   }
@@ -55,6 +56,7 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   if (nulLine > 0 && n >= nulLine) return RefuseStopAtNul(from, nulLine, message);
   if (n < 2) {
     if (changedWhileRead) return RefuseChangedWhileRead(message);
+    if (n == 1 && RefuseCutLine(from, message)) return kOwnLinesAltered;
     message.Format(kModuleEmptyFormat, n);
     return kBuildModuleEmpty;
   }
@@ -123,6 +125,16 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   linesAfterOldSection_ = CountLinesAfterOldSection(oldSections_, n);
   builtVersion_ = version;
   return inputs.GetSize();
+}
+
+bool ModulePreparer::RefuseCutLine(const char* path, CTxt& message) const {
+  AlteredLine altered;
+  if (lines.GetSize() == 0 ||
+      !FindAlteredLineInFile(path, lines, lines.GetSize(), oldSections_, altered) ||
+      altered.reason != LineAlteration::kTooLong)
+    return false;
+  DescribeAlteredLine(altered, message);
+  return true;
 }
 
 int ModulePreparer::RefuseChangedWhileRead(CTxt& message) {

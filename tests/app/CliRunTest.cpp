@@ -736,6 +736,13 @@ TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
       {"lines of 150,000 characters",
        input + "\r\n" + std::string(150000, ' ') + "\r\n//" + std::string(150000, '=') + "\r\n",
        "Cannot keep the module's own code unchanged: line 2 is longer than 99999 characters"},
+      // The reader keeps the first 99,999 characters of a line: what it cut
+      // is said, not a module without inputs or of one line.
+      {"a single line of 2 MB", input + std::string(2000000, ' '),
+       "Cannot keep the module's own code unchanged: line 1 is longer than 99999 characters"},
+      {"a first line of 2 MB hides the input",
+       "//" + std::string(2000000, '-') + input + "\r\nBuy = 1;\r\n",
+       "Cannot keep the module's own code unchanged: line 1 is longer than 99999 characters"},
   };
   for (const BadModule& c : cases) {
     for (const char* mode : {"--replace", "--new", "--dry-run", "--diff", "--check"}) {

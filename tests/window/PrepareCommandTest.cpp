@@ -214,6 +214,8 @@ TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
        "Cannot keep the module's own code unchanged: line 2 holds a NUL byte"},
       {"line of 150,000 characters", input + "\r\n//" + std::string(150000, '-') + "\r\nx\r\n",
        "Cannot keep the module's own code unchanged: line 2 is longer than 99999 characters"},
+      {"a single line of 2 MB", input + std::string(2000000, ' '),
+       "Cannot keep the module's own code unchanged: line 1 is longer than 99999 characters"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
