@@ -117,6 +117,29 @@ ModuleEncoding ModuleEncodingProbe::Result() const {
   return byteOrderMark_ || (utf8_ && beyondAscii_) ? ModuleEncoding::kUtf8 : ModuleEncoding::kAnsi;
 }
 
+bool StartsWithUtf16ByteOrderMark(const char* text) {
+  return text != nullptr && (std::strncmp(text, kUtf16LeByteOrderMark, 2) == 0 ||
+                             std::strncmp(text, kUtf16BeByteOrderMark, 2) == 0);
+}
+
+bool SavedAsUtf16(const char* start, std::size_t size) {
+  if (start == nullptr || size < 2) return false;
+  if (std::memcmp(start, kUtf16LeByteOrderMark, 2) == 0 ||
+      std::memcmp(start, kUtf16BeByteOrderMark, 2) == 0)
+    return true;
+  // ASCII as UTF-16: little-endian puts the NUL second in each pair,
+  // big-endian first; a cut-off last byte is left out.
+  const std::size_t pairs = size / 2;
+  if (pairs < 2) return false;
+  bool little = true, big = true;
+  for (std::size_t i = 0; i < pairs && (little || big); ++i) {
+    const char a = start[2 * i], b = start[2 * i + 1];
+    little = little && a != '\0' && b == '\0';
+    big = big && a == '\0' && b != '\0';
+  }
+  return little || big;
+}
+
 bool IsAscii(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;

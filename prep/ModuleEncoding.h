@@ -24,6 +24,19 @@ enum class ModuleEncoding {
 /// UTF-8's byte-order mark, which opens a module saved as UTF-8 by many editors.
 inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
+/// UTF-16's byte-order marks, little-endian and big-endian.
+inline constexpr char kUtf16LeByteOrderMark[] = "\xFF\xFE";
+inline constexpr char kUtf16BeByteOrderMark[] = "\xFE\xFF";
+
+/// Whether text (NUL-ended) begins with either of UTF-16's byte-order marks.
+bool StartsWithUtf16ByteOrderMark(const char* text);
+
+/// Whether the first `size` bytes of a file are UTF-16 text: they begin
+/// with a UTF-16 byte-order mark, or they are at least two characters of
+/// ASCII text saved as UTF-16 without one (in every pair of bytes, the
+/// same one of the two is NUL and the other is not).
+bool SavedAsUtf16(const char* start, std::size_t size);
+
 /// The ANSI code page of a module on a system that has none of its own
 /// (Linux): Windows' Western European one, which AmiBroker under Wine reads
 /// by default.

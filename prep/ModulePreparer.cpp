@@ -1,9 +1,11 @@
 // ModulePreparer: life cycle, inputs and the scan.
 #include "prep/ModulePreparer.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/ReadOnlyFile.h"
+#include "prep/ModuleEncoding.h"
 #include "prep/ModuleLinesRead.h"
 #include "prep/ModuleSettings.h"
 #include "prep/ModuleSyntax.h"
@@ -42,6 +44,18 @@ bool HasCrOnlyLineEnds(const char* path) {
   return start.find('\r') != std::string::npos && start.find('\n') == std::string::npos;
 }
 
+/// Bytes looked at to tell a module saved as UTF-16 without a byte-order mark.
+constexpr std::size_t kUtf16Probe = 512;
+
+// Whether the file's first bytes are UTF-16 text (SavedAsUtf16).
+bool IsSavedAsUtf16(const char* path) {
+  plat::ReadOnlyFile file;
+  if (!file.Open(path)) return false;
+  char start[kUtf16Probe];
+  const long got = file.ReadSome(start, sizeof start);
+  return got > 0 && SavedAsUtf16(start, static_cast<std::size_t>(got));
+}
+
 }  // namespace
 
 int ModulePreparer::ScanModule() {
@@ -60,6 +74,17 @@ int ModulePreparer::ScanModule(const char* path, ScanLog log) {
   scannedVersion_ = plat::FileVersion();
   plat::ReadFileVersion(modulePath, scannedVersion_);
   lastRead_ = ReadLines(modulePath, lastReadMessage_, nulLine_);
+  // UTF-16 text holds NULs (or opens with its own byte-order mark, which the
+  // reader keeps as the first line's bytes): only then is the file's start
+  // looked at again.
+  const char* first = lines.GetSize() > 0 ? lines.GetAtTxt(0) : nullptr;
+  const bool mayBeUtf16 =
+      lastRead_ >= 0 && (nulLine_ > 0 || (first != nullptr && StartsWithUtf16ByteOrderMark(first)));
+  if (mayBeUtf16 && IsSavedAsUtf16(modulePath)) {
+    lastRead_ = kReadUtf16;
+    nulLine_ = 0;
+    lastReadMessage_.Format(kUtf16Format, static_cast<const char*>(modulePath));
+  }
   // One line because the reading stopped at a NUL says nothing of line ends.
   if (lastRead_ == 1 && nulLine_ == 0 && HasCrOnlyLineEnds(modulePath)) {
     lastRead_ = kReadCrOnlyLineEnds;
@@ -85,6 +110,14 @@ int ModulePreparer::ReadLines(const char* path, CTxt& message, int& nulLine) {
   // lines after that section are the user's: the module is read whole.
   nulLine = 0;
   return lines.LoadFromFileBuf(path, message, 0);
+}
+
+const char* ModulePreparer::ScannedText(int index) const {
+  const char* line = lines.GetAtTxt(index);
+  constexpr std::size_t kMark = sizeof kUtf8ByteOrderMark - 1;
+  if (index == 0 && line != nullptr && std::strncmp(line, kUtf8ByteOrderMark, kMark) == 0)
+    return line + kMark;
+  return line;
 }
 
 bool ModulePreparer::IsInOldSection(int index) const {
@@ -119,8 +152,9 @@ void ModulePreparer::ScanMarkers(int n) {
       continue;
     }
     if (open >= 0) continue;
-    if (startLine < 0 && BeginsWithoutBlanks(line, kStartMarker)) startLine = i;
-    if (endLine < 0 && BeginsWithoutBlanks(line, kEndMarker)) endLine = i;
+    const char* text = ScannedText(i);
+    if (startLine < 0 && BeginsWithoutBlanks(text, kStartMarker)) startLine = i;
+    if (endLine < 0 && BeginsWithoutBlanks(text, kEndMarker)) endLine = i;
   }
   if (open >= 0) oldSections_.push_back({open, n - 1});
 }
@@ -132,7 +166,7 @@ void ModulePreparer::ScanInputs(int n) {
   ForEachOwnLine(oldSections_, n, [&](int j) {
     if (startLine >= 0 && j <= startLine) return true;
     if (endLine >= 0 && j >= endLine) return false;
-    const char* line = lines.GetAtTxt(j);
+    const char* line = ScannedText(j);
     CTxt name, optimization;
     if (line == nullptr || !MatchInputLine(line, name, optimization, scratch)) return true;
     StrategyInput* input = new StrategyInput;
@@ -150,7 +184,7 @@ int ModulePreparer::LineOfInput(int index) const {
   ForEachOwnLine(oldSections_, lines.GetSize(), [&](int j) {
     if (startLine >= 0 && j <= startLine) return true;
     if (endLine >= 0 && j >= endLine) return false;
-    const char* line = lines.GetAtTxt(j);
+    const char* line = ScannedText(j);
     CTxt name, optimization;
     if (line != nullptr && MatchInputLine(line, name, optimization, scratch) && ++found == index) {
       at = j;

@@ -80,6 +80,22 @@ inline constexpr char kCrOnlyLineEndsFormat[] =
     "Cannot read %s: its lines end with CR alone (an old Mac text file); save it with CR LF or "
     "LF line ends";
 
+/// ModulePreparer::LastReadResult: the module is saved as UTF-16 (it opens
+/// with UTF-16's byte-order mark, or its first bytes are ASCII text with a
+/// NUL beside every character), which the line reader cannot read.
+constexpr int kReadUtf16 = -3;
+/// Its message, with the module's path.
+inline constexpr char kUtf16Format[] =
+    "Cannot read %s: it is saved as UTF-16; save it as ANSI or UTF-8";
+
+/// BuildPreparedText: the module was saved again while it was read (between
+/// the scan and the build, or during either read), and what was read of it
+/// has no input or too few lines: another try reads the saved module.
+constexpr int kBuildModuleChanged = -8;
+/// Message of kBuildModuleChanged.
+inline constexpr char kModuleChangedTryAgainMessage[] =
+    "Cannot prepare the module: it changed while it was being read; try again";
+
 /// ModulePreparer::LastReadMessage when the module holds a NUL byte, where
 /// the reading stopped: the module's path and the NUL's line (1-based).
 inline constexpr char kReadStopsAtNulFormat[] = "Cannot read %s past line %d: it holds a NUL byte";
@@ -150,8 +166,12 @@ class ModulePreparer {
   /// its own lines in their order (every line outside the old sections),
   /// then the 53 lines of the data-collection section, whose module name and
   /// path are in the module's encoding (ModuleEncoding.h); CR LF after
-  /// every line. Result: the number of inputs; kBuildNoInputs with
-  /// kNoInputsMessage, kBuildInputNotName with kInputNotNameFormat,
+  /// every line. Result: the number of inputs; kBuildModuleChanged with
+  /// kModuleChangedTryAgainMessage when the module was saved since the scan
+  /// read it (or while the build read it) and no input or fewer than 2 lines
+  /// were read; kOwnLinesAltered naming the line and the limit when no input
+  /// or a single line was read because a line was longer than the reader
+  /// keeps; kBuildNoInputs with kNoInputsMessage, kBuildInputNotName with kInputNotNameFormat,
   /// kBuildPathNotWritable with kPathNotWritableMessage, kOwnLinesAltered
   /// with RefuseStopAtNul's message (the module was read no further than a
   /// NUL byte), kBuildModuleEmpty with kModuleEmptyFormat,
@@ -226,7 +246,8 @@ class ModulePreparer {
   /// "Cannot open <path> (<reason>)"); kReadCrOnlyLineEnds when its lines
   /// end with CR alone, which the reader does not take for line ends (then
   /// LastReadMessage holds kCrOnlyLineEndsFormat, and the scan found no
-  /// input).
+  /// input); kReadUtf16 when it is saved as UTF-16 (then LastReadMessage
+  /// holds kUtf16Format, and lines are empty).
   int LastReadResult() const { return lastRead_; }
   const CTxt& LastReadMessage() const { return lastReadMessage_; }
   /// The 1-based line that holds the first NUL byte of the module the last
@@ -249,6 +270,17 @@ class ModulePreparer {
   /// Refuses inputs whose names are not variable names and a path that an
   /// AFL string cannot hold. Result: 0, or the kBuild* code with message.
   int CheckSectionTexts(CTxt& message) const;
+  /// kBuildModuleChanged with its message: a read raced a save, and what it
+  /// gave (no input, too few lines) says nothing of the module as saved.
+  static int RefuseChangedWhileRead(CTxt& message);
+  /// Whether lines, as read from the file at path, lost the end of a line
+  /// longer than the reader keeps (which may have hidden an input, or the
+  /// module's other lines): then message names the line and the limit.
+  bool RefuseCutLine(const char* path, CTxt& message) const;
+  /// Line index (0-based) of lines as the scan looks at it: the first line
+  /// without the UTF-8 byte-order mark that may open it (the mark stays in
+  /// lines and in the prepared text); null outside lines.
+  const char* ScannedText(int index) const;
   /// lines becomes the lines of the file at path as LoadModuleLines reads
   /// them, no further than the first NUL byte (nulLine: its 1-based line,
   /// 0 for none), unless that NUL stands in an old section: then the whole

@@ -44,6 +44,8 @@ PrepareFailureKind BuildFailureKind(int result) {
       return PrepareFailureKind::kPathNotWritable;
     case kBuildNameNotHeld:
       return PrepareFailureKind::kNameNotHeld;
+    case kBuildModuleChanged:
+      return PrepareFailureKind::kModuleChanged;
     case kOwnLinesAltered:
       return PrepareFailureKind::kOwnLinesAltered;
     default:
@@ -116,10 +118,12 @@ bool SettleInterruptedRewrite(const PrepareJob& job, PrepareFailure& failure) {
 }  // namespace
 
 void FormatFailureText(const PrepareFailure& failure, CTxt& text) {
-  CTxt body;
-  body.Format(kFailureFormat, failure.message.c_str(), failure.modulePath.c_str());
-  text = failure.readerMessage.empty() ? "" : (failure.readerMessage + "\r\n").c_str();
-  text += body;
+  // The reader's reason names the module and says why it yields nothing:
+  // it stands alone, without a "no input" that would contradict it.
+  if (failure.kind == PrepareFailureKind::kModuleUnread)
+    text = failure.message.c_str();
+  else
+    text.Format(kFailureFormat, failure.message.c_str(), failure.modulePath.c_str());
   if (!failure.notice.empty()) text += ("\r\n" + failure.notice).c_str();
 }
 
@@ -160,13 +164,15 @@ bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailu
   CTxt message;
   const int built = preparer.BuildPreparedText(message, source.c_str());
   if (built < 0) {
-    failure = Failure(BuildFailureKind(built), preparer, message, preparer.modulePath);
     // No input because the module could not be read at all, or not past a
-    // NUL byte: the reader says why.
-    const bool unread = preparer.LastReadResult() < 0 ||
-                        (built == kBuildNoInputs && preparer.LastReadNulLine() > 0);
-    if (unread && preparer.modulePath.IsFilled())
-      failure.readerMessage = static_cast<const char*>(preparer.LastReadMessage());
+    // NUL byte: the reader's reason is the failure.
+    const bool unread = built == kBuildNoInputs && preparer.modulePath.IsFilled() &&
+                        (preparer.LastReadResult() < 0 || preparer.LastReadNulLine() > 0);
+    if (unread)
+      failure = Failure(PrepareFailureKind::kModuleUnread, preparer, preparer.LastReadMessage(),
+                        preparer.modulePath);
+    else
+      failure = Failure(BuildFailureKind(built), preparer, message, preparer.modulePath);
     return false;
   }
   const int verified = preparer.VerifyOwnLines(message);

@@ -40,7 +40,8 @@ inline constexpr char kKeptLineText[] =
     "kept 1 line that followed the old section above the new one";
 /// Source name of the command's log lines.
 inline constexpr char kPrepareLogSource[] = "Prepare";
-/// A failure: the message, then the module path.
+/// A failure: the message, then the module path (a module that could not
+/// be read is named by the reader's message alone).
 inline constexpr char kFailureFormat[] = "%s\r\nIn Module:\r\n%s";
 /// The question, with the module path.
 inline constexpr char kReplaceQuestionFormat[] = "Replace Module:\r\n%s\r\n";
@@ -79,15 +80,15 @@ PrepareOutcome RunPrepareCommand(ModulePreparer& preparer, const PrepareJob& job
 /// The command's first part, which writes nothing: scans job's module and
 /// builds its prepared text, checked against the module's own code.
 /// Result: true with preparer.preparedText filled; false with failure
-/// filled (kind kNoInputs, kInputNotName, kPathNotWritable, kNameNotHeld,
-/// kModuleEmpty, kModuleTooLarge, kOwnLinesAltered or kRereadFailed).
+/// filled (kind kModuleUnread, kModuleChanged, kNoInputs, kInputNotName, kPathNotWritable,
+/// kNameNotHeld, kModuleEmpty, kModuleTooLarge, kOwnLinesAltered or kRereadFailed).
 /// preparer.LinesAfterOldSection() tells the lines moved above the new
 /// section, which the caller must tell the user (FormatKeptLinesText).
 bool BuildPrepared(ModulePreparer& preparer, const PrepareJob& job, PrepareFailure& failure);
 
-/// The text of a failure: the reader's message on a line of its own when
-/// there is one, then kFailureFormat with the message and the module path,
-/// then the failure's notice on a line of its own when there is one.
+/// The text of a failure: kFailureFormat with the message and the module
+/// path (for kModuleUnread the message alone, which names the path), then
+/// the failure's notice on a line of its own when there is one.
 void FormatFailureText(const PrepareFailure& failure, CTxt& text);
 
 /// What is said of `lines` (1 or more) lines that followed an old section

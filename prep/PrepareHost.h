@@ -40,7 +40,11 @@ enum class WrittenKind {
 
 /// Why a preparation stopped.
 enum class PrepareFailureKind {
-  kNoInputs,         ///< the scan found no strategy input (or no module to read)
+  kNoInputs,  ///< the scan found no strategy input
+  /// the module could not be read, or not past a NUL byte (message: the
+  /// reader's reason, naming the path)
+  kModuleUnread,
+  kModuleChanged,    ///< the module was saved while it was read; another try may do
   kInputNotName,     ///< an input's name is not a variable name
   kPathNotWritable,  ///< the module's path cannot be written as an AFL string
   kNameNotHeld,      ///< the module's path holds a character its encoding cannot hold
@@ -59,9 +63,6 @@ struct PrepareFailure {
   std::string path;        ///< the file the failure concerns (the module or the new module)
   std::string reason;      ///< the system's reason for a failed write; '' for other failures
   std::string message;     ///< what went wrong, worded for the user (path and reason included)
-  /// When the module could not be read at all: the reader's "Cannot open
-  /// <path> (<reason>)", which says why no input was found; else ''.
-  std::string readerMessage;
   /// A problem that did not stop the preparation before it failed (the
   /// scratch copy could not be written); else ''.
   std::string notice;

@@ -22,18 +22,23 @@ constexpr std::size_t kMaxPreparedLength = 0x7FFFFFFF - 2;
 }  // namespace
 
 int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
-  if (inputs.GetSize() == 0) {
-    message = kNoInputsMessage;
-    return kBuildNoInputs;
-  }
-  const int texts = CheckSectionTexts(message);
-  if (texts < 0) return texts;
   const CTxt from(path != nullptr ? path : static_cast<const char*>(modulePath));
   plat::FileVersion version;
   const bool versionKnown = plat::ReadFileVersion(from, version);
   const bool scannedHere =
       std::strcmp(from.GetData() != nullptr ? from.GetData() : "",
                   scannedFrom_.GetData() != nullptr ? scannedFrom_.GetData() : "") == 0;
+  // Saved since the scan read it: what the scan (or the build) read may be a
+  // half-written file, so too little read is no verdict on the module.
+  bool changedWhileRead = scannedHere && version != scannedVersion_;
+  if (inputs.GetSize() == 0) {
+    if (changedWhileRead) return RefuseChangedWhileRead(message);
+    if (scannedHere && RefuseCutLine(from, message)) return kOwnLinesAltered;
+    message = kNoInputsMessage;
+    return kBuildNoInputs;
+  }
+  const int texts = CheckSectionTexts(message);
+  if (texts < 0) return texts;
   // Still the version the scan read: its lines are this text, and reading a
   // large module again would cost as much as the rest of the build. The
   // own-lines check compares them with the file's bytes all the same.
@@ -44,10 +49,14 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   if (!scanLinesCurrent) {
     CTxt readError;
     n = ReadLines(from, readError, nulLine);
+    plat::FileVersion after;
+    changedWhileRead = changedWhileRead || (plat::ReadFileVersion(from, after) && after != version);
   }
   // Read no further than a NUL byte: what follows it is unknown.
   if (nulLine > 0 && n >= nulLine) return RefuseStopAtNul(from, nulLine, message);
   if (n < 2) {
+    if (changedWhileRead) return RefuseChangedWhileRead(message);
+    if (n == 1 && RefuseCutLine(from, message)) return kOwnLinesAltered;
     message.Format(kModuleEmptyFormat, n);
     return kBuildModuleEmpty;
   }
@@ -57,10 +66,7 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
     ClearInputs();
     ScanMarkers(n);
     ScanInputs(n);
-    if (inputs.GetSize() == 0) {
-      message = kNoInputsMessage;
-      return kBuildNoInputs;
-    }
+    if (inputs.GetSize() == 0) return RefuseChangedWhileRead(message);
     const int rescanned = CheckSectionTexts(message);
     if (rescanned < 0) return rescanned;
   }
@@ -119,6 +125,21 @@ int ModulePreparer::BuildPreparedText(CTxt& message, const char* path) {
   linesAfterOldSection_ = CountLinesAfterOldSection(oldSections_, n);
   builtVersion_ = version;
   return inputs.GetSize();
+}
+
+bool ModulePreparer::RefuseCutLine(const char* path, CTxt& message) const {
+  AlteredLine altered;
+  if (lines.GetSize() == 0 ||
+      !FindAlteredLineInFile(path, lines, lines.GetSize(), oldSections_, altered) ||
+      altered.reason != LineAlteration::kTooLong)
+    return false;
+  DescribeAlteredLine(altered, message);
+  return true;
+}
+
+int ModulePreparer::RefuseChangedWhileRead(CTxt& message) {
+  message = kModuleChangedTryAgainMessage;
+  return kBuildModuleChanged;
 }
 
 int ModulePreparer::CheckSectionTexts(CTxt& message) const {

@@ -139,7 +139,6 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   prep::PrepareFailure failure;
   if (!prep::BuildPrepared(preparer, job, failure)) {
     failure.message = input.Named(failure.message);
-    failure.readerMessage = input.Named(failure.readerMessage);
     PrintFailure(failure, err);
     return kExitFailed;
   }

@@ -586,7 +586,7 @@ TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
       EXPECT_TRUE(ReadBytes(paths[i]) == prepared[i]) << "module " << i << " was not prepared";
     const std::string err = Lines(result.err);
     EXPECT_EQ(LinesBeginningWith(err, "quillet: warning: cannot write the output ("), 1) << err;
-    EXPECT_NE(err.find("In Module:\n" + Module("missing.afl") + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Cannot open " + Module("missing.afl") + " ("), std::string::npos) << err;
     if (std::string(output) == quillet::test::kPipeReadOnce) {
       // The reader took the report's first bytes (a CR of Windows's CR LF may end them).
       std::string read = Lines(result.out);
@@ -740,21 +740,21 @@ TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
   const std::string noInputs =
       "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)";
   const BadModule cases[] = {
-      {"missing module", "<missing>", noInputs},
-      {"folder", "<folder>", noInputs},
       {"empty module", "", noInputs},
       {"module without inputs", "Buy = C > O;\r\nSell = C < O;\r\n", noInputs},
-      {"binary file",
-       std::string("\x7f"
-                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
-                   20),
-       noInputs},
       {"one-line module", input + "\r\n", "AFL Module empty or missing(1)"},
       {"NUL byte", input + "\r\nBuy = 1;" + std::string(1, '\0') + "\r\n",
        "Cannot keep the module's own code unchanged: line 2 holds a NUL byte"},
       {"lines of 150,000 characters",
        input + "\r\n" + std::string(150000, ' ') + "\r\n//" + std::string(150000, '=') + "\r\n",
        "Cannot keep the module's own code unchanged: line 2 is longer than 99999 characters"},
+      // The reader keeps the first 99,999 characters of a line: what it cut
+      // is said, not a module without inputs or of one line.
+      {"a single line of 2 MB", input + std::string(2000000, ' '),
+       "Cannot keep the module's own code unchanged: line 1 is longer than 99999 characters"},
+      {"a first line of 2 MB hides the input",
+       "//" + std::string(2000000, '-') + input + "\r\nBuy = 1;\r\n",
+       "Cannot keep the module's own code unchanged: line 1 is longer than 99999 characters"},
   };
   for (const BadModule& c : cases) {
     for (const char* mode : {"--replace", "--new", "--dry-run", "--diff", "--check"}) {
@@ -773,9 +773,6 @@ TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
       const std::string err = Lines(result.err);
       ASSERT_GE(err.size(), box.size()) << err;
       EXPECT_EQ(err.substr(err.size() - box.size()), box) << err;
-      if (c.bytes == "<missing>" || c.bytes == "<folder>") {
-        EXPECT_EQ(err.rfind("Cannot open " + path + " (", 0), 0u) << err;
-      }
       EXPECT_EQ(Snapshot(dir.File("f")), before);
       EXPECT_TRUE(Snapshot(dir.File("w")).empty());
     }
@@ -1025,11 +1022,7 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   EXPECT_EQ(Lines(scannedInput.err), macInput);
   const auto preparedInput = fromInput({"prepare", "--dry-run", "--assume-filename", mac, "-"});
   EXPECT_EQ(preparedInput.exitCode, 1);
-  EXPECT_EQ(Lines(preparedInput.err),
-            macInput +
-                "Not Strategy Inputs found\n(i.e. Variable = Optimize(\"Name\",Default,...)\n"
-                "In Module:\n" +
-                mac + "\n");
+  EXPECT_EQ(Lines(preparedInput.err), macInput);
 }
 
 // Memory that runs out is a clear failure, never an abort: the program runs
@@ -1186,7 +1179,7 @@ TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
   EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
   EXPECT_TRUE(fs::exists(Module("Custom/ProfitPerBar-BT.afl")));
   EXPECT_FALSE(fs::exists(Module("missing-BT.afl")));
-  EXPECT_NE(Lines(result.err).find("In Module:\n" + Module("missing.afl") + "\n"),
+  EXPECT_NE(Lines(result.err).find("Cannot open " + Module("missing.afl") + " ("),
             std::string::npos);
   EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("RSICross-BT.afl") +
                                    "\nCreated new Module:\n" +
@@ -1464,6 +1457,76 @@ TEST_F(CliRunTest, ListStaysOutOfTheSystemsFolders) {
   EXPECT_EQ(Lines(result.out), Listed({Module("Systems/MovingAverageCross.afl"),
                                        Module("Systems/Trend/DonchianBreakout.afl")}));
   EXPECT_EQ(result.err, "");
+}
+
+// Modules that cannot be read, or not as text: the reason, once, in every
+// mode, and no "no input" after it.
+class CliReadReasonTest : public CliRunTest {};
+
+TEST_F(CliReadReasonTest, AModuleThatCannotBeReadGetsItsReasonAlone) {
+  const std::string input = "Len = Optimize(\"Len\",14,2,30,1);";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : input + "\r\nBuy = 1;\r\n") utf16 += std::string(1, c) + '\0';
+  const std::string path = Module("bad.afl");
+  const struct {
+    const char* what;
+    std::string bytes;  // "<missing>", "<folder>", "<pipe>" or the module's bytes
+    std::string reason;
+  } cases[] = {
+      {"missing module", "<missing>", "Cannot open " + path + " ("},
+      {"folder", "<folder>", "Cannot open " + path + " ("},
+      {"pipe", "<pipe>", "Cannot open " + path + " (Not a regular file)"},
+      {"lines ended by CR alone", "// old\r" + input + "\rBuy = 1;\r",
+       "Cannot read " + path +
+           ": its lines end with CR alone (an old Mac text file); save it with CR LF or LF line "
+           "ends"},
+      {"UTF-16", utf16,
+       "Cannot read " + path + ": it is saved as UTF-16; save it as ANSI or UTF-8"},
+      {"binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                   20),
+       "Cannot read " + path + " past line 1: it holds a NUL byte"},
+      {"inputs only after a NUL byte", "Buy = 1;\r\n" + std::string(1, '\0') + input + "\r\n",
+       "Cannot read " + path + " past line 2: it holds a NUL byte"},
+  };
+  for (const auto& c : cases) {
+    if (c.bytes == "<pipe>" && !kPosix) continue;
+    fs::remove_all(path);
+    if (c.bytes == "<folder>") {
+      fs::create_directory(path);
+    } else if (c.bytes == "<pipe>") {
+#ifndef _WIN32
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+#endif
+    } else if (c.bytes != "<missing>") {
+      dir.Write("f/bad.afl", c.bytes);
+    }
+    for (const char* mode : {"--replace", "--new", "--dry-run", "--diff", "--check"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      const auto result = Run({"prepare", mode, path});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, "");
+      const std::string err = Lines(result.err);
+      // The whole of what is said: the reason (a folder's is the system's own).
+      EXPECT_EQ(err.rfind(c.reason, 0), 0u) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+      EXPECT_EQ(err.find("Not Strategy Inputs found"), std::string::npos) << err;
+    }
+  }
+}
+
+// UTF-8's byte-order mark before the first input: the input is named
+// without it, and the mark stays in the prepared module byte for byte.
+TEST_F(CliReadReasonTest, AByteOrderMarkIsNoPartOfTheFirstInput) {
+  const std::string own = "\xEF\xBB\xBFLen = Optimize(\"Len\",14,2,30,1);\r\nBuy = 1;\r\n";
+  const std::string path = dir.Write("f/Bom.afl", own);
+  const auto scanned = Run({"scan", path});
+  EXPECT_EQ(scanned.exitCode, 0) << scanned.err;
+  EXPECT_EQ(Lines(scanned.out), "Len\tOptimize(\"Len\",14,2,30,1);\n");
+  const auto prepared = Run({"prepare", "--replace", path});
+  EXPECT_EQ(prepared.exitCode, 0) << prepared.err;
+  EXPECT_EQ(ReadBytes(path).substr(0, own.size()), own);
 }
 
 }  // namespace

@@ -59,6 +59,42 @@ TEST(ModuleEncodingTest, TellsUtf8FromTheAnsiCodePage) {
   }
 }
 
+// UTF-16 is told before the line reader's NUL refusal: by its byte-order
+// mark, or by ASCII text with a NUL beside every character; a module that
+// merely holds a NUL is no UTF-16.
+TEST(ModuleEncodingTest, TellsAFileSavedAsUtf16ByItsStart) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string start;
+    bool utf16;
+  } cases[] = {
+      {"little-endian byte-order mark",
+       "\xFF\xFE"
+       "x\0"s,
+       true},
+      {"big-endian byte-order mark",
+       "\xFE\xFF"
+       "\0x"s,
+       true},
+      {"a byte-order mark alone", "\xFF\xFE", true},
+      {"little-endian ASCII without a mark", "x\0 \0=\0"s, true},
+      {"big-endian ASCII without a mark", "\0x\0 \0="s, true},
+      {"a cut-off last byte", "x\0=\0y"s, true},
+      {"a single character", "x\0"s, false},
+      {"ASCII", "x = 1;\r\n", false},
+      {"ASCII, then a NUL", "x = 1;\r\n\0\0"s, false},
+      {"NULs and text out of step", "x\0\0y"s, false},
+      {"only NULs", "\0\0\0\0"s, false},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBFx = 1;", false},
+      {"nothing", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SavedAsUtf16(c.start.data(), c.start.size()), c.utf16);
+  }
+}
+
 TEST(ModuleEncodingTest, EncodesExactlyOrNamesTheCharacter) {
   const std::string refused = "Cannot prepare the module: its path holds ";
   const struct {
@@ -163,6 +199,14 @@ TEST_F(SectionEncodingTest, TheModulesOwnLinesDecideNotTheOldSection) {
   // A name the module's encoding cannot hold is refused before anything is built.
   EXPECT_EQ(NameLine("omega\xCE\xA9.afl", JoinLines({input, "y"})), "");
   EXPECT_NE(std::string(message).find("(U+03A9)"), std::string::npos) << message;
+  // UTF-8's byte-order mark before the first input makes the module UTF-8,
+  // and the mark is not taken for part of the input's name.
+  EXPECT_EQ(NameLine("caf\xC3\xA9.afl", JoinLines({"\xEF\xBB\xBF" + input, "y"})),
+            "    BT_strModuleName = \"caf\xC3\xA9\";")
+      << message;
+  EXPECT_EQ(NameLine("omega\xCE\xA9.afl", JoinLines({"\xEF\xBB\xBF" + input, "y"})),
+            "    BT_strModuleName = \"omega\xCE\xA9\";")
+      << message;
 }
 
 }  // namespace

@@ -398,4 +398,46 @@ TEST_F(PreparedTextTest, AModuleReplacedAfterTheScanIsBuiltFromWhatTheBuildRead)
   }
 }
 
+// A module saved again while the preparation reads it (an editor that
+// truncates and then writes) may be read half-written: what was read says
+// nothing of the module, and trying again reads it as saved.
+TEST_F(PreparedTextTest, AModuleSavedWhileItIsReadIsToBeReadAgain) {
+  const std::string good = JoinLines({Input("a"), "x = 1;"});
+  const struct {
+    const char* what;
+    std::string scanned, built;  // the module as the scan read it, and as saved then
+  } cases[] = {
+      {"the scan read it empty", "", good},
+      {"the scan read a line without input", "x = 1;", good},
+      {"saved empty after the scan", good, ""},
+      {"saved with one line after the scan", good, Input("a")},
+      {"saved without input after the scan", good, JoinLines({"x = 1;", "y = 2;"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = ScanBytes(c.scanned);
+    // A new file moved over the module, as an editor's save does.
+    const std::string saved = dir.Write("saved.afl", c.built);
+    std::filesystem::rename(quillet::test::FsPath(saved), quillet::test::FsPath(path));
+    message = "untouched";
+    EXPECT_EQ(preparer.BuildPreparedText(message, nullptr), kBuildModuleChanged);
+    EXPECT_STREQ(message,
+                 "Cannot prepare the module: it changed while it was being read; try again");
+    // Tried again, it is read as saved.
+    ScanBytes(c.built);
+    message = "untouched";
+    EXPECT_NE(preparer.BuildPreparedText(message, nullptr), kBuildModuleChanged);
+  }
+}
+
+// UTF-8's byte-order mark stays where it was, byte for byte; only the
+// scan's view of the first line leaves it out.
+TEST_F(PreparedTextTest, AByteOrderMarkStaysInThePreparedText) {
+  const std::string own = JoinLines({"\xEF\xBB\xBF" + Input("Len"), "Buy = 1;"});
+  const std::string path = ScanBytes(own);
+  ASSERT_EQ(preparer.BuildPreparedText(message, nullptr), 1) << message;
+  EXPECT_EQ(Prepared(), own + ExpectedSection({"Len"}, path));
+  EXPECT_EQ(preparer.VerifyOwnLines(message), 0) << message;
+}
+
 }  // namespace

@@ -122,6 +122,18 @@ TEST_F(ScanModuleTest, MarkersBoundTheScannedLines) {
        -1,
        0,
        {}},
+      {"UTF-8's byte-order mark is not part of the first input",
+       {"\xEF\xBB\xBF" + Input("a"), Input("b")},
+       -1,
+       -1,
+       -1,
+       {"a", "b"}},
+      {"nor of a start marker on the first line",
+       {"\xEF\xBB\xBF//DRAV_START", Input("a"), "//DRAV_START", Input("b")},
+       0,
+       -1,
+       -1,
+       {"a", "b"}},
       {"inputs keep their order, repeats included",
        {Input("b"), Input("a"), Input("b")},
        -1,
@@ -172,6 +184,46 @@ TEST_F(ScanModuleTest, UnreadableModuleCountsAsOneWithoutLines) {
     EXPECT_EQ(preparer.btSectionLine, -1);
     EXPECT_LT(preparer.LastReadResult(), 0);
   }
+}
+
+// ASCII text as UTF-16, with or without a byte-order mark first.
+std::string AsUtf16(const std::string& ascii, bool bigEndian, bool mark) {
+  std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (const char c : ascii) {
+    bytes += bigEndian ? '\0' : c;
+    bytes += bigEndian ? c : '\0';
+  }
+  return bytes;
+}
+
+// A module saved as UTF-16 is said to be one, whichever its byte order, with
+// or without a mark: not taken for a module with a NUL byte on line 1.
+TEST_F(ScanModuleTest, AModuleSavedAsUtf16IsNamedSo) {
+  const std::string text = JoinLines({Input("a"), "Buy = 1;"});
+  const struct {
+    const char* what;
+    bool bigEndian, mark;
+  } cases[] = {
+      {"little-endian with its mark", false, true},
+      {"big-endian with its mark", true, true},
+      {"little-endian without a mark", false, false},
+      {"big-endian without a mark", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Write("m.afl", AsUtf16(text, c.bigEndian, c.mark));
+    EXPECT_EQ(preparer.ScanModule(path.c_str(), ScanLog::kNone), 0);
+    EXPECT_EQ(preparer.LastReadResult(), kReadUtf16);
+    EXPECT_EQ(preparer.LastReadNulLine(), 0);
+    EXPECT_EQ(preparer.lines.GetSize(), 0);
+    EXPECT_STREQ(
+        preparer.LastReadMessage(),
+        ("Cannot read " + path + ": it is saved as UTF-16; save it as ANSI or UTF-8").c_str());
+  }
+  // A module that merely holds a NUL byte stays one.
+  const std::string nul = dir.Write("n.afl", JoinLines({Input("a"), "x\0y"s}));
+  EXPECT_EQ(preparer.ScanModule(nul.c_str(), ScanLog::kNone), 1);
+  EXPECT_EQ(preparer.LastReadNulLine(), 2);
 }
 
 TEST_F(ScanModuleTest, GetInputIsBoundedAndClearInputsEmpties) {

@@ -573,7 +573,7 @@ TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
   EXPECT_EQ(boxes[0].flags, kFailureBoxFlags);
   EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
   EXPECT_EQ(boxes[0].text.rfind("Cannot open " + base + "/RSICross.afl (", 0), 0u) << boxes[0].text;
-  EXPECT_NE(boxes[0].text.find("\r\nNot Strategy Inputs found\r\n"), std::string::npos);
+  EXPECT_EQ(boxes[0].text.find("Not Strategy Inputs found"), std::string::npos) << boxes[0].text;
   EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
 }
 

@@ -214,6 +214,8 @@ TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
        "Cannot keep the module's own code unchanged: line 2 holds a NUL byte"},
       {"line of 150,000 characters", input + "\r\n//" + std::string(150000, '-') + "\r\nx\r\n",
        "Cannot keep the module's own code unchanged: line 2 is longer than 99999 characters"},
+      {"a single line of 2 MB", input + std::string(2000000, ' '),
+       "Cannot keep the module's own code unchanged: line 1 is longer than 99999 characters"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,11 +230,11 @@ TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
     ASSERT_EQ(host.boxes.size(), 1u);
     const std::string failure = c.message + "\r\nIn Module:\r\n" + path;
     if (c.module == "<missing>") {
-      // The reader's reason first: "no inputs" alone would not say why.
+      // The reader's reason alone, which names the module: "no inputs" would
+      // contradict it.
       const std::string& text = host.boxes[0].text;
       EXPECT_EQ(text.rfind("Cannot open " + path + " (", 0), 0u) << text;
-      ASSERT_GE(text.size(), failure.size() + 3);
-      EXPECT_EQ(text.substr(text.size() - failure.size() - 3), ")\r\n" + failure);
+      EXPECT_EQ(text.find('\n'), std::string::npos) << text;
       EXPECT_EQ(host.boxes[0].flags, kFailureFlags);
     } else {
       ExpectBox(0, failure, kFailureFlags);
