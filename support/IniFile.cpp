@@ -20,7 +20,8 @@
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr char kUtf16ByteOrderMark[] = "\xFF\xFE";
+constexpr char kUtf16LeByteOrderMark[] = "\xFF\xFE";
+constexpr char kUtf16BeByteOrderMark[] = "\xFE\xFF";
 constexpr char kNewFileLineEnd[] = "\r\n";
 
 bool IsBlank(char c) {
@@ -252,9 +253,17 @@ std::string WithValue(const std::string& text, const std::string& section, const
 enum class FileForm {
   kBytes,    ///< the text is the file's bytes
   kUtf16Le,  ///< FF FE, then UTF-16 units, low byte first
+  kUtf16Be,  ///< FE FF, then UTF-16 units, high byte first
 };
 
-bool IsUtf16File(const std::string& bytes) { return bytes.compare(0, 2, kUtf16ByteOrderMark) == 0; }
+FileForm FormOf(const std::string& bytes) {
+  if (bytes.compare(0, 2, kUtf16LeByteOrderMark) == 0) return FileForm::kUtf16Le;
+  if (bytes.compare(0, 2, kUtf16BeByteOrderMark) == 0) return FileForm::kUtf16Be;
+  return FileForm::kBytes;
+}
+
+// The byte of a unit that comes first in a file of that form.
+bool HighByteFirst(FileForm form) { return form == FileForm::kUtf16Be; }
 
 void AppendUtf8(unsigned code, std::string& text) {
   if (code < 0x80) {
@@ -278,13 +287,14 @@ void AppendUtf8(unsigned code, std::string& text) {
 // standing alone gets the three bytes of its own value, so that a rewrite
 // gives it back unchanged. false when the bytes are no whole units (the
 // text then holds the whole units).
-bool TextOfUtf16(const std::string& bytes, std::string& text) {
+bool TextOfUtf16(const std::string& bytes, FileForm form, std::string& text) {
   text.clear();
   text.reserve(bytes.size());
   const std::size_t end = bytes.size() - (bytes.size() % 2);
-  auto unitAt = [&bytes](std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  const std::size_t low = HighByteFirst(form) ? 1 : 0;
+  auto unitAt = [&bytes, low](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + low])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1 - low])) << 8;
   };
   for (std::size_t at = 2; at < end; at += 2) {
     unsigned code = unitAt(at);
@@ -300,15 +310,17 @@ bool TextOfUtf16(const std::string& bytes, std::string& text) {
   return end == bytes.size();
 }
 
-// The bytes of a UTF-16 file holding text (UTF-8, a lone unit of a pair in
-// its three bytes as TextOfUtf16 gives it). false when text is not such
-// UTF-8.
-bool Utf16OfText(const std::string& text, std::string& bytes) {
-  bytes.assign(kUtf16ByteOrderMark);
+// The bytes of a UTF-16 file of that form holding text (UTF-8, a lone unit
+// of a pair in its three bytes as TextOfUtf16 gives it). false when text is
+// not such UTF-8.
+bool Utf16OfText(const std::string& text, FileForm form, std::string& bytes) {
+  const bool highFirst = HighByteFirst(form);
+  bytes.assign(highFirst ? kUtf16BeByteOrderMark : kUtf16LeByteOrderMark);
   bytes.reserve(2 + 2 * text.size());
-  auto unit = [&bytes](unsigned u) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
+  auto unit = [&bytes, highFirst](unsigned u) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += highFirst ? high : low;
+    bytes += highFirst ? low : high;
   };
   for (std::size_t at = 0; at < text.size();) {
     const unsigned lead = static_cast<unsigned char>(text[at]);
@@ -408,10 +420,11 @@ std::shared_ptr<const ParsedFile> CurrentFile(const char* path, bool& missing) {
   std::string bytes;
   if (!LoadFile(path, bytes)) return nullptr;
   std::shared_ptr<const ParsedFile> file;
-  if (IsUtf16File(bytes)) {
+  const FileForm form = FormOf(bytes);
+  if (form != FileForm::kBytes) {
     std::string text;
-    const bool whole = TextOfUtf16(bytes, text);
-    file = std::make_shared<const ParsedFile>(version, FileForm::kUtf16Le, std::move(text), whole);
+    const bool whole = TextOfUtf16(bytes, form, text);
+    file = std::make_shared<const ParsedFile>(version, form, std::move(text), whole);
   } else {
     file = std::make_shared<const ParsedFile>(version, FileForm::kBytes, std::move(bytes), true);
   }
@@ -449,6 +462,15 @@ bool WritableArguments(const char* section, const char* key, const char* value, 
          name.find('=') == std::string::npos;
 }
 
+// The text with every value applied in turn.
+std::string WithValues(const std::string& text, const IniValue* values, int count) {
+  std::string result = text;
+  for (int i = 0; i < count; ++i)
+    result = WithValue(result, TrimmedName(values[i].section), TrimmedName(values[i].key),
+                       values[i].value);
+  return result;
+}
+
 }  // namespace
 
 int IniReadString(const char* section, const char* key, const char* deflt, char* out, int outSize,
@@ -470,21 +492,32 @@ int IniReadString(const char* section, const char* key, const char* deflt, char*
 }
 
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
-  if (!WritableArguments(section, key, value, path)) {
+  const IniValue one{section, key, value};
+  return IniWriteStrings(&one, 1, path);
+}
+
+bool IniWriteStrings(const IniValue* values, int count, const char* path) {
+  bool valid = path != nullptr && count >= 0 && (values != nullptr || count == 0);
+  for (int i = 0; valid && i < count; ++i)
+    valid = WritableArguments(values[i].section, values[i].key, values[i].value, path);
+  if (!valid) {
     quillet::plat::SetLastSystemError(EINVAL);
     return false;
   }
+  if (count == 0) return true;
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     bool missing = false;
     const std::shared_ptr<const ParsedFile> file = CurrentFile(path, missing);
     if (!file && !missing) return false;  // there, but not readable: never overwritten
-    const std::string before = file ? file->text : std::string();
-    const std::string after = WithValue(before, TrimmedName(section), TrimmedName(key), value);
+    static const std::string kNoText;
+    const std::string& before = file ? file->text : kNoText;
+    const std::string after = WithValues(before, values, count);
     if (file && after == before) return true;
     std::string bytes;
-    if (file && file->form == FileForm::kUtf16Le) {
-      // A UTF-16 file stays UTF-16, and is never rewritten without a unit it holds.
-      if (!file->exact || !Utf16OfText(after, bytes)) {
+    if (file && file->form != FileForm::kBytes) {
+      // A UTF-16 file stays UTF-16 in its byte order, and is never rewritten
+      // without a unit it holds.
+      if (!file->exact || !Utf16OfText(after, file->form, bytes)) {
         quillet::plat::SetLastSystemError(EILSEQ);
         return false;
       }
@@ -494,7 +527,7 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
     bool refused = false;
     if (ReplaceText(path, bytes, file ? &file->version : nullptr, refused)) return true;
     if (!refused) return false;
-    // Another writer changed the file since it was read: apply the value to
+    // Another writer changed the file since it was read: apply the values to
     // its text instead of undoing its change.
   }
   return false;
