@@ -56,9 +56,9 @@ std::string ReadAll(const fs::path& path) {
 }
 
 bool HoldsEveryDefault(const std::string& settings) {
-  for (const char* line : {"[RELEASE]\r\nWriteLog=YES\r\n", "LogFileAppend=YES\r\n",
-                           "LogShowDate=YES\r\n", "LogShowTime=YES\r\n",
-                           "LogFileFlushOnEach=NO\r\n"})
+  for (const char* line :
+       {"[RELEASE]\r\nWriteLog=YES\r\n", "LogFileAppend=YES\r\n", "LogShowDate=YES\r\n",
+        "LogShowTime=YES\r\n", "LogFileFlushOnEach=NO\r\n"})
     if (settings.find(line) == std::string::npos) return false;
   return true;
 }

@@ -220,32 +220,107 @@ std::string EndOfLineBefore(const std::string& text, std::size_t at, const std::
   return end;
 }
 
-// The text with key=value in section: the value replaced in place, or the
-// key added after the last line of its section, or the section appended.
-std::string WithValue(const std::string& text, const std::string& section, const std::string& key,
-                      const std::string& value) {
-  Document doc = Parse(text);
-  const std::string eol = LineEndOf(text, doc.lines);
-  std::string keyLine = key + "=" + value;
-  SectionPlace place = FindSection(doc, section);
-  if (!place.found) {
-    const std::string end = InsertedLineEnd(text, text.size(), eol);
-    return text + EndOfLineBefore(text, text.size(), end) + "[" + section + "]" + end + keyLine +
-           end;
+// The values of a write, placed in a parsed text in one pass where writing
+// them one by one would put them: a value replaced in place, a key added
+// after the last line of its section (several in the order written), a
+// section appended at the end of the file.
+class Edits {
+ public:
+  explicit Edits(const Document& doc) : doc_(doc) {}
+
+  void Add(const std::string& section, const std::string& key, const std::string& value) {
+    const SectionPlace place = FindSection(doc_, section);
+    if (place.found) {
+      const int k = FindKey(doc_, place, key);
+      if (k >= 0) {
+        auto kept = replaced_.find(k);
+        replaced_[k] = kept == replaced_.end() ? value : LeadingBlanks(kept->second) + value;
+        return;
+      }
+      Put(added_[LastLine(place)], key, value);
+      return;
+    }
+    for (NewSection& s : appended_)
+      if (SameName(s.name, section)) return Put(s.keys, key, value);
+    appended_.push_back({section, {{key, value}}});
   }
-  int k = FindKey(doc, place, key);
-  std::string updated = text;
-  if (k >= 0) {
-    std::size_t from = doc.entries[k].valueBegin, to = doc.lines[k].contentEnd;
-    return updated.replace(from, to - from, value);
+
+  std::string Text() const {
+    const std::string& text = doc_.text;
+    const std::string eol = LineEndOf(text, doc_.lines);
+    std::string out;
+    out.reserve(text.size() + 256);
+    std::size_t pos = 0;
+    auto r = replaced_.begin();
+    auto a = added_.begin();
+    while (r != replaced_.end() || a != added_.end()) {
+      if (r != replaced_.end() && (a == added_.end() || r->first <= a->first)) {
+        const std::size_t from = doc_.entries[r->first].valueBegin;
+        out.append(text, pos, from - pos).append(r->second);
+        pos = doc_.lines[r->first].contentEnd;
+        ++r;
+      } else {
+        const std::size_t at = doc_.lines[a->first].next;
+        const std::string end = InsertedLineEnd(text, at, eol);
+        out.append(text, pos, at - pos).append(EndOfLineBefore(text, at, end));
+        for (const KeyValue& kv : a->second) out.append(kv.key).append("=").append(kv.value) += end;
+        pos = at;
+        ++a;
+      }
+    }
+    out.append(text, pos, std::string::npos);
+    for (const NewSection& s : appended_) {
+      const std::string end = InsertedLineEnd(out, out.size(), eol);
+      out += EndOfLineBefore(out, out.size(), end) + "[" + s.name + "]" + end;
+      for (const KeyValue& kv : s.keys) out.append(kv.key).append("=").append(kv.value) += end;
+    }
+    return out;
   }
-  int last = place.header;
-  for (int i = place.first; i < place.end; ++i)
-    if (doc.entries[i].kind != LineKind::Blank) last = i;
-  const Line& after = doc.lines[last];
-  const std::string end = InsertedLineEnd(text, after.next, eol);
-  return updated.insert(after.next, EndOfLineBefore(text, after.next, end) + keyLine + end);
-}
+
+ private:
+  struct KeyValue {
+    std::string key, value;
+  };
+  struct NewSection {
+    std::string name;
+    std::vector<KeyValue> keys;
+  };
+
+  static bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && quillet::AsciiEqualFolded(a.data(), b.data(), a.size());
+  }
+
+  // A value written over another keeps the blanks that began it: the old
+  // value is replaced from its first character that is not a blank.
+  static std::string LeadingBlanks(const std::string& value) {
+    std::size_t n = 0;
+    while (n < value.size() && IsBlank(value[n])) ++n;
+    return value.substr(0, n);
+  }
+
+  static void Put(std::vector<KeyValue>& keys, const std::string& key, const std::string& value) {
+    for (KeyValue& kv : keys)
+      if (SameName(kv.key, key)) {
+        kv.value = LeadingBlanks(kv.value) + value;
+        return;
+      }
+    keys.push_back({key, value});
+  }
+
+  // The line new keys of the section go after: its last line that is not
+  // blank, or its header.
+  int LastLine(const SectionPlace& place) const {
+    int last = place.header;
+    for (int i = place.first; i < place.end; ++i)
+      if (doc_.entries[i].kind != LineKind::Blank) last = i;
+    return last;
+  }
+
+  const Document& doc_;
+  std::map<int, std::string> replaced_;         ///< key line -> its new value
+  std::map<int, std::vector<KeyValue>> added_;  ///< line -> the keys added after it
+  std::vector<NewSection> appended_;
+};
 
 // ---- UTF-16 files --------------------------------------------------------
 
@@ -462,13 +537,12 @@ bool WritableArguments(const char* section, const char* key, const char* value, 
          name.find('=') == std::string::npos;
 }
 
-// The text with every value applied in turn.
-std::string WithValues(const std::string& text, const IniValue* values, int count) {
-  std::string result = text;
+// The text of doc with every value written, in order.
+std::string WithValues(const Document& doc, const IniValue* values, int count) {
+  Edits edits(doc);
   for (int i = 0; i < count; ++i)
-    result = WithValue(result, TrimmedName(values[i].section), TrimmedName(values[i].key),
-                       values[i].value);
-  return result;
+    edits.Add(TrimmedName(values[i].section), TrimmedName(values[i].key), values[i].value);
+  return edits.Text();
 }
 
 }  // namespace
@@ -511,7 +585,7 @@ bool IniWriteStrings(const IniValue* values, int count, const char* path) {
     if (!file && !missing) return false;  // there, but not readable: never overwritten
     static const std::string kNoText;
     const std::string& before = file ? file->text : kNoText;
-    const std::string after = WithValues(before, values, count);
+    const std::string after = WithValues(file ? file->doc : Parse(kNoText), values, count);
     if (file && after == before) return true;
     std::string bytes;
     if (file && file->form != FileForm::kBytes) {

@@ -99,7 +99,7 @@ const ProgramPaths& KnownPaths() {
   std::string variable;
   quillet::plat::EnvironmentValue(kHomeVariable, variable);
   paths.home = LimitedPath(!variable.empty() ? HomeFromVariable(variable.c_str())
-                                              : HomeBesideExecutable(exe));
+                                             : HomeBesideExecutable(exe));
   std::string name =
       exe.empty() ? kFallbackExeName : IniBaseNameOfExe(exe, quillet::plat::kDirSeparator);
   paths.ini = LimitedPath(

@@ -104,12 +104,11 @@ std::string IniBaseNameOfExe(const std::string& exePath, char separator);
 
 /// Writes key=value into section, creating file, section and key as needed
 /// or replacing the value in place; the program's own settings file also
-/// gets its missing folders (with the system's usual permissions). The file is never cut short: the new
-/// text goes into a new file beside it that replaces it whole (its mode
-/// kept). Nothing changes when an argument is null or empty or holds a line
-/// break (the file's lines would change), or when the system refuses (a
-/// read-only file or folder, a full disk, not a plain file); a refusal by
-/// the system is logged and kept for TakeSettingsWriteFailure.
+/// gets its missing folders (with the system's usual permissions). The file is never cut short: the
+/// new text goes into a new file beside it that replaces it whole (its mode kept). Nothing changes
+/// when an argument is null or empty or holds a line break (the file's lines would change), or when
+/// the system refuses (a read-only file or folder, a full disk, not a plain file); a refusal by the
+/// system is logged and kept for TakeSettingsWriteFailure.
 void WriteSetting(const char* section, const char* key, const char* value,
                   const char* file = nullptr);
 

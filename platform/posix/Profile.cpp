@@ -19,7 +19,8 @@ bool WriteProfileValue(const char* section, const char* key, const char* value, 
 
 bool WriteProfileValues(const ProfileValue* values, int count, const char* path) {
   std::vector<IniValue> all;
-  for (int i = 0; i < count; ++i) all.push_back({values[i].section, values[i].key, values[i].value});
+  for (int i = 0; i < count; ++i)
+    all.push_back({values[i].section, values[i].key, values[i].value});
   return IniWriteStrings(all.data(), count, path);
 }
 

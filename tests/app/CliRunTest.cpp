@@ -1266,9 +1266,9 @@ class CliFirstRunTest : public CliRunTest {};
 TEST_F(CliFirstRunTest, MissingHomeIsMadeWithEveryDefault) {
   const std::string home = dir.File("new/home");
   const std::string path = Module("RSICross.afl");
-  const auto result = quillet::test::RunProgram(quillet::test::QuilletProgram(),
-                                                {"prepare", "--replace", path}, dir.File("w"),
-                                                dir.File("o"), {{"QUILLET_HOME", home}});
+  const auto result =
+      quillet::test::RunProgram(quillet::test::QuilletProgram(), {"prepare", "--replace", path},
+                                dir.File("w"), dir.File("o"), {{"QUILLET_HOME", home}});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
   EXPECT_EQ(result.err, "");

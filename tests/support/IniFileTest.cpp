@@ -522,6 +522,43 @@ TEST(IniWriteStringsTest, AllValuesInOneRewrite) {
   EXPECT_EQ(ReadBytes(fresh), "[A]\r\nx=2\r\ny=3\r\n");
 }
 
+// A batch puts every value where writing them one by one would, whatever
+// the file's layout: line ends, a last line without one, blank lines, a
+// section twice, a key written twice, values that begin with blanks.
+TEST(IniWriteStringsTest, PlacesValuesAsWritesOneByOne) {
+  const char* const files[] = {
+      "",
+      "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n\r\n",
+      "[A]\nx=1\n[b]\ny=2",
+      "[A]\rx=1\r[B]\ry=2\r",
+      "[A]\r\nx=1\r\n[B]\ry=2\rz",
+      "\xEF\xBB\xBFtop=0\r\n[A]\r\n[B]\r\n[A]\r\nx=dup\r\n",
+      "[A]\r\nx=  spaced  \r\n",
+      "[A]",
+  };
+  const IniValue values[] = {
+      {"A", "x", "9"},  {"A", "new", " lead"}, {"C", "c1", "1"}, {"b", "Y", "8"},
+      {"c", "c2", "2"}, {"A", "NEW", "again"}, {"D", "d", ""},   {"C", "C1", " 3"},
+      {"A", "x", "10"}, {"B", "z", "7"},
+  };
+  const int count = sizeof values / sizeof values[0];
+  quillet::test::TestDir dir;
+  int index = 0;
+  for (const char* text : files) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    const std::string one = dir.File("one" + std::to_string(index));
+    const std::string all = dir.File("all" + std::to_string(index++));
+    if (*text) {
+      dir.Write(fs::path(one).filename().string(), text);
+      dir.Write(fs::path(all).filename().string(), text);
+    }
+    for (const IniValue& v : values)
+      ASSERT_TRUE(IniWriteString(v.section, v.key, v.value, one.c_str()));
+    ASSERT_TRUE(IniWriteStrings(values, count, all.c_str()));
+    EXPECT_EQ(ReadBytes(all), ReadBytes(one));
+  }
+}
+
 }  // namespace
 
 namespace {
