@@ -26,6 +26,20 @@ int ReadProfileValue(const char* section, const char* key, const char* deflt, ch
 /// file or folder cannot be written); the file is then unchanged.
 bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path);
 
+/// One value of WriteProfileValues: key=value in section.
+struct ProfileValue {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
+/// Writes count values (none null) into the settings file at path, in
+/// order, as WriteProfileValue would. Elsewhere than on Windows the file is
+/// rewritten once for all of them, and a refusal leaves it unchanged; the
+/// system's profile functions of Windows take them one by one (a refusal
+/// stops there). false when a write was refused.
+bool WriteProfileValues(const ProfileValue* values, int count, const char* path);
+
 }  // namespace quillet::plat
 
 #endif

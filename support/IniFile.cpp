@@ -20,7 +20,8 @@
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr char kUtf16ByteOrderMark[] = "\xFF\xFE";
+constexpr char kUtf16LeByteOrderMark[] = "\xFF\xFE";
+constexpr char kUtf16BeByteOrderMark[] = "\xFE\xFF";
 constexpr char kNewFileLineEnd[] = "\r\n";
 
 bool IsBlank(char c) {
@@ -219,32 +220,107 @@ std::string EndOfLineBefore(const std::string& text, std::size_t at, const std::
   return end;
 }
 
-// The text with key=value in section: the value replaced in place, or the
-// key added after the last line of its section, or the section appended.
-std::string WithValue(const std::string& text, const std::string& section, const std::string& key,
-                      const std::string& value) {
-  Document doc = Parse(text);
-  const std::string eol = LineEndOf(text, doc.lines);
-  std::string keyLine = key + "=" + value;
-  SectionPlace place = FindSection(doc, section);
-  if (!place.found) {
-    const std::string end = InsertedLineEnd(text, text.size(), eol);
-    return text + EndOfLineBefore(text, text.size(), end) + "[" + section + "]" + end + keyLine +
-           end;
+// The values of a write, placed in a parsed text in one pass where writing
+// them one by one would put them: a value replaced in place, a key added
+// after the last line of its section (several in the order written), a
+// section appended at the end of the file.
+class Edits {
+ public:
+  explicit Edits(const Document& doc) : doc_(doc) {}
+
+  void Add(const std::string& section, const std::string& key, const std::string& value) {
+    const SectionPlace place = FindSection(doc_, section);
+    if (place.found) {
+      const int k = FindKey(doc_, place, key);
+      if (k >= 0) {
+        auto kept = replaced_.find(k);
+        replaced_[k] = kept == replaced_.end() ? value : LeadingBlanks(kept->second) + value;
+        return;
+      }
+      Put(added_[LastLine(place)], key, value);
+      return;
+    }
+    for (NewSection& s : appended_)
+      if (SameName(s.name, section)) return Put(s.keys, key, value);
+    appended_.push_back({section, {{key, value}}});
   }
-  int k = FindKey(doc, place, key);
-  std::string updated = text;
-  if (k >= 0) {
-    std::size_t from = doc.entries[k].valueBegin, to = doc.lines[k].contentEnd;
-    return updated.replace(from, to - from, value);
+
+  std::string Text() const {
+    const std::string& text = doc_.text;
+    const std::string eol = LineEndOf(text, doc_.lines);
+    std::string out;
+    out.reserve(text.size() + 256);
+    std::size_t pos = 0;
+    auto r = replaced_.begin();
+    auto a = added_.begin();
+    while (r != replaced_.end() || a != added_.end()) {
+      if (r != replaced_.end() && (a == added_.end() || r->first <= a->first)) {
+        const std::size_t from = doc_.entries[r->first].valueBegin;
+        out.append(text, pos, from - pos).append(r->second);
+        pos = doc_.lines[r->first].contentEnd;
+        ++r;
+      } else {
+        const std::size_t at = doc_.lines[a->first].next;
+        const std::string end = InsertedLineEnd(text, at, eol);
+        out.append(text, pos, at - pos).append(EndOfLineBefore(text, at, end));
+        for (const KeyValue& kv : a->second) out.append(kv.key).append("=").append(kv.value) += end;
+        pos = at;
+        ++a;
+      }
+    }
+    out.append(text, pos, std::string::npos);
+    for (const NewSection& s : appended_) {
+      const std::string end = InsertedLineEnd(out, out.size(), eol);
+      out += EndOfLineBefore(out, out.size(), end) + "[" + s.name + "]" + end;
+      for (const KeyValue& kv : s.keys) out.append(kv.key).append("=").append(kv.value) += end;
+    }
+    return out;
   }
-  int last = place.header;
-  for (int i = place.first; i < place.end; ++i)
-    if (doc.entries[i].kind != LineKind::Blank) last = i;
-  const Line& after = doc.lines[last];
-  const std::string end = InsertedLineEnd(text, after.next, eol);
-  return updated.insert(after.next, EndOfLineBefore(text, after.next, end) + keyLine + end);
-}
+
+ private:
+  struct KeyValue {
+    std::string key, value;
+  };
+  struct NewSection {
+    std::string name;
+    std::vector<KeyValue> keys;
+  };
+
+  static bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && quillet::AsciiEqualFolded(a.data(), b.data(), a.size());
+  }
+
+  // A value written over another keeps the blanks that began it: the old
+  // value is replaced from its first character that is not a blank.
+  static std::string LeadingBlanks(const std::string& value) {
+    std::size_t n = 0;
+    while (n < value.size() && IsBlank(value[n])) ++n;
+    return value.substr(0, n);
+  }
+
+  static void Put(std::vector<KeyValue>& keys, const std::string& key, const std::string& value) {
+    for (KeyValue& kv : keys)
+      if (SameName(kv.key, key)) {
+        kv.value = LeadingBlanks(kv.value) + value;
+        return;
+      }
+    keys.push_back({key, value});
+  }
+
+  // The line new keys of the section go after: its last line that is not
+  // blank, or its header.
+  int LastLine(const SectionPlace& place) const {
+    int last = place.header;
+    for (int i = place.first; i < place.end; ++i)
+      if (doc_.entries[i].kind != LineKind::Blank) last = i;
+    return last;
+  }
+
+  const Document& doc_;
+  std::map<int, std::string> replaced_;         ///< key line -> its new value
+  std::map<int, std::vector<KeyValue>> added_;  ///< line -> the keys added after it
+  std::vector<NewSection> appended_;
+};
 
 // ---- UTF-16 files --------------------------------------------------------
 
@@ -252,9 +328,17 @@ std::string WithValue(const std::string& text, const std::string& section, const
 enum class FileForm {
   kBytes,    ///< the text is the file's bytes
   kUtf16Le,  ///< FF FE, then UTF-16 units, low byte first
+  kUtf16Be,  ///< FE FF, then UTF-16 units, high byte first
 };
 
-bool IsUtf16File(const std::string& bytes) { return bytes.compare(0, 2, kUtf16ByteOrderMark) == 0; }
+FileForm FormOf(const std::string& bytes) {
+  if (bytes.compare(0, 2, kUtf16LeByteOrderMark) == 0) return FileForm::kUtf16Le;
+  if (bytes.compare(0, 2, kUtf16BeByteOrderMark) == 0) return FileForm::kUtf16Be;
+  return FileForm::kBytes;
+}
+
+// The byte of a unit that comes first in a file of that form.
+bool HighByteFirst(FileForm form) { return form == FileForm::kUtf16Be; }
 
 void AppendUtf8(unsigned code, std::string& text) {
   if (code < 0x80) {
@@ -278,13 +362,14 @@ void AppendUtf8(unsigned code, std::string& text) {
 // standing alone gets the three bytes of its own value, so that a rewrite
 // gives it back unchanged. false when the bytes are no whole units (the
 // text then holds the whole units).
-bool TextOfUtf16(const std::string& bytes, std::string& text) {
+bool TextOfUtf16(const std::string& bytes, FileForm form, std::string& text) {
   text.clear();
   text.reserve(bytes.size());
   const std::size_t end = bytes.size() - (bytes.size() % 2);
-  auto unitAt = [&bytes](std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  const std::size_t low = HighByteFirst(form) ? 1 : 0;
+  auto unitAt = [&bytes, low](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + low])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1 - low])) << 8;
   };
   for (std::size_t at = 2; at < end; at += 2) {
     unsigned code = unitAt(at);
@@ -300,15 +385,17 @@ bool TextOfUtf16(const std::string& bytes, std::string& text) {
   return end == bytes.size();
 }
 
-// The bytes of a UTF-16 file holding text (UTF-8, a lone unit of a pair in
-// its three bytes as TextOfUtf16 gives it). false when text is not such
-// UTF-8.
-bool Utf16OfText(const std::string& text, std::string& bytes) {
-  bytes.assign(kUtf16ByteOrderMark);
+// The bytes of a UTF-16 file of that form holding text (UTF-8, a lone unit
+// of a pair in its three bytes as TextOfUtf16 gives it). false when text is
+// not such UTF-8.
+bool Utf16OfText(const std::string& text, FileForm form, std::string& bytes) {
+  const bool highFirst = HighByteFirst(form);
+  bytes.assign(highFirst ? kUtf16BeByteOrderMark : kUtf16LeByteOrderMark);
   bytes.reserve(2 + 2 * text.size());
-  auto unit = [&bytes](unsigned u) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
+  auto unit = [&bytes, highFirst](unsigned u) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += highFirst ? high : low;
+    bytes += highFirst ? low : high;
   };
   for (std::size_t at = 0; at < text.size();) {
     const unsigned lead = static_cast<unsigned char>(text[at]);
@@ -408,10 +495,11 @@ std::shared_ptr<const ParsedFile> CurrentFile(const char* path, bool& missing) {
   std::string bytes;
   if (!LoadFile(path, bytes)) return nullptr;
   std::shared_ptr<const ParsedFile> file;
-  if (IsUtf16File(bytes)) {
+  const FileForm form = FormOf(bytes);
+  if (form != FileForm::kBytes) {
     std::string text;
-    const bool whole = TextOfUtf16(bytes, text);
-    file = std::make_shared<const ParsedFile>(version, FileForm::kUtf16Le, std::move(text), whole);
+    const bool whole = TextOfUtf16(bytes, form, text);
+    file = std::make_shared<const ParsedFile>(version, form, std::move(text), whole);
   } else {
     file = std::make_shared<const ParsedFile>(version, FileForm::kBytes, std::move(bytes), true);
   }
@@ -449,6 +537,14 @@ bool WritableArguments(const char* section, const char* key, const char* value, 
          name.find('=') == std::string::npos;
 }
 
+// The text of doc with every value written, in order.
+std::string WithValues(const Document& doc, const IniValue* values, int count) {
+  Edits edits(doc);
+  for (int i = 0; i < count; ++i)
+    edits.Add(TrimmedName(values[i].section), TrimmedName(values[i].key), values[i].value);
+  return edits.Text();
+}
+
 }  // namespace
 
 int IniReadString(const char* section, const char* key, const char* deflt, char* out, int outSize,
@@ -470,21 +566,32 @@ int IniReadString(const char* section, const char* key, const char* deflt, char*
 }
 
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
-  if (!WritableArguments(section, key, value, path)) {
+  const IniValue one{section, key, value};
+  return IniWriteStrings(&one, 1, path);
+}
+
+bool IniWriteStrings(const IniValue* values, int count, const char* path) {
+  bool valid = path != nullptr && count >= 0 && (values != nullptr || count == 0);
+  for (int i = 0; valid && i < count; ++i)
+    valid = WritableArguments(values[i].section, values[i].key, values[i].value, path);
+  if (!valid) {
     quillet::plat::SetLastSystemError(EINVAL);
     return false;
   }
+  if (count == 0) return true;
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     bool missing = false;
     const std::shared_ptr<const ParsedFile> file = CurrentFile(path, missing);
     if (!file && !missing) return false;  // there, but not readable: never overwritten
-    const std::string before = file ? file->text : std::string();
-    const std::string after = WithValue(before, TrimmedName(section), TrimmedName(key), value);
+    static const std::string kNoText;
+    const std::string& before = file ? file->text : kNoText;
+    const std::string after = WithValues(file ? file->doc : Parse(kNoText), values, count);
     if (file && after == before) return true;
     std::string bytes;
-    if (file && file->form == FileForm::kUtf16Le) {
-      // A UTF-16 file stays UTF-16, and is never rewritten without a unit it holds.
-      if (!file->exact || !Utf16OfText(after, bytes)) {
+    if (file && file->form != FileForm::kBytes) {
+      // A UTF-16 file stays UTF-16 in its byte order, and is never rewritten
+      // without a unit it holds.
+      if (!file->exact || !Utf16OfText(after, file->form, bytes)) {
         quillet::plat::SetLastSystemError(EILSEQ);
         return false;
       }
@@ -494,7 +601,7 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
     bool refused = false;
     if (ReplaceText(path, bytes, file ? &file->version : nullptr, refused)) return true;
     if (!refused) return false;
-    // Another writer changed the file since it was read: apply the value to
+    // Another writer changed the file since it was read: apply the values to
     // its text instead of undoing its change.
   }
   return false;

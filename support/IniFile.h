@@ -15,18 +15,19 @@
 //    value in place; every other line stays byte for byte as it was, and
 //    new lines end like the file's first line (CR LF in a new file).
 //
-// Texts are bytes, except in a file that starts with the UTF-16 byte-order
-// mark FF FE (the form Windows' profile functions keep for such a file, and
+// Texts are bytes, except in a file that starts with a UTF-16 byte-order
+// mark: FF FE (the form Windows' profile functions keep for such a file, and
 // the one Quillet gives its settings file on Windows when a value needs a
-// character the ANSI code page lacks): its text is read as UTF-16 (low byte
-// first) and given in UTF-8, and a write keeps the file UTF-16, every other
-// unit as it was. A UTF-8 byte-order mark at the start of the file is
-// passed over. A file is read once and kept while it stays the same
-// version (same file, size and times: platform/FileIdentity.h), so a large
-// file costs one read a process, and a change by another process is seen
-// at the next call. A write reaches the file before the call returns, and
-// never cuts it short: the new text goes into a new file beside it that
-// replaces it whole (platform/FileReplace.h).
+// character the ANSI code page lacks) or FE FF (high byte first). Its text
+// is read as UTF-16 in that byte order and given in UTF-8, and a write keeps
+// the file UTF-16 in the same byte order, every other unit as it was. A
+// UTF-8 byte-order mark at the start of the file is passed over. A file is
+// read once and kept while it stays the same version (same file, size and
+// times: platform/FileIdentity.h), so a large file costs one read a process,
+// and a change by another process is seen at the next call. A write
+// reaches the file before the call returns, and never cuts it short: the
+// new text goes into a new file beside it that replaces it whole
+// (platform/FileReplace.h).
 #ifndef QUILLET_SUPPORT_INIFILE_H
 #define QUILLET_SUPPORT_INIFILE_H
 
@@ -54,6 +55,20 @@ int IniReadString(const char* section, const char* key, const char* deflt, char*
 /// A file another writer changed since it was read is read again and the
 /// value applied to its text.
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
+
+/// One value of IniWriteStrings: key=value in section.
+struct IniValue {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
+/// Writes count values into the file at path, in order, each as
+/// IniWriteString would, in one rewrite of the file. Result: true when the
+/// file holds every value afterwards; false, and the file unchanged, when
+/// the write is refused for any of them (the reasons of IniWriteString;
+/// values null with count > 0, or count < 0, count as a bad argument).
+bool IniWriteStrings(const IniValue* values, int count, const char* path);
 
 /// For tests: how many times this process has read a settings file from
 /// the disk.

@@ -245,9 +245,34 @@ std::string LogName() {
   return name.empty() ? kFallbackLogName : name;
 }
 
-// Opens HOME/logs/YYYYMMDD/name.log when RELEASE/WriteLog is YES.
+// The flags the log reads; WriteLog first, LogFileAppend second.
+const SettingFlag kLogFlags[] = {
+    {kSectionRelease, kKeyWriteLog, kDefaultWriteLog},
+    {kSectionSys, kKeyLogFileAppend, kDefaultLogFileAppend},
+    {kSectionSys, kKeyLogShowDate, kDefaultLogShowDate},
+    {kSectionSys, kKeyLogShowTime, kDefaultLogShowTime},
+    {kSectionSys, kKeyLogFileFlushOnEach, kDefaultLogFileFlushOnEach},
+};
+constexpr int kLogFlagCount = sizeof kLogFlags / sizeof kLogFlags[0];
+
+// Whether RELEASE/WriteLog says to log (a missing key says yes), read
+// without normalising it.
+bool LoggingWanted() {
+  char text[kSettingFlagBuffer];
+  ReadSettingBuf(kSectionRelease, kKeyWriteLog, kDefaultWriteLog ? kFlagYes : kFlagNo, text,
+                 sizeof text);
+  return StrCompareNoCase(text, kFlagYes, 1) == 0 || StrCompareNoCase(text, "TRUE", 1) == 0;
+}
+
+// Opens HOME/logs/YYYYMMDD/name.log when RELEASE/WriteLog is YES. The flags
+// of a log are read, and their defaults written, all at once: a settings
+// file is rewritten once, not once a missing key; with logging turned off
+// only WriteLog is.
 void DecideAndOpen() {
-  if (!ReadSettingFlag(kSectionRelease, kKeyWriteLog, kDefaultWriteLog)) return;
+  int flags[kLogFlagCount];
+  const int count = LoggingWanted() ? kLogFlagCount : 1;
+  ReadSettingFlags(kLogFlags, count, flags);
+  if (count == 1 || !flags[0]) return;
   LogClockReading now = Now();
   char home[kSettingsPathBuffer];
   GetHomeDir(home);
@@ -258,8 +283,7 @@ void DecideAndOpen() {
   path.Format("%s/logs/%04d%02d%02d", home, now.year, now.month, now.day);
   MakeDirPath(path, 0);
   path.Format("%s/logs/%04d%02d%02d/%s.log", home, now.year, now.month, now.day, LogName().c_str());
-  int append = ReadSettingFlag(kSectionSys, kKeyLogFileAppend, kDefaultLogFileAppend);
-  LogWriteLine(kLogOpenCommand, path.GetData(), append ? 0 : kLogOpenOverwrite);
+  LogWriteLine(kLogOpenCommand, path.GetData(), flags[1] ? 0 : kLogOpenOverwrite);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
@@ -97,7 +99,7 @@ const ProgramPaths& KnownPaths() {
   std::string variable;
   quillet::plat::EnvironmentValue(kHomeVariable, variable);
   paths.home = LimitedPath(!variable.empty() ? HomeFromVariable(variable.c_str())
-                                              : HomeBesideExecutable(exe));
+                                             : HomeBesideExecutable(exe));
   std::string name =
       exe.empty() ? kFallbackExeName : IniBaseNameOfExe(exe, quillet::plat::kDirSeparator);
   paths.ini = LimitedPath(
@@ -126,6 +128,36 @@ int CopyDefault(const char* deflt, char* buffer, int size) {
   while (value.size() > 1 && value.back() == ' ') value.pop_back();
   if (value.size() > static_cast<std::size_t>(size - 1)) value.resize(size - 1);
   return CopyOut(value, buffer);
+}
+
+void ReportWriteFailure(const char* path) {
+  std::string reason = quillet::plat::SystemErrorReason(quillet::plat::LastSystemError());
+  if (reason.empty()) reason = "the file cannot be written";
+  CTxt report;
+  report.Format(kSettingsWriteFailedFormat, path, reason.c_str());
+  WriteFailure() = static_cast<const char*>(report);
+  // The log reads settings itself; a failure while it does is kept, not logged again.
+  static bool logging = false;
+  if (logging) return;
+  logging = true;
+  LogTrace(kSettingsLogSource, 0, "%s", static_cast<const char*>(report));
+  logging = false;
+}
+
+// Writes the values (checked by the caller) in one write of the file. The
+// program's own settings file gets its folder, and the folders above it,
+// when they are missing: a first run in a new home keeps what it writes.
+void WriteValues(const quillet::plat::ProfileValue* values, int count, const char* file) {
+  const char* path = FileOrOwn(file);
+  if (quillet::plat::WriteProfileValues(values, count, path)) return;
+  if (file == nullptr && !quillet::plat::PathExists(KnownPaths().home.c_str()) &&
+      MakeDirPath(path, 1) == 0 && quillet::plat::WriteProfileValues(values, count, path))
+    return;
+  ReportWriteFailure(path);
+}
+
+bool IsTrueText(const char* text) {
+  return StrCompareNoCase(text, kFlagYes, 1) == 0 || StrCompareNoCase(text, "TRUE", 1) == 0;
 }
 
 }  // namespace
@@ -162,19 +194,8 @@ void ResetSettingsPaths() { Paths() = ProgramPaths(); }
 void WriteSetting(const char* section, const char* key, const char* value, const char* file) {
   if (!Named(section) || !Named(key) || value == nullptr) return;
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return;
-  const char* path = FileOrOwn(file);
-  if (quillet::plat::WriteProfileValue(section, key, value, path)) return;
-  std::string reason = quillet::plat::SystemErrorReason(quillet::plat::LastSystemError());
-  if (reason.empty()) reason = "the file cannot be written";
-  CTxt report;
-  report.Format(kSettingsWriteFailedFormat, path, reason.c_str());
-  WriteFailure() = static_cast<const char*>(report);
-  // The log reads settings itself; a failure while it does is kept, not logged again.
-  static bool logging = false;
-  if (logging) return;
-  logging = true;
-  LogTrace(kSettingsLogSource, 0, "%s", static_cast<const char*>(report));
-  logging = false;
+  const quillet::plat::ProfileValue one{section, key, value};
+  WriteValues(&one, 1, file);
 }
 
 std::string TakeSettingsWriteFailure() {
@@ -199,16 +220,28 @@ int ReadSetting(const char* section, const char* key, const char* deflt, CTxt& r
 }
 
 int ReadSettingFlag(const char* section, const char* key, int deflt, const char* file) {
-  char stored[kSettingFlagBuffer];
-  char text[kSettingFlagBuffer];
-  int found = ReadSettingBuf(section, key, "", stored, sizeof stored, file);
-  ReadSettingBuf(section, key, deflt ? kFlagYes : kFlagNo, text, sizeof text, file);
-  int flag =
-      (StrCompareNoCase(text, kFlagYes, 1) == 0 || StrCompareNoCase(text, "TRUE", 1) == 0) ? 1 : 0;
-  const char* normal = flag ? kFlagYes : kFlagNo;
-  if (found == 0 || StrCompareNoCase(text, normal, 1) != 0)
-    WriteSetting(section, key, normal, file);
-  return flag;
+  const SettingFlag flag{section, key, deflt};
+  int result = 0;
+  ReadSettingFlags(&flag, 1, &result, file);
+  return result;
+}
+
+void ReadSettingFlags(const SettingFlag* flags, int count, int* results, const char* file) {
+  // The normalised texts, kept until the one write.
+  std::vector<quillet::plat::ProfileValue> writes;
+  for (int i = 0; i < count; ++i) {
+    const SettingFlag& f = flags[i];
+    char stored[kSettingFlagBuffer];
+    char text[kSettingFlagBuffer];
+    const int found = ReadSettingBuf(f.section, f.key, "", stored, sizeof stored, file);
+    ReadSettingBuf(f.section, f.key, f.deflt ? kFlagYes : kFlagNo, text, sizeof text, file);
+    results[i] = IsTrueText(text) ? 1 : 0;
+    const char* normal = results[i] ? kFlagYes : kFlagNo;
+    if ((found == 0 || StrCompareNoCase(text, normal, 1) != 0) && Named(f.section) &&
+        Named(f.key) && !HasLineBreak(f.section) && !HasLineBreak(f.key))
+      writes.push_back({f.section, f.key, normal});
+  }
+  if (!writes.empty()) WriteValues(writes.data(), static_cast<int>(writes.size()), file);
 }
 
 void WriteSettingFlag(const char* section, const char* key, int flag, const char* file) {

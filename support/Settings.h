@@ -103,12 +103,12 @@ std::string IniBaseNameOfExe(const std::string& exePath, char separator);
 // ---- Reading and writing --------------------------------------------------
 
 /// Writes key=value into section, creating file, section and key as needed
-/// or replacing the value in place. The file is never cut short: the new
-/// text goes into a new file beside it that replaces it whole (its mode
-/// kept). Nothing changes when an argument is null or empty or holds a line
-/// break (the file's lines would change), or when the system refuses (a
-/// read-only file or folder, a full disk, not a plain file); a refusal by
-/// the system is logged and kept for TakeSettingsWriteFailure.
+/// or replacing the value in place; the program's own settings file also
+/// gets its missing folders (with the system's usual permissions). The file is never cut short: the
+/// new text goes into a new file beside it that replaces it whole (its mode kept). Nothing changes
+/// when an argument is null or empty or holds a line break (the file's lines would change), or when
+/// the system refuses (a read-only file or folder, a full disk, not a plain file); a refusal by the
+/// system is logged and kept for TakeSettingsWriteFailure.
 void WriteSetting(const char* section, const char* key, const char* value,
                   const char* file = nullptr);
 
@@ -144,6 +144,20 @@ int ReadSettingBuf(const char* section, const char* key, const char* deflt, char
 /// written ("True" becomes "YES", "1" and "" become "NO", "yes" stays).
 /// Result: 1 or 0.
 int ReadSettingFlag(const char* section, const char* key, int deflt, const char* file = nullptr);
+
+/// A flag and its default (nonzero: YES), for ReadSettingFlags.
+struct SettingFlag {
+  const char* section;
+  const char* key;
+  int deflt;
+};
+
+/// Reads count flags into results[0..count-1], each as ReadSettingFlag
+/// does, and writes every normalised text ReadSettingFlag would write in
+/// one write of the file: the defaults of a new settings file cost one
+/// rewrite, whatever its size.
+void ReadSettingFlags(const SettingFlag* flags, int count, int* results,
+                      const char* file = nullptr);
 
 /// Writes "YES" for a nonzero flag, "NO" for 0.
 void WriteSettingFlag(const char* section, const char* key, int flag, const char* file = nullptr);

@@ -2,6 +2,8 @@
 // and writer, which keeps the profile rules.
 #include "platform/Profile.h"
 
+#include <vector>
+
 #include "support/IniFile.h"
 
 namespace quillet::plat {
@@ -13,6 +15,13 @@ int ReadProfileValue(const char* section, const char* key, const char* deflt, ch
 
 bool WriteProfileValue(const char* section, const char* key, const char* value, const char* path) {
   return IniWriteString(section, key, value, path);
+}
+
+bool WriteProfileValues(const ProfileValue* values, int count, const char* path) {
+  std::vector<IniValue> all;
+  for (int i = 0; i < count; ++i)
+    all.push_back({values[i].section, values[i].key, values[i].value});
+  return IniWriteStrings(all.data(), count, path);
 }
 
 }  // namespace quillet::plat

@@ -18,6 +18,7 @@ namespace {
 constexpr int kConversionAttempts = 3;
 
 constexpr char kUtf16Mark[] = "\xFF\xFE";
+constexpr char kUtf16BigEndianMark[] = "\xFE\xFF";
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Whether the system can store text in a settings file in the ANSI code
@@ -49,8 +50,9 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
   return ok;
 }
 
-// Whether the settings file holds UTF-16 text (its byte-order mark), which
-// the system reads and writes without the code page.
+// Whether the settings file holds UTF-16 text (its byte-order mark, in
+// either byte order), which the system reads and writes without the code
+// page.
 bool IsUnicodeFile(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -59,7 +61,7 @@ bool IsUnicodeFile(const std::wstring& path) {
   DWORD got = 0;
   const bool read = ReadFile(file, mark, sizeof mark, &got, nullptr) && got == sizeof mark;
   CloseHandle(file);
-  return read && mark[0] == 0xFF && mark[1] == 0xFE;
+  return read && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
 }
 
 // The text of a settings file that is not UTF-16, as it reads: after a
@@ -89,7 +91,8 @@ bool MakeUnicodeFile(const char* path, const std::wstring& widePath) {
     std::string bytes;
     if (exists && (!ReadFileVersion(path, version) || !ReadWholeFile(widePath, bytes)))
       return false;
-    if (bytes.compare(0, 2, kUtf16Mark) == 0) return true;  // another writer made it so
+    if (bytes.compare(0, 2, kUtf16Mark) == 0 || bytes.compare(0, 2, kUtf16BigEndianMark) == 0)
+      return true;  // another writer made it so
     const std::wstring text = TextOfFile(bytes);
     std::string unicode(kUtf16Mark);
     for (const wchar_t unit : text) {
@@ -156,6 +159,12 @@ bool WriteProfileValue(const char* section, const char* key, const char* value, 
     return false;
   return WritePrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), wideValue.c_str(),
                                     widePath.c_str()) != 0;
+}
+
+bool WriteProfileValues(const ProfileValue* values, int count, const char* path) {
+  for (int i = 0; i < count; ++i)
+    if (!WriteProfileValue(values[i].section, values[i].key, values[i].value, path)) return false;
+  return true;
 }
 
 }  // namespace quillet::plat

@@ -1264,6 +1264,30 @@ TEST_F(CliRunTest, SettingsThatCannotBeWrittenAreAWarning) {
       << result.err;
 }
 
+// A first run in a home folder that does not exist yet: the folder is made,
+// quietly, and keeps every default and the log.
+class CliFirstRunTest : public CliRunTest {};
+
+TEST_F(CliFirstRunTest, MissingHomeIsMadeWithEveryDefault) {
+  const std::string home = dir.File("new/home");
+  const std::string path = Module("RSICross.afl");
+  const auto result =
+      quillet::test::RunProgram(quillet::test::QuilletProgram(), {"prepare", "--replace", path},
+                                dir.File("w"), dir.File("o"), {{"QUILLET_HOME", home}});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(result.err, "");
+  std::string settings, logs;
+  for (const fs::path& entry : quillet::test::EntriesBelow(home)) {
+    if (entry.extension() == ".ini") settings += ReadBytes(entry.u8string());
+    if (entry.extension() == ".log") logs += ReadBytes(entry.u8string());
+  }
+  EXPECT_EQ(settings,
+            "[RELEASE]\r\nWriteLog=YES\r\n[SYS]\r\nLogFileAppend=YES\r\nLogShowDate=YES\r\n"
+            "LogShowTime=YES\r\nLogFileFlushOnEach=NO\r\n");
+  EXPECT_NE(logs.find("Scanning AFL"), std::string::npos) << logs;
+}
+
 TEST_F(CliRunTest, ClosedStandardOutputNeverBecomesTheLog) {
   if (!kPosix) GTEST_SKIP() << "descriptors are reused this way on POSIX";
   const std::string path = Module("RSICross.afl");

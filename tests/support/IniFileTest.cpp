@@ -357,33 +357,53 @@ INSTANTIATE_TEST_SUITE_P(Backends, IniWriteTest,
 class IniUtf16Test : public quillet::test::TempDirTest,
                      public ::testing::WithParamInterface<IniBackend> {};
 
+// Either byte order: the mark FF FE (low byte first, as Windows writes it)
+// or FE FF (high byte first).
+struct Utf16Form {
+  const char* name;
+  const char* mark;
+  std::string (*file)(const std::string& utf8);
+  std::string (*text)(const std::string& bytes);
+};
+
+const Utf16Form kUtf16Forms[] = {
+    {"low byte first", "\xFF\xFE", quillet::test::Utf16LeFile, quillet::test::Utf8OfUtf16LeFile},
+    {"high byte first", "\xFE\xFF", quillet::test::Utf16BeFile, quillet::test::Utf8OfUtf16BeFile},
+};
+
 TEST_P(IniUtf16Test, AUtf16FileReadsInUtf8AndStaysUtf16) {
   const IniBackend& backend = GetParam();
-  const std::string before =
-      u8"[QUILLET]\r\nLastFile=C:/F/omega\u03A9.afl\r\n"
-      u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
-  const std::string path = dir.Write("t.ini", quillet::test::Utf16LeFile(before));
-  char out[200];
-  backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
-  EXPECT_EQ(std::string(out), u8"C:/F/omega\u03A9.afl");
-  backend.read("QUILLET", "ABFORMBASE", "", out, sizeof out, path.c_str());
-  EXPECT_EQ(std::string(out), u8"C:/\u65E5\u672C/caf\u00E9");
+  for (const Utf16Form& form : kUtf16Forms) {
+    SCOPED_TRACE(form.name);
+    const std::string before =
+        u8"[QUILLET]\r\nLastFile=C:/F/omega\u03A9.afl\r\n"
+        u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
+    const std::string path = dir.Write("t.ini", form.file(before));
+    char out[200];
+    backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
+    EXPECT_EQ(std::string(out), u8"C:/F/omega\u03A9.afl");
+    backend.read("QUILLET", "ABFORMBASE", "", out, sizeof out, path.c_str());
+    EXPECT_EQ(std::string(out), u8"C:/\u65E5\u672C/caf\u00E9");
 
-  const std::string value = u8"D:/\U0001F4C8/\u0416.afl";  // beyond the first 65,536 too
-  EXPECT_TRUE(backend.write("QUILLET", "LastFile", value.c_str(), path.c_str()));
-  const std::string after =
-      u8"[QUILLET]\r\nLastFile=D:/\U0001F4C8/\u0416.afl\r\n"
-      u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n";
-  const std::string bytes = ReadBytes(path);
-  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-  if (backend.keepsLayout)
-    EXPECT_EQ(bytes, quillet::test::Utf16LeFile(after));
-  else
-    EXPECT_EQ(Layoutless(quillet::test::Utf8OfUtf16LeFile(bytes)), Layoutless(after));
-  backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
-  EXPECT_EQ(std::string(out), value);
-  backend.read("SYS", "EDITOR", "", out, sizeof out, path.c_str());
-  EXPECT_EQ(std::string(out), "x");
+    const std::string value = u8"D:/\U0001F4C8/\u0416.afl";  // beyond the first 65,536 too
+    EXPECT_TRUE(backend.write("QUILLET", "LastFile", value.c_str(), path.c_str()));
+    // A key and a section of plain ASCII are added in UTF-16 too.
+    EXPECT_TRUE(backend.write("RELEASE", "WriteLog", "YES", path.c_str()));
+    const std::string after =
+        u8"[QUILLET]\r\nLastFile=D:/\U0001F4C8/\u0416.afl\r\n"
+        u8"ABFORMBASE=C:/\u65E5\u672C/caf\u00E9\r\n[SYS]\r\nEDITOR=x\r\n"
+        u8"[RELEASE]\r\nWriteLog=YES\r\n";
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, 2), form.mark);
+    if (backend.keepsLayout)
+      EXPECT_EQ(bytes, form.file(after));
+    else
+      EXPECT_EQ(Layoutless(form.text(bytes)), Layoutless(after));
+    backend.read("QUILLET", "LastFile", "", out, sizeof out, path.c_str());
+    EXPECT_EQ(std::string(out), value);
+    backend.read("SYS", "EDITOR", "", out, sizeof out, path.c_str());
+    EXPECT_EQ(std::string(out), "x");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IniUtf16Test, ::testing::ValuesIn(kBackends),
@@ -476,6 +496,67 @@ TEST(IniWriteStringTest, RefusesWhatWouldReadBackAsSomethingElse) {
     EXPECT_EQ(ReadBytes(path), before);
   }
   EXPECT_FALSE(IniWriteString("A", "x", "2", nullptr));
+}
+
+// Several values go into the file in one rewrite, each as a write of its
+// own would put it; one value that would be refused refuses them all.
+TEST(IniWriteStringsTest, AllValuesInOneRewrite) {
+  quillet::test::TestDir dir;
+  const std::string before = "[A]\r\nx=1\r\n[C]\r\nw=0\r\n";
+  const std::string path = dir.Write("t.ini", before);
+  const IniValue values[] = {{"A", "x", "2"}, {"A", "y", "3"}, {"B", "z", "4"}, {" c ", "w", "5"}};
+  const int reads = IniFileReadCount();
+  EXPECT_TRUE(IniWriteStrings(values, 4, path.c_str()));
+  EXPECT_EQ(IniFileReadCount(), reads + 1);  // read once, not again between the values
+  EXPECT_EQ(ReadBytes(path), "[A]\r\nx=2\r\ny=3\r\n[C]\r\nw=5\r\n[B]\r\nz=4\r\n");
+
+  const std::string written = ReadBytes(path);
+  const IniValue refused[] = {{"A", "x", "6"}, {"A", "k", "line\nbreak"}};
+  EXPECT_FALSE(IniWriteStrings(refused, 2, path.c_str()));
+  EXPECT_FALSE(IniWriteStrings(nullptr, 1, path.c_str()));
+  EXPECT_TRUE(IniWriteStrings(values, 0, path.c_str()));
+  EXPECT_EQ(ReadBytes(path), written);
+
+  const std::string fresh = dir.File("new.ini");
+  EXPECT_TRUE(IniWriteStrings(values, 2, fresh.c_str()));
+  EXPECT_EQ(ReadBytes(fresh), "[A]\r\nx=2\r\ny=3\r\n");
+}
+
+// A batch puts every value where writing them one by one would, whatever
+// the file's layout: line ends, a last line without one, blank lines, a
+// section twice, a key written twice, values that begin with blanks.
+TEST(IniWriteStringsTest, PlacesValuesAsWritesOneByOne) {
+  const char* const files[] = {
+      "",
+      "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n\r\n",
+      "[A]\nx=1\n[b]\ny=2",
+      "[A]\rx=1\r[B]\ry=2\r",
+      "[A]\r\nx=1\r\n[B]\ry=2\rz",
+      "\xEF\xBB\xBFtop=0\r\n[A]\r\n[B]\r\n[A]\r\nx=dup\r\n",
+      "[A]\r\nx=  spaced  \r\n",
+      "[A]",
+  };
+  const IniValue values[] = {
+      {"A", "x", "9"},  {"A", "new", " lead"}, {"C", "c1", "1"}, {"b", "Y", "8"},
+      {"c", "c2", "2"}, {"A", "NEW", "again"}, {"D", "d", ""},   {"C", "C1", " 3"},
+      {"A", "x", "10"}, {"B", "z", "7"},
+  };
+  const int count = sizeof values / sizeof values[0];
+  quillet::test::TestDir dir;
+  int index = 0;
+  for (const char* text : files) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    const std::string one = dir.File("one" + std::to_string(index));
+    const std::string all = dir.File("all" + std::to_string(index++));
+    if (*text) {
+      dir.Write(fs::path(one).filename().string(), text);
+      dir.Write(fs::path(all).filename().string(), text);
+    }
+    for (const IniValue& v : values)
+      ASSERT_TRUE(IniWriteString(v.section, v.key, v.value, one.c_str()));
+    ASSERT_TRUE(IniWriteStrings(values, count, all.c_str()));
+    EXPECT_EQ(ReadBytes(all), ReadBytes(one));
+  }
 }
 
 }  // namespace

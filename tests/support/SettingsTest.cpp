@@ -11,6 +11,8 @@
 #include "app/WindowSettings.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "support/IniFile.h"
+#include "support/Log.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Utf16Text.h"
 #include "txt/CTxt.h"
@@ -445,6 +447,130 @@ TEST_F(SettingsTest, WriteSettingFlagWritesYesOrNo) {
     ReadSetting("S", "f", nullptr, value);
     EXPECT_STREQ(value, c.text);
   }
+}
+
+// ---- The defaults of a first run ------------------------------------------
+
+using SettingsFirstRunTest = quillet::test::FreshStateTest;
+
+// What the first line of a log adds to a settings file that lacks its flags.
+const std::string kLogDefaults =
+    "[RELEASE]\r\nWriteLog=YES\r\n[SYS]\r\nLogFileAppend=YES\r\nLogShowDate=YES\r\n"
+    "LogShowTime=YES\r\nLogFileFlushOnEach=NO\r\n";
+
+// The text of every log file below folder.
+std::string LogsBelow(const std::string& folder) {
+  std::string logs;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(quillet::test::FsPath(folder), error))
+    if (entry.is_regular_file() && entry.path().extension() == ".log")
+      logs += ReadBytes(entry.path().u8string());
+  return logs;
+}
+
+TEST_F(SettingsFirstRunTest, MissingHomeIsMadeAndKeepsEveryDefault) {
+  const std::string home = dir.File("new/home");
+  ScopedEnv variable("QUILLET_HOME", home.c_str());
+  LogTrace("FirstRun", 0, "first line");
+  EXPECT_EQ(TakeSettingsWriteFailure(), "");
+  EXPECT_EQ(ReadBytes(IniPath()), kLogDefaults);
+  EXPECT_NE(LogsBelow(home).find("first line"), std::string::npos);
+  WriteSetting(kSectionQuillet, kKeyLastFile, "m.afl");
+  EXPECT_EQ(ReadBytes(IniPath()), kLogDefaults + "[QUILLET]\r\nLastFile=m.afl\r\n");
+}
+
+// A home that cannot be made (a file stands where its parent would be) is
+// reported, as any write the system refuses.
+TEST_F(SettingsFirstRunTest, HomeThatCannotBeMadeIsReported) {
+  dir.Write("file", "x");
+  ScopedEnv variable("QUILLET_HOME", dir.File("file/home").c_str());
+  WriteSetting("S", "k", "v");
+  const std::string report = TakeSettingsWriteFailure();
+  EXPECT_EQ(report.rfind("Cannot write the settings file " + IniPath() + " (", 0), 0u) << report;
+  EXPECT_EQ(ReadBytes(dir.File("file")), "x");
+}
+
+// The log's flags are read, and every missing or odd one written, in one
+// write: a large settings file is read once and rewritten once, and read
+// once more as it is after that write.
+TEST_F(SettingsFirstRunTest, DefaultsOfTheLogTakeOneWrite) {
+  const struct {
+    const char* name;
+    std::string before, after;
+    bool logs;
+  } cases[] = {
+      {"none", "", kLogDefaults, true},
+      {"other settings", "[QUILLET]\r\nShowFile=NO\r\n",
+       "[QUILLET]\r\nShowFile=NO\r\n" + kLogDefaults, true},
+      {"flags to normalise", "[SYS]\r\nLogShowDate=True\r\nLogShowTime=1\r\n",
+       "[SYS]\r\nLogShowDate=YES\r\nLogShowTime=NO\r\nLogFileAppend=YES\r\n"
+       "LogFileFlushOnEach=NO\r\n[RELEASE]\r\nWriteLog=YES\r\n",
+       true},
+      {"every flag there", kLogDefaults, kLogDefaults, true},
+      // With logging off the other flags are never read, nor written.
+      {"logging off", "[RELEASE]\r\nWriteLog=no\r\n", "[RELEASE]\r\nWriteLog=no\r\n", false},
+      {"logging off as 0", "[RELEASE]\r\nWriteLog=0\r\n", "[RELEASE]\r\nWriteLog=NO\r\n", false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quillet::test::ResetSupportState();
+    const std::string home = dir.File("h" + std::to_string(index++));
+    fs::create_directory(quillet::test::FsPath(home));
+    ScopedEnv variable("QUILLET_HOME", home.c_str());
+    if (!c.before.empty()) dir.Write(IniPath().substr(dir.Path().size() + 1), c.before);
+    const int reads = IniFileReadCount();
+    LogTrace("FirstRun", 0, "first line");
+    LogTrace("FirstRun", 0, "second line");
+    EXPECT_LE(IniFileReadCount() - reads, 2);
+    EXPECT_EQ(ReadBytes(IniPath()), c.after);
+    EXPECT_EQ(LogsBelow(home).find("second line") != std::string::npos, c.logs);
+    EXPECT_EQ(TakeSettingsWriteFailure(), "");
+  }
+  quillet::test::ResetSupportState();
+}
+
+// A settings file in UTF-16, in either byte order, gets the defaults in
+// UTF-16 too, never a line of bytes among its units.
+TEST_F(SettingsFirstRunTest, Utf16SettingsFileGetsItsDefaultsInUtf16) {
+  const struct {
+    const char* name;
+    std::string (*file)(const std::string&);
+  } forms[] = {{"low byte first", quillet::test::Utf16LeFile},
+               {"high byte first", quillet::test::Utf16BeFile}};
+  const std::string before = "[QUILLET]\r\nShowFile=NO\r\n";
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    quillet::test::ResetSupportState();
+    dir.Write(IniPath().substr(dir.Path().size() + 1), form.file(before));
+    LogTrace("FirstRun", 0, "first line");
+    EXPECT_EQ(ReadBytes(IniPath()), form.file(before + kLogDefaults));
+    EXPECT_EQ(ReadSettingFlag(kSectionQuillet, kKeyShowFile, kDefaultShowFile), 0);
+    EXPECT_EQ(TakeSettingsWriteFailure(), "");
+  }
+  quillet::test::ResetSupportState();
+}
+
+// Flags read together give what each read alone gives, and store the same
+// texts.
+TEST_F(SettingsFirstRunTest, FlagsReadTogetherAsEachAlone) {
+  const std::string stored = "[S]\r\na=True\r\nb=yes\r\nc=1\r\nd=\r\ne=NO\r\n";
+  const SettingFlag flags[] = {{"S", "a", 0}, {"S", "b", 0}, {"S", "c", 1}, {"S", "d", 1},
+                               {"S", "e", 1}, {"S", "f", 1}, {"T", "g", 0}};
+  const int expected[] = {1, 1, 0, 0, 0, 1, 0};
+  const std::string together = dir.Write("together.ini", stored);
+  const std::string alone = dir.Write("alone.ini", stored);
+  int results[7] = {};
+  ReadSettingFlags(flags, 7, results, together.c_str());
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(flags[i].key);
+    EXPECT_EQ(results[i], expected[i]);
+    EXPECT_EQ(ReadSettingFlag(flags[i].section, flags[i].key, flags[i].deflt, alone.c_str()),
+              expected[i]);
+  }
+  EXPECT_EQ(ReadBytes(together), ReadBytes(alone));
+  EXPECT_EQ(ReadBytes(together),
+            "[S]\r\na=YES\r\nb=yes\r\nc=NO\r\nd=NO\r\ne=NO\r\nf=YES\r\n[T]\r\ng=NO\r\n");
 }
 
 }  // namespace

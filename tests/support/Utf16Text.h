@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace quillet::test {
 
@@ -73,6 +74,21 @@ inline std::string Utf8OfUtf16LeFile(const std::string& bytes) {
     put(code);
   }
   return text;
+}
+
+/// The bytes with each pair of bytes after the first `from` swapped: a
+/// UTF-16 file's units in the other byte order.
+inline std::string SwappedUnits(std::string bytes, std::size_t from = 0) {
+  for (std::size_t i = from; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
+}
+
+/// The bytes of a UTF-16 file holding utf8, high byte first (mark FE FF).
+inline std::string Utf16BeFile(const std::string& utf8) { return SwappedUnits(Utf16LeFile(utf8)); }
+
+/// The UTF-8 text of a UTF-16 file's bytes, high byte first (mark FE FF).
+inline std::string Utf8OfUtf16BeFile(const std::string& bytes) {
+  return Utf8OfUtf16LeFile(SwappedUnits(bytes));
 }
 
 }  // namespace quillet::test
