@@ -32,15 +32,17 @@ struct ScratchSettings {
   }
 };
 
-// A file's text in its own units: bytes, or for a file that starts with the
-// UTF-16 byte-order mark, its 16-bit units after the mark (a settings file in
-// UTF-16 stays UTF-16 and is compared unit by unit).
+// A file's text in its own units: bytes, or for a file that starts with a
+// UTF-16 byte-order mark (either order), its 16-bit units after the mark (a
+// settings file in UTF-16 stays UTF-16 and is compared unit by unit).
 std::u16string Units(const std::string& bytes) {
   std::u16string units;
-  if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
+  const bool lowFirst = bytes.compare(0, 2, "\xFF\xFE") == 0;
+  if (lowFirst || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+    const std::size_t low = lowFirst ? 0 : 1;
     for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
-      units += static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
-                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
+      units += static_cast<char16_t>(static_cast<unsigned char>(bytes[at + low]) |
+                                     static_cast<unsigned char>(bytes[at + 1 - low]) << 8);
     }
     if (bytes.size() % 2) units += static_cast<char16_t>(0xFFFF);  // an odd last byte stays a difference
   } else {
