@@ -347,7 +347,10 @@ int CTxt::ConvHex(int toHex) {
 }
 
 void CTxt::GetHex(unsigned long value, int bytes) {
-  SetTxt(LastHexDigits(static_cast<std::uint32_t>(value), 2 * bytes).c_str());
+  // 1 to 3 bytes give 2 to 6 digits; any other number all 8 (never 2 * bytes
+  // of a count far from them, which would overflow).
+  const int digits = bytes >= 1 && bytes <= 3 ? 2 * bytes : 8;
+  SetTxt(LastHexDigits(static_cast<std::uint32_t>(value), digits).c_str());
 }
 
 int CTxt::MakeHexValue(int value, int digits) {
