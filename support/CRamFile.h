@@ -83,7 +83,9 @@ class CRamFile {
   /// Opens path for buffered appending. A size of 0 or less becomes
   /// kDefaultSize, one below kMinWriteSize becomes kMinWriteSize; a buffer
   /// already held that is at least that large stays in use (the capacity is
-  /// then its size). keep 0 deletes the file first (also when read-only).
+  /// then its size). keep 0 deletes the file first (also when read-only);
+  /// with keep 0 a pipe, device or socket at path is never removed but
+  /// refused: -1 "Cannot open <path> (Not a regular file)".
   /// Bytes still buffered for an earlier file are flushed to it first.
   /// Result: 0; -1 "Cannot open <path> (<reason>)"; -2 "OpenRF: Out of
   /// memory (<path>)" (the file is not held open then); kDiskError when the
