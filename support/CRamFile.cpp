@@ -28,6 +28,7 @@ constexpr char kOutOfMemory[] = "OpenRF: Out of memory (%s)";
 constexpr char kEmptyOrMissing[] = "File empty or missing %s (Size=%d)";
 constexpr char kFormatOutOfMemory[] = "Format: Out of memory (%d characters)";
 constexpr char kAppendOutOfMemory[] = "Append: Out of memory (%s)";
+constexpr char kAppendTooLarge[] = "Append: %s is too large for one append (more than %d bytes)";
 constexpr char kCannotFormat[] = "Cannot format '%s'";
 /// Size ReadRF reports for a path the file system does not know.
 constexpr int kUnknownFileSize = -3;
@@ -340,6 +341,10 @@ int CRamFile::Append(const char* path) {
     return -1;
   }
   if (size == 0) return 0;
+  if (size > kMaxAppendSize) {  // sizes beyond an int are reported as INT_MAX
+    message_.Format(kAppendTooLarge, name.c_str(), kMaxAppendSize);
+    return -1;
+  }
   const int twice = size > (INT_MAX - kAppendSlack) / 2 ? INT_MAX - kAppendSlack : 2 * size;
   if (appendBuffer_ == nullptr || appendSize_ < size) SetAppendSize(twice);
   if (appendSize_ < size) SetAppendSize(twice);

@@ -55,6 +55,8 @@ class CRamFile {
   static constexpr int kFormatBufferChars = 100000;
   /// Bytes the append buffer holds beyond its size.
   static constexpr int kAppendSlack = 16;
+  /// Largest file one Append takes: the largest append buffer an int sizes.
+  static constexpr int kMaxAppendSize = 2147483647 - kAppendSlack;
 
   // Results of the writing operations.
   /// Not open for writing (capacity below kMinCapacity), a negative length,
@@ -114,8 +116,10 @@ class CRamFile {
   /// Writes the whole contents of the file at path through the append buffer
   /// (grown to twice the file's size when too small) and Write. Result: the
   /// bytes written (the file's size; 0 for an empty file); -1 "File empty or
-  /// missing <path> (Size=<size>)", "Cannot open <path> (<reason>)" or
-  /// "Cannot read <path> (<reason>)"; kNoMemory; Write's failures.
+  /// missing <path> (Size=<size>)", "Append: <path> is too large for one
+  /// append (more than <kMaxAppendSize> bytes)", "Cannot open <path>
+  /// (<reason>)" or "Cannot read <path> (<reason>)"; kNoMemory; Write's
+  /// failures.
   int Append(const char* path);
   /// Makes the append buffer hold at least size bytes (plus kAppendSlack,
   /// zeroed): a larger one stays as it is, otherwise a new one replaces it.

@@ -377,6 +377,21 @@ TEST_F(RamFileTest, AppendWritesWholeFiles) {
   EXPECT_EQ(ReadBytes(dir.File("out.bin")), part + big);
 }
 
+// A file larger than one append buffer can hold is refused for its size,
+// before any buffer is made for it; the largest one still fits.
+TEST_F(RamFileTest, AFileBeyondOneAppendIsRefusedForItsSize) {
+  const std::string huge = dir.Write("huge.bin", "");
+  fs::resize_file(quillet::test::FsPath(huge), std::uintmax_t{1} << 31);  // sparse where it can be
+  CRamFile file;
+  Open(file, "out.bin");
+  EXPECT_EQ(file.Append(huge.c_str()), -1);
+  EXPECT_EQ(Message(file), "Append: " + huge + " is too large for one append (more than " +
+                               std::to_string(CRamFile::kMaxAppendSize) + " bytes)");
+  EXPECT_EQ(file.SetAppendSize(0), 0);  // no buffer was made for it
+  EXPECT_EQ(file.Close('R'), 0);
+  EXPECT_EQ(ReadBytes(dir.File("out.bin")), "");
+}
+
 TEST_F(RamFileTest, AppendBufferOnlyGrows) {
   CRamFile file;
   EXPECT_EQ(file.SetAppendSize(100), 100);
