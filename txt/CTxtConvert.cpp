@@ -211,8 +211,10 @@ template <typename Allowed>
 int MaskBy(CTxt& text, int mask, const char* extra, Allowed allowed) {
   if (text.length <= 0 || text.data == nullptr) return -1;
   if (mask == 0) {
-    for (int i = 0; i < text.length; ++i)
+    for (int i = 0; i < text.length; ++i) {
+      if (text.data[i] == '\0') return CTxt::kMaskNulByte;
       if (!allowed(text.data[i], extra)) return static_cast<signed char>(text.data[i]);
+    }
     return 0;
   }
   int first = -1;

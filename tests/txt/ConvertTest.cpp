@@ -467,6 +467,9 @@ TEST(Masks, CheckAndMaskCharactersOfNamesAndIdentifiers) {
       {kFile, "x\xE4", 0, "\xE4", 0, "x\xE4"},  // extra may allow high bytes
       {kFile, "x\xE4y", 1, nullptr, 1, "x_y"},
       {kVar, std::string("a\0b", 3), 1, nullptr, 1, "a_b"},  // NUL is not allowed
+      {kVar, std::string("a\0b", 3), 0, nullptr, CTxt::kMaskNulByte, std::string("a\0b", 3)},
+      {kFile, std::string("ab\0c", 4), 0, nullptr, CTxt::kMaskNulByte, std::string("ab\0c", 4)},
+      {kFile, std::string("ab\0c", 4), 1, nullptr, 2, "ab_c"},
       {kVar, "", 0, nullptr, -1, ""},
       {kVar, "", 1, nullptr, -1, ""},
       {kFile, "", 0, nullptr, -1, ""},
