@@ -2,6 +2,7 @@
 // getters, and the local clock.
 #include "datetime/CQZVDateTime.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "datetime/CivilCalendar.h"
@@ -115,6 +116,9 @@ int CQZVDateTime::SetDT(unsigned long date, unsigned long time) {
 int CQZVDateTime::SetDT(const SYSTEMTIME* record) {
   if (record == nullptr) return -1;
   const quillet::plat::LocalTime t = quillet::plat::ReadSystemTime(*record);
+  // A time field no byte holds is refused, as a month is, never cut to its
+  // low byte.
+  if (t.hour > UCHAR_MAX || t.minute > UCHAR_MAX || t.second > UCHAR_MAX) return -1;
   CQZVDateTime result = *this;
   CivilDate date;
   date.year = t.year;

@@ -148,8 +148,9 @@ class CQZVDateTime {
   int SetDT(unsigned long date, unsigned long time);
   /// Year, month, day, hour, minute and second from the record (day of week
   /// and milliseconds ignored). 0 when the result is valid, else -1 with the
-  /// fields stored. A year outside 1900..2155 or a null record: -1 and the
-  /// value unchanged (a year is also logged as an invalid date).
+  /// fields stored. A year outside 1900..2155, a month, day, hour, minute or
+  /// second no byte holds, or a null record: -1 and the value unchanged (a
+  /// year is also logged as an invalid date).
   int SetDT(const SYSTEMTIME* record);
   /// SetDT(date, GetTime()): a new date, the time unchanged; SetDT's results.
   int SetDate(int date);
@@ -269,6 +270,7 @@ class CQZVDateTime {
                           char delimiter);
   /// Time number from a text: decimal hours ('10.5' gives 103000), a number
   /// of whole hours, HHMM or HHMMSS, or hour:minute[:second] (no "PM" rule).
+  /// A number takes one sign ('--10.5' reads as 0, as atof reads it).
   /// Failures: -1 hour, -2 minute, -3 second.
   static int GetTimeAlpha(const char* text);
   /// 0 = Sunday .. 6 = Saturday for a name that begins with "Sun".."Sat"

@@ -111,7 +111,8 @@ double LeadingDouble(const char* text) {
   if (text == nullptr) return 0.0;
   bool negative;
   const char* p = SkipToDigits(text, &negative);
-  // from_chars takes no sign of its own and reads up to the text's end.
+  // One sign only, as atof reads it: from_chars would take a second '-'.
+  if (*p == '+' || *p == '-') return 0.0;
   double value = 0.0;
   const std::from_chars_result read = std::from_chars(p, p + std::strlen(p), value);
   if (read.ec == std::errc::invalid_argument) return 0.0;

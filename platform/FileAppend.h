@@ -25,7 +25,8 @@ AppendFile* OpenAppendFile(const char* path, int& code);
 std::size_t AppendToFile(AppendFile* file, const void* bytes, std::size_t count, int& code);
 
 /// Forces what was written through to the storage device (fsync /
-/// FlushFileBuffers), then closes the file; it is closed in any case.
+/// FlushFileBuffers; nothing for a device or a pipe, which have no storage),
+/// then closes the file; it is closed in any case.
 /// 0, or the system's error code of the commit or the close.
 int CommitAndCloseFile(AppendFile* file);
 

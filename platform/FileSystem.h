@@ -14,6 +14,7 @@ namespace quillet::plat {
 struct FileInfo {
   bool isDirectory = false;
   bool isReadOnly = false;    ///< no write permission for the owner / read-only attribute
+  bool isOther = false;       ///< neither a regular file nor a folder: a pipe, a device, a socket
   std::int64_t size = 0;      ///< bytes; 0 for a folder
   std::int64_t modified = 0;  ///< last write
   std::int64_t created = 0;   ///< creation (birth) time where kept, else `modified`

@@ -28,6 +28,7 @@ constexpr char kOutOfMemory[] = "OpenRF: Out of memory (%s)";
 constexpr char kEmptyOrMissing[] = "File empty or missing %s (Size=%d)";
 constexpr char kFormatOutOfMemory[] = "Format: Out of memory (%d characters)";
 constexpr char kAppendOutOfMemory[] = "Append: Out of memory (%s)";
+constexpr char kAppendTooLarge[] = "Append: %s is too large for one append (more than %d bytes)";
 constexpr char kCannotFormat[] = "Cannot format '%s'";
 /// Size ReadRF reports for a path the file system does not know.
 constexpr int kUnknownFileSize = -3;
@@ -51,6 +52,19 @@ unsigned char* NewZeroedBytes(long long count) {
 }
 
 std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// Removes the regular file at path (also when read-only) before a fresh
+// start; nothing there is fine. Anything else there (a pipe, a device, a
+// socket) is never removed: false with kNotRegularFileError in code.
+bool RemoveRegularFile(const std::string& path, int& code) {
+  quillet::plat::FileInfo info;
+  if (quillet::plat::StatPath(path.c_str(), info) && info.isOther) {
+    code = quillet::plat::kNotRegularFileError;
+    return false;
+  }
+  DeleteFileIfPresent(path.c_str(), 1);
+  return true;
+}
 
 // The file's size as ReadRF and Append see it: 0 empty, -2 no path, -3
 // (ReadRF) or -1 (Append) unknown to the file system.
@@ -178,8 +192,11 @@ int CRamFile::OpenRF(const char* path, CTxt& message, int size, int keep) {
     return kDiskError;
   }
   CloseHeldFile();
-  if (keep == 0) DeleteFileIfPresent(name.c_str(), 1);
   int code = 0;
+  if (keep == 0 && !RemoveRegularFile(name, code)) {
+    message.Format(kCannotOpen, name.c_str(), quillet::plat::SystemErrorReason(code).c_str());
+    return -1;
+  }
   quillet::plat::AppendFile* file = quillet::plat::OpenAppendFile(name.c_str(), code);
   if (file == nullptr) {
     message.Format(kCannotOpen, name.c_str(), quillet::plat::SystemErrorReason(code).c_str());
@@ -212,6 +229,16 @@ int CRamFile::OpenRF(const char* path, CTxt& message, int size, int keep) {
 int CRamFile::ReadRF(const char* path, CTxt& message, int maximum) {
   const std::string name = OrEmpty(path);
   if (maximum <= 0) maximum = kDefaultSize;
+  // Bytes buffered for writing go to their file first (it may be the file
+  // read); the image replaces them.
+  if (capacity_ > 0) {
+    if (Flush(1) < 0) {
+      message = message_;
+      return kDiskError;
+    }
+    CloseHeldFile();
+    capacity_ = 0;
+  }
   const int size = FileSize(name, kUnknownFileSize);
   if (size <= 0) {
     message.Format(kEmptyOrMissing, name.c_str(), size);
@@ -220,16 +247,6 @@ int CRamFile::ReadRF(const char* path, CTxt& message, int maximum) {
   const int n = maximum < size ? maximum : size;
   std::FILE* file = OpenForReading(name, message);
   if (file == nullptr) return -1;
-  // Bytes buffered for writing go to their file; the image replaces them.
-  if (capacity_ > 0) {
-    if (Flush(1) < 0) {
-      std::fclose(file);
-      message = message_;
-      return kDiskError;
-    }
-    CloseHeldFile();
-    capacity_ = 0;
-  }
   fileName_ = name.c_str();
   std::free(buffer_);
   buffer_ = NewZeroedBytes(static_cast<long long>(n) + 1);
@@ -324,6 +341,10 @@ int CRamFile::Append(const char* path) {
     return -1;
   }
   if (size == 0) return 0;
+  if (size > kMaxAppendSize) {  // sizes beyond an int are reported as INT_MAX
+    message_.Format(kAppendTooLarge, name.c_str(), kMaxAppendSize);
+    return -1;
+  }
   const int twice = size > (INT_MAX - kAppendSlack) / 2 ? INT_MAX - kAppendSlack : 2 * size;
   if (appendBuffer_ == nullptr || appendSize_ < size) SetAppendSize(twice);
   if (appendSize_ < size) SetAppendSize(twice);

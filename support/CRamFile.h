@@ -55,6 +55,8 @@ class CRamFile {
   static constexpr int kFormatBufferChars = 100000;
   /// Bytes the append buffer holds beyond its size.
   static constexpr int kAppendSlack = 16;
+  /// Largest file one Append takes: the largest append buffer an int sizes.
+  static constexpr int kMaxAppendSize = 2147483647 - kAppendSlack;
 
   // Results of the writing operations.
   /// Not open for writing (capacity below kMinCapacity), a negative length,
@@ -83,7 +85,9 @@ class CRamFile {
   /// Opens path for buffered appending. A size of 0 or less becomes
   /// kDefaultSize, one below kMinWriteSize becomes kMinWriteSize; a buffer
   /// already held that is at least that large stays in use (the capacity is
-  /// then its size). keep 0 deletes the file first (also when read-only).
+  /// then its size). keep 0 deletes the file first (also when read-only);
+  /// with keep 0 a pipe, device or socket at path is never removed but
+  /// refused: -1 "Cannot open <path> (Not a regular file)".
   /// Bytes still buffered for an earlier file are flushed to it first.
   /// Result: 0; -1 "Cannot open <path> (<reason>)"; -2 "OpenRF: Out of
   /// memory (<path>)" (the file is not held open then); kDiskError when the
@@ -112,8 +116,10 @@ class CRamFile {
   /// Writes the whole contents of the file at path through the append buffer
   /// (grown to twice the file's size when too small) and Write. Result: the
   /// bytes written (the file's size; 0 for an empty file); -1 "File empty or
-  /// missing <path> (Size=<size>)", "Cannot open <path> (<reason>)" or
-  /// "Cannot read <path> (<reason>)"; kNoMemory; Write's failures.
+  /// missing <path> (Size=<size>)", "Append: <path> is too large for one
+  /// append (more than <kMaxAppendSize> bytes)", "Cannot open <path>
+  /// (<reason>)" or "Cannot read <path> (<reason>)"; kNoMemory; Write's
+  /// failures.
   int Append(const char* path);
   /// Makes the append buffer hold at least size bytes (plus kAppendSlack,
   /// zeroed): a larger one stays as it is, otherwise a new one replaces it.

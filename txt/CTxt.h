@@ -352,12 +352,16 @@ class CTxt {
   /// the 1074 decimals a double can have give the same text as 1074.
   /// Result: the new length.
   int MakeValueTxt(double value, int precision);
+  /// What a check (mask 0) gives for a NUL byte, which is never allowed: its
+  /// own value, 0, would read as "all allowed". No char widens to it.
+  static constexpr int kMaskNulByte = 256;
   /// Characters allowed in a file name: ASCII letters and digits,
-  /// "~_+-#$(){}[]" and those of extra (null: none). mask 0: the first
-  /// character not allowed as a signed char widened to int (so bytes 128..255
-  /// give negative numbers), 0 when all are allowed; the text is unchanged.
-  /// mask != 0: every character not allowed becomes '_'; the position of the
-  /// first one, or -1 when none was. -1 for an empty text in both modes.
+  /// "~_+-#$(){}[]" and those of extra (null: none); a NUL byte never is.
+  /// mask 0: the first character not allowed as a signed char widened to int
+  /// (so bytes 128..255 give negative numbers; a NUL kMaskNulByte), 0 when
+  /// all are allowed; the text is unchanged. mask != 0: every character not
+  /// allowed becomes '_'; the position of the first one, or -1 when none
+  /// was. -1 for an empty text in both modes.
   int MaskNonFilename(int mask, const char* extra);
   /// The same with the characters allowed in an identifier: ASCII letters
   /// and digits, '_' and those of extra.

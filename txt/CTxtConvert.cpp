@@ -211,8 +211,10 @@ template <typename Allowed>
 int MaskBy(CTxt& text, int mask, const char* extra, Allowed allowed) {
   if (text.length <= 0 || text.data == nullptr) return -1;
   if (mask == 0) {
-    for (int i = 0; i < text.length; ++i)
+    for (int i = 0; i < text.length; ++i) {
+      if (text.data[i] == '\0') return CTxt::kMaskNulByte;
       if (!allowed(text.data[i], extra)) return static_cast<signed char>(text.data[i]);
+    }
     return 0;
   }
   int first = -1;
@@ -347,7 +349,10 @@ int CTxt::ConvHex(int toHex) {
 }
 
 void CTxt::GetHex(unsigned long value, int bytes) {
-  SetTxt(LastHexDigits(static_cast<std::uint32_t>(value), 2 * bytes).c_str());
+  // 1 to 3 bytes give 2 to 6 digits; any other number all 8 (never 2 * bytes
+  // of a count far from them, which would overflow).
+  const int digits = bytes >= 1 && bytes <= 3 ? 2 * bytes : 8;
+  SetTxt(LastHexDigits(static_cast<std::uint32_t>(value), digits).c_str());
 }
 
 int CTxt::MakeHexValue(int value, int digits) {

@@ -1,6 +1,7 @@
 #include "platform/FileAppend.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -76,8 +77,11 @@ std::size_t AppendToFile(AppendFile* file, const void* bytes, std::size_t count,
 
 int CommitAndCloseFile(AppendFile* file) {
   int code = 0;
+  struct stat st;
   if (Injected(FileAppendStep::kCommit))
     code = injectedCode.load();
+  else if (fstat(file->fd, &st) == 0 && !S_ISREG(st.st_mode))
+    code = 0;  // a device or a pipe has no storage to commit to
   else if (fsync(file->fd) != 0)
     code = errno;
   if (close(file->fd) != 0 && code == 0 && errno != EINTR) code = errno;

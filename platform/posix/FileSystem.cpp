@@ -90,6 +90,7 @@ bool StatPath(const char* path, FileInfo& info) {
   struct stat st;
   if (path == nullptr || stat(path, &st) != 0) return false;
   info.isDirectory = S_ISDIR(st.st_mode);
+  info.isOther = !info.isDirectory && !S_ISREG(st.st_mode);
   info.isReadOnly = (st.st_mode & S_IWUSR) == 0;
   info.size = info.isDirectory ? 0 : static_cast<std::int64_t>(st.st_size);
   info.modified = st.st_mtime;

@@ -87,6 +87,8 @@ int CommitAndCloseFile(AppendFile* file) {
   int code = 0;
   if (Injected(FileAppendStep::kCommit))
     code = injectedCode.load();
+  else if (GetFileType(file->handle) != FILE_TYPE_DISK)
+    code = 0;  // a device or a pipe has no storage to commit to
   else if (!FlushFileBuffers(file->handle))
     code = static_cast<int>(GetLastError());
   if (!CloseHandle(file->handle) && code == 0) code = static_cast<int>(GetLastError());

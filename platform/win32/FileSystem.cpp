@@ -31,6 +31,7 @@ std::int64_t UnixSeconds(const FILETIME& time) {
 
 void FillFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data, FileInfo& info) {
   info.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.isOther = false;  // the attributes are those of a disk file or folder
   info.isReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   info.size = info.isDirectory
                   ? 0
@@ -52,6 +53,7 @@ bool StatDevice(const std::wstring& path, FileInfo& info) {
     return false;
   }
   info.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+  info.isOther = !info.isDirectory && (st.st_mode & _S_IFREG) == 0;
   info.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
   info.size = info.isDirectory ? 0 : static_cast<std::int64_t>(st.st_size);
   info.modified = st.st_mtime;

@@ -399,6 +399,16 @@ TEST_F(DateTimeSetTest, FromAndToSystemTime) {
   in = Record(2010, 268, 5, 0, 0, 0);  // no month byte holds 268
   EXPECT_EQ(v.SetDT(&in), -1);
   EXPECT_EQ(Fields(v), "2010-02-30 10:00:00");
+  // Time fields no byte holds are refused alike, never cut to their low byte
+  // (266 would read as 10, 286 as 30, 256 as 0); one a byte holds is stored.
+  for (const SYSTEMTIME& wide : {Record(2010, 6, 5, 266, 0, 0), Record(2010, 6, 5, 10, 286, 0),
+                                 Record(2010, 6, 5, 10, 30, 256)}) {
+    EXPECT_EQ(v.SetDT(&wide), -1) << wide.wHour << ":" << wide.wMinute << ":" << wide.wSecond;
+    EXPECT_EQ(Fields(v), "2010-02-30 10:00:00");
+  }
+  in = Record(2010, 6, 5, 24, 0, 0);
+  EXPECT_EQ(v.SetDT(&in), -1);
+  EXPECT_EQ(Fields(v), "2010-06-05 24:00:00");
   EXPECT_EQ(v.SetDT(static_cast<const SYSTEMTIME*>(nullptr)), -1);
 
   SYSTEMTIME out = Record(1, 1, 1, 1, 1, 1);

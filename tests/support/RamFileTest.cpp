@@ -6,12 +6,16 @@
 
 #include <cstring>
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/FileAppend.h"
+#include "platform/FileSystem.h"
 #include "platform/SysError.h"
 #include "tests/support/FreshState.h"
 #include "txt/CTxt.h"
@@ -124,6 +128,31 @@ TEST_F(RamFileTest, KeepZeroEmptiesTheFileKeepOneAppends) {
     Write(file, "fresh");
   }
   EXPECT_EQ(ReadBytes(path), "fresh");
+}
+
+// keep 0 starts afresh by removing a regular file only: a pipe or a device
+// at the path is refused and stays. Appending to a device (keep 1) works,
+// and closing it has nothing to commit.
+TEST_F(RamFileTest, OnlyARegularFileIsRemovedAndADeviceHasNothingToCommit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "pipes and device nodes in a folder are tried on POSIX";
+#else
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  CRamFile file;
+  CTxt message;
+  EXPECT_EQ(file.OpenRF(fifo.c_str(), message, 1, 0), -1);
+  EXPECT_EQ(Text(message),
+            "Cannot open " + fifo + " (" + Reason(quillet::plat::kNotRegularFileError) + ")");
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(file.IsOpen(), 0);
+
+  ASSERT_EQ(file.OpenRF("/dev/null", message, 1, 1), 0) << Text(message);
+  Write(file, "gone");
+  EXPECT_EQ(file.Close('R'), 0) << Message(file);
+#endif
 }
 
 TEST_F(RamFileTest, OpenFailureLeavesItsMessage) {
@@ -291,6 +320,26 @@ TEST_F(RamFileTest, ReadFailuresLeaveTheirMessage) {
 
 // Loading into an object that was writing: its bytes reach its file, and the
 // smaller image is never taken for a buffer to write into.
+// Reading the file the object writes sees every byte written, flushed or
+// still buffered.
+TEST_F(RamFileTest, ReadingTheFileBeingWrittenSeesEveryByte) {
+  const std::string path = dir.File("out.bin");
+  CRamFile file;
+  CTxt message;
+  Open(file, "out.bin");
+  Write(file, "abc");
+  EXPECT_EQ(file.ReadRF(path.c_str(), message, 0), 3) << Text(message);
+  EXPECT_EQ(Buffered(file), "abc");
+
+  Open(file, "out.bin");
+  Write(file, "abc");
+  ASSERT_EQ(file.Flush(1), 0);
+  Write(file, "def");
+  EXPECT_EQ(file.ReadRF(path.c_str(), message, 0), 6) << Text(message);
+  EXPECT_EQ(Buffered(file), "abcdef");
+  EXPECT_EQ(ReadBytes(path), "abcdef");
+}
+
 TEST_F(RamFileTest, ReadIntoAnObjectThatWritesEndsTheWriting) {
   const std::string image = dir.Write("image.bin", "tiny");
   CRamFile file;
@@ -326,6 +375,21 @@ TEST_F(RamFileTest, AppendWritesWholeFiles) {
   EXPECT_EQ(file.Append(dir.Write("big.txt", big).c_str()), 1200000);
   EXPECT_EQ(file.Close('R'), 0);
   EXPECT_EQ(ReadBytes(dir.File("out.bin")), part + big);
+}
+
+// A file larger than one append buffer can hold is refused for its size,
+// before any buffer is made for it; the largest one still fits.
+TEST_F(RamFileTest, AFileBeyondOneAppendIsRefusedForItsSize) {
+  const std::string huge = dir.Write("huge.bin", "");
+  fs::resize_file(quillet::test::FsPath(huge), std::uintmax_t{1} << 31);  // sparse where it can be
+  CRamFile file;
+  Open(file, "out.bin");
+  EXPECT_EQ(file.Append(huge.c_str()), -1);
+  EXPECT_EQ(Message(file), "Append: " + huge + " is too large for one append (more than " +
+                               std::to_string(CRamFile::kMaxAppendSize) + " bytes)");
+  EXPECT_EQ(file.SetAppendSize(0), 0);  // no buffer was made for it
+  EXPECT_EQ(file.Close('R'), 0);
+  EXPECT_EQ(ReadBytes(dir.File("out.bin")), "");
 }
 
 TEST_F(RamFileTest, AppendBufferOnlyGrows) {

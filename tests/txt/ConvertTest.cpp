@@ -342,9 +342,17 @@ TEST(HexNumbers, LastDigitsOfTheEightDigitForm) {
     int bytes;
     const char* out;
   } hexCases[] = {
-      {0x12345678ul, 2, "5678"},     {0x12345678ul, 1, "78"},       {0x12345678ul, 3, "345678"},
-      {0x12345678ul, 4, "12345678"}, {0x12345678ul, 0, "12345678"}, {0x12345678ul, -1, "12345678"},
+      {0x12345678ul, 2, "5678"},
+      {0x12345678ul, 1, "78"},
+      {0x12345678ul, 3, "345678"},
+      {0x12345678ul, 4, "12345678"},
+      {0x12345678ul, 0, "12345678"},
+      {0x12345678ul, -1, "12345678"},
       {0xABul, 2, "00AB"},
+      {0x12345678ul, INT_MIN, "12345678"},
+      {0x12345678ul, INT_MIN + 1, "12345678"},
+      {0x12345678ul, INT_MIN + 2, "12345678"},
+      {0x12345678ul, INT_MAX, "12345678"},
   };
   for (const HexCase& c : hexCases) {
     SCOPED_TRACE(c.bytes);
@@ -459,6 +467,9 @@ TEST(Masks, CheckAndMaskCharactersOfNamesAndIdentifiers) {
       {kFile, "x\xE4", 0, "\xE4", 0, "x\xE4"},  // extra may allow high bytes
       {kFile, "x\xE4y", 1, nullptr, 1, "x_y"},
       {kVar, std::string("a\0b", 3), 1, nullptr, 1, "a_b"},  // NUL is not allowed
+      {kVar, std::string("a\0b", 3), 0, nullptr, CTxt::kMaskNulByte, std::string("a\0b", 3)},
+      {kFile, std::string("ab\0c", 4), 0, nullptr, CTxt::kMaskNulByte, std::string("ab\0c", 4)},
+      {kFile, std::string("ab\0c", 4), 1, nullptr, 2, "ab_c"},
       {kVar, "", 0, nullptr, -1, ""},
       {kVar, "", 1, nullptr, -1, ""},
       {kFile, "", 0, nullptr, -1, ""},
