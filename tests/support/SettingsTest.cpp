@@ -180,13 +180,17 @@ TEST_F(ProgramHomeTest, AnInstalledCopyKeepsItsFilesInTheUsersFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string exe = dir.File(c.exe);
+    // The executable's path as the system reports it.
+    std::string exe = dir.File(c.exe);
     fs::create_directories(quillet::test::FsPath(exe).parent_path());
+    for (char& ch : exe)
+      if (ch == '/') ch = quillet::plat::kDirSeparator;
     dir.Write(c.exe, "program");
     if (c.marker) dir.Write(c.marker, "");
     const std::string user =
         c.userKnown ? dir.File(std::string("users/") + c.exe + "/Quillet") : std::string();
-    const std::string expected = c.inUsersFolder ? user : HomeDirOfExe(exe, '/');
+    const std::string expected =
+        c.inUsersFolder ? user : HomeDirOfExe(exe, quillet::plat::kDirSeparator);
     EXPECT_EQ(ProgramHomeOfExe(exe, quillet::plat::kDirSeparator, user), expected);
     if (c.userKnown) EXPECT_EQ(quillet::plat::IsFolder(user.c_str()), c.inUsersFolder);
   }
