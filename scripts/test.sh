@@ -24,8 +24,10 @@
 #             Wine, in a fresh Wine prefix that is removed afterwards, with an
 #             Xvfb display of its own for the windows; then the consumer
 #             against the installed Windows package, and the installer
-#             (build/windows/quillet-VERSION-setup.exe) installed, run and
-#             uninstalled silently
+#             (build/windows/quillet-VERSION-setup.exe): its size and the
+#             installed size checked, installed, run, installed again over
+#             itself and over an earlier version's layout, and uninstalled
+#             silently
 #
 # Every stage runs even when an earlier one failed; the exit code is 1 when
 # any failed. QUILLET_JOBS sets the parallel jobs (default 2).
