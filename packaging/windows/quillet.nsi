@@ -95,8 +95,8 @@ FunctionEnd
 ; An earlier version kept quillet.ini, logs\ and the scratch copy beside the
 ; programs when it could write there. They move to the installing user's
 ; %APPDATA%\Quillet, so that this version finds the settings and Program
-; Files holds only what was installed. A file
-; whose new place is taken already stays where it is: nothing is lost.
+; Files holds only what was installed. A file whose new place is taken
+; already stays where it is: nothing is lost.
 Function MoveEarlierFiles
   SetShellVarContext current
   ${If} ${FileExists} "$INSTDIR\bin\${SETTINGS_FILE}"
