@@ -77,9 +77,12 @@ endfunction()
 # winpthread), as it does the library itself: one runtime for the library
 # and every program, since std::string values and exceptions cross the DLL
 # boundary. The DLLs are copied next to the programs (bin/), where Windows
-# looks first, and installed beside the library.
+# looks first, and installed beside the library, stripped (see
+# quillet_ship_stripped: the compiler's copies carry 20 MB of debug
+# information).
 function(quillet_mingw_runtime)
   set(copies)
+  set_property(GLOBAL PROPERTY QUILLET_MINGW_RUNTIME "")
   foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -92,10 +95,39 @@ function(quillet_mingw_runtime)
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${found} ${copy}
       DEPENDS ${found} COMMENT "Copying the runtime ${dll}" VERBATIM)
     list(APPEND copies ${copy})
-    install(FILES ${found} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set_property(GLOBAL APPEND PROPERTY QUILLET_MINGW_RUNTIME "${found}")
+    install(FILES ${QUILLET_SHIP_DIR}/bin/${dll} DESTINATION ${CMAKE_INSTALL_BINDIR})
   endforeach()
   add_custom_target(quillet_mingw_runtime ALL DEPENDS ${copies})
   add_dependencies(quillet_util quillet_mingw_runtime)
+endfunction()
+
+# The folder of the files as shipped (Windows): bin/ holds stripped copies of
+# the programs and DLLs, debug/ their debug information, NAME.debug, which
+# the stripped file names in its .gnu_debuglink section (gdb finds it beside
+# the file). The installer takes bin/; debug/ is packed apart (target
+# debuginfo).
+set(QUILLET_SHIP_DIR ${PROJECT_BINARY_DIR}/dist)
+
+# quillet_ship_stripped(<name> <input> [<dependency>...])
+# Writes ${QUILLET_SHIP_DIR}/bin/<name>, <input> without symbols or debug
+# information, and ${QUILLET_SHIP_DIR}/debug/<name>.debug, the debug
+# information alone, whatever the build type; adds both to the target
+# quillet_shipped. <input> may be a generator expression ($<TARGET_FILE:t>),
+# with t among the dependencies.
+function(quillet_ship_stripped name input)
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "objcopy was not found: it strips the files the installer ships")
+  endif()
+  set(stripped ${QUILLET_SHIP_DIR}/bin/${name})
+  set(debug ${QUILLET_SHIP_DIR}/debug/${name}.debug)
+  add_custom_command(OUTPUT ${stripped} ${debug}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLET_SHIP_DIR}/bin ${QUILLET_SHIP_DIR}/debug
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${input} ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} ${input} ${stripped}
+    DEPENDS ${ARGN} COMMENT "Stripping ${name} (its debug information into ${name}.debug)"
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY QUILLET_SHIPPED ${stripped} ${debug})
 endfunction()
 
 # quillet_add_gtest(<name> [DESKTOP] SOURCES <file>... [LIBS <target>...]

@@ -24,8 +24,10 @@
 #             Wine, in a fresh Wine prefix that is removed afterwards, with an
 #             Xvfb display of its own for the windows; then the consumer
 #             against the installed Windows package, and the installer
-#             (build/windows/quillet-VERSION-setup.exe) installed, run and
-#             uninstalled silently
+#             (build/windows/quillet-VERSION-setup.exe): its size and the
+#             installed size checked, installed, run, installed again over
+#             itself and over an earlier version's layout, and uninstalled
+#             silently
 #
 # Every stage runs even when an earlier one failed; the exit code is 1 when
 # any failed. QUILLET_JOBS sets the parallel jobs (default 2).
@@ -379,10 +381,14 @@ check() {
 }
 
 # The installer as a user meets it: built by the target `installer`,
-# installed silently into Program Files, the installed programs run from
-# their folder (`quillet` typed in cmd, which picks quillet.com, and the
-# window program quillet.exe given a command), then uninstalled silently;
-# every file, shortcut and registry entry must be gone.
+# within its size limits, installed silently into Program Files, the
+# installed programs run (`quillet` typed in cmd, which picks quillet.com,
+# and the window program quillet.exe given a command); an installed copy
+# keeps its settings and logs in %APPDATA%\Quillet and writes nothing into
+# Program Files; installing again over it, and over the layout of an earlier
+# version (settings and logs beside the programs, no marker), keeps the
+# settings and the entries; then uninstalled silently: every file, shortcut
+# and registry entry is gone, the user's settings stay.
 windows_installer() {
   echo "-- the installer, installed and uninstalled under Wine"
   local version setup
@@ -401,12 +407,31 @@ windows_installer() {
   local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillet"
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet'
   local files=(bin/quillet.exe bin/quillet.com bin/libquillet.dll bin/libstdc++-6.dll
-               bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll share/doc/Quillet/quillet-guide.html
-               uninstall.exe)
+               bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll bin/quillet.installed
+               share/doc/Quillet/quillet-guide.html uninstall.exe)
+  # The download and the installed folder, in bytes.
+  local setup_limit=4000000 installed_limit=8000000
+  # The user's application data folder, as the programs find it.
+  local appdata
+  appdata=$("$wine" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+  appdata="$WINEPREFIX/drive_c/$(echo "${appdata#?:\\}" | tr '\\' '/')"
+  local own="$appdata/Quillet"
+  local work=$scratch/installed-work
+  mkdir -p "$work"
+
+  small() {
+    local size=$1 limit=$2 what=$3
+    echo "$what: $size bytes (at most $limit)"
+    ((size <= limit)) || { echo "$what is larger than $limit bytes"; return 1; }
+  }
   installed() {
     local f
     for f in "${files[@]}"; do [[ -f "$dir/$f" ]] || { echo "not installed: $dir/$f"; return 1; }; done
     [[ -f "$menu/Quillet.lnk" ]] || { echo "no Start-menu entry in $menu"; return 1; }
+    # The entry starts in the user's Documents folder (where the scratch
+    # copy lands), not in the programs' folder.
+    tr -d '\0' <"$menu/Quillet.lnk" | grep -aqF '%USERPROFILE%\Documents' ||
+      { echo "the Start-menu entry does not start in %USERPROFILE%\\Documents"; return 1; }
     "$wine" reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q "REG_SZ *$version\$" ||
       { echo "no uninstaller registered under $key"; return 1; }
   }
@@ -414,6 +439,41 @@ windows_installer() {
     local said
     said=$("$@" 2>&1 | tr -d '\r')
     [[ "$said" == "$version" ]] || { echo "'$*' said '$said', not '$version'"; return 1; }
+  }
+  # Runs the installed quillet.com from the work folder: a listing of the
+  # default base folder writes the settings file, a preparation the log and
+  # the scratch copy.
+  use_installed() {
+    cp "$root/examples/Formulas/RSICross.afl" "$work/m.afl"
+    (cd "$work" && "$wine" 'C:\Program Files\Quillet\bin\quillet.com' list >/dev/null 2>&1
+     "$wine" 'C:\Program Files\Quillet\bin\quillet.com' prepare --new m.afl >/dev/null 2>&1)
+    true
+  }
+  # Nothing but the installed files in Program Files.
+  only_installed() {
+    local extra
+    extra=$(cd "$dir" && find . -type f | sed 's|^\./||' | sort |
+            comm -23 - <(printf '%s\n' "${files[@]}" | sort))
+    [[ -z "$extra" ]] || { echo "written into Program Files: $extra"; return 1; }
+  }
+  in_own_folder() {
+    [[ -f "$own/quillet.ini" ]] || { echo "no settings file in $own"; return 1; }
+    [[ -d "$own/logs" ]] || { echo "no logs in $own"; return 1; }
+    only_installed
+  }
+  # The layout of an earlier version: no marker, and the settings, logs and
+  # scratch copy that it wrote beside the programs.
+  earlier_layout() {
+    rm -rf "$own" "$work/DEVadu.txt" "$dir/bin/quillet.installed"
+    (cd "$dir/bin" && "$wine" 'C:\Program Files\Quillet\bin\quillet.com' list >/dev/null 2>&1
+     "$wine" 'C:\Program Files\Quillet\bin\quillet.com' prepare --new "Z:${work//\//\\}\\m.afl" \
+       >/dev/null 2>&1)
+    [[ -f "$dir/bin/quillet.ini" && -d "$dir/bin/logs" && -f "$dir/bin/DEVadu.txt" ]] ||
+      { echo "the earlier layout was not made: $(cd "$dir/bin" && ls | tr '\n' ' ')"; return 1; }
+    cp "$dir/bin/quillet.ini" "$scratch/earlier.ini"
+  }
+  same_settings() {
+    cmp -s "$1" "$own/quillet.ini" || { echo "the settings file changed: $own/quillet.ini"; return 1; }
   }
   gone() {
     local i
@@ -424,17 +484,42 @@ windows_installer() {
     [[ ! -e "$dir" ]] || { echo "left behind: $(cd "$dir" && find . -mindepth 1 | tr '\n' ' ')"; return 1; }
     [[ ! -e "$menu" ]] || { echo "left behind: $menu"; return 1; }
     ! "$wine" reg query "$key" >/dev/null 2>&1 || { echo "still registered: $key"; return 1; }
+    [[ -f "$own/quillet.ini" ]] || { echo "the user's settings went with the uninstall: $own"; return 1; }
+  }
+  install_silently() {
+    run_logged "$scratch/install-setup.log" "$wine" "$setup" /S
   }
 
-  check "silent install" run_logged "$scratch/install-setup.log" "$wine" "$setup" /S || return 1
+  check "installer of at most $setup_limit bytes" small "$(stat -c %s "$setup")" "$setup_limit" setup
+  check "silent install" install_silently || return 1
   check "installed files, Start-menu entry and uninstaller" installed || return 1
+  check "installed folder of at most $installed_limit bytes" small \
+    "$(find "$dir" -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}')" "$installed_limit" \
+    "installed folder"
   check "installed 'quillet --version' in cmd" \
     says_version bash -c 'cd "$1/bin" && "$2" cmd /c quillet --version' - "$dir" "$wine"
   check "installed 'quillet.exe --version'" \
     says_version "$wine" 'C:\Program Files\Quillet\bin\quillet.exe' --version
+  use_installed
+  check "an installed copy keeps settings and logs in %APPDATA%\\Quillet" in_own_folder
+  check "the scratch copy in the folder the program was started in" test -f "$work/DEVadu.txt"
+
+  cp "$own/quillet.ini" "$scratch/installed.ini"
+  check "install over an install" install_silently || return 1
+  check "install over an install: files and entries" installed
+  check "install over an install keeps the settings" same_settings "$scratch/installed.ini"
+
+  check "the layout of an earlier version" earlier_layout || return 1
+  check "install over an earlier version" install_silently || return 1
+  check "install over an earlier version: files and entries" installed
+  check "install over an earlier version keeps its settings" same_settings "$scratch/earlier.ini"
+  check "install over an earlier version: nothing left beside the programs" only_installed
+  check "install over an earlier version: its logs and scratch copy kept" \
+    test -d "$own/logs" -a -f "$own/DEVadu.txt"
+
   check "silent uninstall" run_logged "$scratch/uninstall.log" \
     "$wine" 'C:\Program Files\Quillet\uninstall.exe' /S || return 1
-  check "nothing left after the uninstall" gone
+  check "nothing left after the uninstall, the user's settings kept" gone
 }
 
 # ---- Main -------------------------------------------------------------------

@@ -81,15 +81,10 @@ std::string HomeFromVariable(const char* value) {
   return home;
 }
 
-// The executable's home, or the user's configuration folder when the
-// executable's folder cannot be written and that one can be made.
+// The home beside the executable, or the user's own folder (see ProgramHomeOfExe).
 std::string HomeBesideExecutable(const std::string& exePath) {
-  std::string home = HomeDirOfExe(exePath, quillet::plat::kDirSeparator);
-  if (!exePath.empty() && quillet::plat::IsFolderWritable(home.empty() ? "/" : home.c_str()))
-    return home;
-  std::string own = quillet::plat::UserConfigHome();
-  if (own.empty() || own.size() >= static_cast<std::size_t>(kSettingsPathBuffer)) return home;
-  return MakeDirPath(own.c_str(), 0) == 0 ? own : home;
+  return ProgramHomeOfExe(exePath, quillet::plat::kDirSeparator,
+                          quillet::plat::UserConfigHome());
 }
 
 const ProgramPaths& KnownPaths() {
@@ -183,6 +178,27 @@ std::string IniBaseNameOfExe(const std::string& exePath, char separator) {
   CutEnding(name, "Debug");
   CutEnding(name, "Release");
   return name;
+}
+
+std::string InstalledMarkerOfExe(const std::string& exePath, char separator) {
+  return exePath.substr(0, NameStart(exePath, separator)) + IniBaseNameOfExe(exePath, separator) +
+         kInstalledMarkerEnding;
+}
+
+std::string ProgramHomeOfExe(const std::string& exePath, char separator,
+                             const std::string& userHome) {
+  std::string home = HomeDirOfExe(exePath, separator);
+  // An installed copy writes nothing beside itself, even where it could (an
+  // administrator's Program Files): there its files would outlive the
+  // uninstall and be shared by every user of the machine.
+  const bool installed =
+      !exePath.empty() && quillet::plat::PathExists(InstalledMarkerOfExe(exePath, separator).c_str());
+  if (!exePath.empty() && !installed &&
+      quillet::plat::IsFolderWritable(home.empty() ? "/" : home.c_str()))
+    return home;
+  if (userHome.empty() || userHome.size() >= static_cast<std::size_t>(kSettingsPathBuffer))
+    return home;
+  return MakeDirPath(userHome.c_str(), 0) == 0 ? userHome : home;
 }
 
 int GetHomeDir(char* buffer) { return CopyOut(KnownPaths().home, buffer); }

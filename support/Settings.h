@@ -9,9 +9,12 @@
 // The program home is the folder of the running executable, without a
 // trailing build folder "Debug" or "Release", with '/' separators and no
 // trailing separator. The environment variable QUILLET_HOME, when set and
-// not empty, names the home instead (tests, portable setups). Where the
-// executable's folder cannot be written (a system install), the home is the
-// user's configuration folder ($XDG_CONFIG_HOME/quillet, made when missing).
+// not empty, names the home instead (tests, portable setups). An installed
+// copy (its installer put a marker file NAME.installed beside the
+// executable), and one whose folder cannot be written (a system install),
+// keep their files in the user's own folder instead: %APPDATA%/Quillet on
+// Windows, $XDG_CONFIG_HOME/quillet elsewhere (made when missing). A copy
+// unpacked anywhere else keeps them beside itself.
 // The settings file is HOME/NAME.ini, NAME being the executable's base name
 // without a trailing "Debug" or "Release". Both paths are worked out on
 // first use and kept for the life of the process.
@@ -99,6 +102,25 @@ std::string ExeBaseName(const std::string& exePath, char separator);
 /// "Debug", then without a trailing "Release" (without regard to case; a
 /// name shorter than the ending keeps it). "QuilletRelease.exe" gives "Quillet".
 std::string IniBaseNameOfExe(const std::string& exePath, char separator);
+
+/// Ending of the marker file that an installer puts beside the executable:
+/// NAME.installed, NAME as the settings file's (IniBaseNameOfExe). Only its
+/// presence counts.
+inline constexpr char kInstalledMarkerEnding[] = ".installed";
+
+/// The path of the installed-copy marker of the executable at exePath: its
+/// folder, then the settings file's base name and kInstalledMarkerEnding.
+/// "C:\\Q\\bin\\quillet.exe" gives "C:\\Q\\bin\\quillet.installed".
+std::string InstalledMarkerOfExe(const std::string& exePath, char separator);
+
+/// The program home of the executable at exePath when QUILLET_HOME is not
+/// set, its user's own folder being userHome: userHome for an installed copy
+/// (InstalledMarkerOfExe exists) and for a copy whose home cannot be
+/// written; HomeDirOfExe otherwise (a portable copy). userHome is made, with
+/// its parents, when it is chosen and missing; when it is '' or cannot be
+/// made, the result is HomeDirOfExe.
+std::string ProgramHomeOfExe(const std::string& exePath, char separator,
+                             const std::string& userHome);
 
 // ---- Reading and writing --------------------------------------------------
 

@@ -155,6 +155,49 @@ TEST_F(ProgramHomeTest, WithoutHomeVariableTheExecutablesFolderIsHome) {
   ResetSettingsPaths();
 }
 
+// Where a copy keeps its settings and logs when QUILLET_HOME is not set: an
+// installed copy (its installer's marker beside the executable) in the
+// user's own folder from its first start, even where it could write beside
+// itself; a portable copy beside itself, leaving the user's folder alone.
+TEST_F(ProgramHomeTest, AnInstalledCopyKeepsItsFilesInTheUsersFolder) {
+  struct Case {
+    const char* what;
+    const char* exe;     // below the test folder
+    const char* marker;  // a file made below the test folder; null: none
+    bool userKnown;      // whether the system names the user's folder
+    bool inUsersFolder;  // where the home is expected
+  };
+  const Case cases[] = {
+      {"installed", "a/bin/quillet.exe", "a/bin/quillet.installed", true, true},
+      {"installed, the console program", "b/bin/quillet.com", "b/bin/quillet.installed", true, true},
+      {"installed, a build's name", "c/bin/QuilletRelease.exe", "c/bin/Quillet.installed", true,
+       true},
+      {"installed, no user's folder", "d/bin/quillet.exe", "d/bin/quillet.installed", false, false},
+      {"portable", "e/quillet.exe", nullptr, true, false},
+      {"another program's marker", "f/quillet.exe", "f/other.installed", true, false},
+      {"a marker in the home, not beside the program", "g/Debug/quillet.exe",
+       "g/quillet.installed", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The executable's path as the system reports it.
+    std::string exe = dir.File(c.exe);
+    fs::create_directories(quillet::test::FsPath(exe).parent_path());
+    for (char& ch : exe)
+      if (ch == '/') ch = quillet::plat::kDirSeparator;
+    dir.Write(c.exe, "program");
+    if (c.marker) dir.Write(c.marker, "");
+    const std::string user =
+        c.userKnown ? dir.File(std::string("users/") + c.exe + "/Quillet") : std::string();
+    const std::string expected =
+        c.inUsersFolder ? user : HomeDirOfExe(exe, quillet::plat::kDirSeparator);
+    EXPECT_EQ(ProgramHomeOfExe(exe, quillet::plat::kDirSeparator, user), expected);
+    if (c.userKnown) EXPECT_EQ(quillet::plat::IsFolder(user.c_str()), c.inUsersFolder);
+  }
+  EXPECT_EQ(InstalledMarkerOfExe("C:\\Q\\bin\\quillet.exe", '\\'), "C:\\Q\\bin\\quillet.installed");
+  EXPECT_EQ(InstalledMarkerOfExe("/opt/q/bin/QuilletDebug", '/'), "/opt/q/bin/Quillet.installed");
+}
+
 TEST_F(ProgramHomeTest, PathsHoldAtMost999Characters) {
   struct Case {
     std::size_t length;
