@@ -562,10 +562,13 @@ TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
   const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
   UseBase(base);
   dialog.OnInitDialog();
-  fs::remove(base + "/RSICross.afl");  // deleted after it was listed
+  // A folder now stands where the listed module was: there, but unreadable.
+  fs::remove(base + "/RSICross.afl");
+  fs::create_directory(base + "/RSICross.afl");
 
   dialog.OnSelChangeModule();  // picked again: an empty list, nothing else
   EXPECT_TRUE(view.rows.empty());
+  EXPECT_TRUE(ui::ShownMessageBoxes().empty());
   ui::SetNextAnswer(ui::kIdOk);
   dialog.OnOK();
   const auto boxes = ui::ShownMessageBoxes();
@@ -575,6 +578,75 @@ TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
   EXPECT_EQ(boxes[0].text.rfind("Cannot open " + base + "/RSICross.afl (", 0), 0u) << boxes[0].text;
   EXPECT_EQ(boxes[0].text.find("Not Strategy Inputs found"), std::string::npos) << boxes[0].text;
   EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+}
+
+// A module deleted after it was listed: whatever the user does with it
+// next, one box says it is gone, and it leaves the list.
+TEST_F(MainDialogTest, AModuleGoneSinceItWasListedIsToldOnceAndTakenOffTheList) {
+  const struct {
+    const char* action;
+    void (*act)(MainDialog&);
+  } cases[] = {{"picked", [](MainDialog& d) { d.OnSelChangeModule(); }},
+               {"prepared", [](MainDialog& d) { d.OnOK(); }},
+               {"viewed", [](MainDialog& d) { d.OnView(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const std::string base =
+        Tree({{"Alpha.afl", ModuleText(1)}, {"RSICross.afl", ModuleText(2)}}, c.action);
+    UseBase(base, (base + "/RSICross.afl").c_str());
+    FakeMainView caseView;
+    MainDialog caseDialog{caseView};
+    caseDialog.OnInitDialog();
+    ASSERT_EQ(caseView.moduleSelection, 1);
+    ASSERT_EQ(caseView.rows.size(), 2u);
+    fs::remove(base + "/RSICross.afl");
+    ui::ClearShownMessageBoxes();
+    starts.clear();
+
+    ui::SetNextAnswer(ui::kIdOk);
+    c.act(caseDialog);
+    const auto boxes = ui::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The module " + base +
+                                 "/RSICross.afl is no longer there: it was moved or deleted.\r\n"
+                                 "It is taken off the list of the Module box.");
+    EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
+    EXPECT_EQ(caseView.ModuleNames(), (Texts{"Alpha"}));
+    EXPECT_EQ(caseView.moduleSelection, -1);
+    EXPECT_TRUE(caseView.rows.empty());
+    EXPECT_EQ(caseView.texts[kIdcModulePath], "");
+    EXPECT_FALSE(caseView.IsEnabled(kIdcPrepare));
+    EXPECT_EQ(caseView.listNotice, "Choose a module in the Module box.");
+    EXPECT_TRUE(starts.empty());
+    EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+
+    // The rest of the list works as before.
+    caseView.SetModuleSelection(0);
+    caseDialog.OnSelChangeModule();
+    EXPECT_EQ(caseView.texts[kIdcModulePath], base + "/Alpha.afl");
+    EXPECT_EQ(caseView.Column(0), (Texts{"In1"}));
+    EXPECT_EQ(ui::ShownMessageBoxes().size(), 1u);
+  }
+}
+
+// A drop-down closed with Esc can leave another item selected and shown in
+// the box without reporting the pick: Prepare acts on what the box shows.
+TEST_F(MainDialogTest, PrepareActsOnTheItemTheBoxShowsThoughItsPickWasNotReported) {
+  const std::string base = Tree({{"Amp.afl", ModuleText(1)}, {"RSICross.afl", ModuleText(3)}});
+  UseBase(base, (base + "/RSICross.afl").c_str());
+  dialog.OnInitDialog();
+  ASSERT_EQ(view.moduleSelection, 1);
+  view.SetModuleSelection(0);  // as the box does it, without OnSelChangeModule
+  ASSERT_EQ(view.moduleBoxText, "Amp");
+
+  ui::SetNextAnswer(ui::kIdCancel);
+  dialog.OnOK();
+  const auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + base + "/Amp.afl\r\n");
+  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Amp.afl");
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Amp.afl");
+  EXPECT_EQ(view.Column(0), (Texts{"In1"}));
 }
 
 TEST_F(MainDialogTest, BaseFolderTakesTheSystemsSpellingBothWays) {
@@ -600,6 +672,23 @@ TEST_F(MainDialogTest, BaseFolderTakesTheSystemsSpellingBothWays) {
   EXPECT_STREQ(dialog.preparer.baseFolder, other.c_str());
   EXPECT_EQ(view.ModuleNames(), (Texts{"B", "C"}));
   EXPECT_EQ(view.moduleSelection, -1);  // the current module lies elsewhere
+}
+
+// The first thing a new user does: no base folder yet, then Base Folder.
+// The default module of the chosen folder becomes current and its inputs
+// are listed at once.
+TEST_F(MainDialogTest, BaseFolderListsTheInputsOfTheModuleItMakesCurrent) {
+  const std::string base =
+      Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}});
+  UseBase(base + "/Missing");
+  dialog.OnInitDialog();
+  ASSERT_TRUE(view.rows.empty());
+  ui::SetNextFolder(base);
+  dialog.OnBaseFolder();
+  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Custom/RSICross.afl");
+  EXPECT_EQ(view.moduleSelection, 1);
+  EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));
+  EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
 }
 
 struct HelpCase {
