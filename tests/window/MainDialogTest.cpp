@@ -15,6 +15,7 @@
 #include "app/PrepareBoxes.h"
 #include "platform/FileReplace.h"
 #include "platform/Folders.h"
+#include "platform/ProcessStart.h"
 #include "prep/EarlyListing.h"
 #include "prep/PrepareCommand.h"
 #include "prep/UnifiedDiff.h"
@@ -295,6 +296,46 @@ TEST_F(MainDialogTest, AProgramStartedForTheUserComesUpAboveTheTopMostWindow) {
   dialog.OnView();
   EXPECT_TRUE(view.topMost);
   EXPECT_EQ(view.topMostChanges, (std::vector<bool>{true, false, true, false, true, false, true}));
+}
+
+// The system's file opener ends at once when nothing can show the file:
+// Help, View and Show File say so, naming the file to open by hand, and
+// the window stays on top.
+TEST_F(MainDialogTest, AnOpenerThatFailsIsToldAndTheWindowStaysOnTop) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(1)}});
+  UseBase(base);
+  const std::string opener = quillet::plat::kRegisteredOpenProgram;
+  SetWebLinkCommandSource([opener](std::string& command) {
+    command = opener + " %u";
+    return true;
+  });
+  // Notepad, the editor of the settings, is the opener where it is not the
+  // system's own.
+  const bool editorIsOpener = std::string(quillet::plat::kDefaultEditorProgram) == opener;
+  SetProgramStarter([this](const ProgramStart& start) {
+    starts.push_back(start.commandLine);
+    return ProgramStartResult{0, start.watchMilliseconds > 0, 4};
+  });
+  dialog.OnInitDialog();
+  dialog.OnActivate(true);
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnHelpButton();
+  auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("quillet-guide.html: it ended with exit code 4.\r\nOpen it by hand."),
+            std::string::npos)
+      << boxes[0].text;
+  EXPECT_TRUE(view.topMost);
+  if (editorIsOpener) {
+    ui::SetNextAnswer(ui::kIdOk);
+    dialog.OnView();
+    boxes = ui::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "'" + opener + "' could not open " + base +
+                                 "/RSICross.afl: it ended with exit code 4.\r\nOpen it by hand.");
+  }
+  EXPECT_TRUE(view.topMost);
+  EXPECT_EQ(view.topMostChanges, (std::vector<bool>{true}));
 }
 
 TEST_F(MainDialogTest, AWindowNotOnTopStaysAsItIsWhenItStartsAProgram) {
