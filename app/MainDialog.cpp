@@ -170,6 +170,7 @@ void MainDialog::OnSysCommand(int command) {
 }
 
 void MainDialog::FillModuleBox() {
+  const std::string shownBefore(static_cast<const char*>(preparer.modulePath));
   int count = earlyListing_ != nullptr ? earlyListing_->TakeInto(preparer) : -1;
   earlyListing_ = nullptr;
   if (count < 0) count = preparer.ListModules();
@@ -207,6 +208,8 @@ void MainDialog::FillModuleBox() {
   view_.SetModuleItems(std::move(items));
   view_.SetModuleSelection(selection);
   ShowModuleState();
+  // The opening lists the inputs itself, once.
+  if (ready == 1 && shownBefore != static_cast<const char*>(preparer.modulePath)) RefreshInputs();
 }
 
 void MainDialog::ShowModuleState() {
@@ -249,26 +252,60 @@ void MainDialog::OnSelChangeModule() {
   const int position = view_.GetModuleSelection();
   if (position < 0) return;
   preparer.modulePath = view_.GetModuleItemPath(position).c_str();
+  if (TakeOffGoneModule()) return;
   WriteSetting(kSectionQuillet, prep::kKeyLastFile, preparer.modulePath);
   ShowModuleState();
   RefreshInputs();
   TellUnsavedSettings();
 }
 
+bool MainDialog::TakeOffGoneModule() {
+  if (preparer.modulePath.IsEmpty() || quillet::plat::PathExists(preparer.modulePath)) return false;
+  CTxt text;
+  text.Format(kModuleGoneFormat, static_cast<const char*>(preparer.modulePath));
+  ShowError(text);
+  const std::string gone(static_cast<const char*>(preparer.modulePath));
+  std::vector<ModuleBoxItem> items;
+  std::vector<std::string> names;
+  std::vector<int> entries;
+  for (std::size_t position = 0; position < moduleBoxNames_.size(); ++position) {
+    std::string path = view_.GetModuleItemPath(static_cast<int>(position));
+    if (path == gone) continue;
+    items.push_back({moduleBoxNames_[position], std::move(path)});
+    names.push_back(std::move(moduleBoxNames_[position]));
+    entries.push_back(moduleBoxEntries_[position]);
+  }
+  moduleBoxNames_ = std::move(names);
+  moduleBoxEntries_ = std::move(entries);
+  view_.SetModuleItems(std::move(items));
+  view_.SetModuleSelection(-1);
+  preparer.modulePath.Empty();
+  preparer.ClearInputs();
+  view_.DeleteAllRows();
+  ShowModuleState();
+  return true;
+}
+
 bool MainDialog::TakeModuleShownInBox() {
   const std::string shown = view_.GetModuleBoxText();
   // An empty box shows no module of its own: the current one is the one
   // whose path the window shows.
-  if (shown.empty()) return true;
+  if (shown.empty()) return !TakeOffGoneModule();
   const int selected = view_.GetModuleSelection();
   if (selected >= 0 && static_cast<std::size_t>(selected) < moduleBoxNames_.size() &&
-      moduleBoxNames_[static_cast<std::size_t>(selected)] == shown)
-    return true;
+      moduleBoxNames_[static_cast<std::size_t>(selected)] == shown) {
+    // A drop-down closed with Esc may leave another item selected than the
+    // one last picked, without a word: the item shown is the one to act on.
+    if (view_.GetModuleItemPath(selected) == static_cast<const char*>(preparer.modulePath))
+      return !TakeOffGoneModule();
+    OnSelChangeModule();
+    return !preparer.modulePath.IsEmpty();
+  }
   for (std::size_t position = 0; position < moduleBoxNames_.size(); ++position) {
     if (SameFolded(moduleBoxNames_[position], shown)) {
       view_.SetModuleSelection(static_cast<int>(position));
       OnSelChangeModule();
-      return true;
+      return !preparer.modulePath.IsEmpty();
     }
   }
   CTxt text;

@@ -106,6 +106,11 @@ inline constexpr char kMissingBaseFolderCue[] = "The base folder does not exist"
 inline constexpr char kNoSuchModuleFormat[] =
     "There is no module named '%s' in the base folder %s.\r\n"
     "Choose a module in the list of the Module box.";
+/// The error box when the current module (%s, its path) is no longer where
+/// the list found it; the module is then taken off the module box's list.
+inline constexpr char kModuleGoneFormat[] =
+    "The module %s is no longer there: it was moved or deleted.\r\n"
+    "It is taken off the list of the Module box.";
 
 /// The input list's options: a list to read, which Tab and Shift+Tab leave.
 constexpr int kInputListOptions = kGridOptTabLeaves;
@@ -141,13 +146,17 @@ class MainDialog : public prep::PrepareHost {
   void OnSysCommand(int command);
   /// The user picked an item of the module box: it becomes the current
   /// module (written to LastFile) and its inputs are listed. Nothing
-  /// without selection.
+  /// without selection. A module no longer there is told in
+  /// kModuleGoneFormat and taken off the list (no current module then).
   void OnSelChangeModule();
   /// "&Prepare" or Enter: the Prepare command for the current module, the
   /// one the window shows; the window stays open. A name typed into the
-  /// module box becomes the current module first when a module of that
-  /// name (any case) is listed; when none is, kNoSuchModuleFormat is shown
-  /// and nothing is prepared. Nothing happens without a current module.
+  /// module box, or an item the box shows without having reported its
+  /// pick, becomes the current module first when a module of that name
+  /// (any case) is listed; when none is, kNoSuchModuleFormat is shown and
+  /// nothing is prepared. Nothing happens without a current module; a
+  /// module no longer there is told once and taken off the list, as by
+  /// OnSelChangeModule.
   void OnOK();
   /// "&View": the current module in the editor, the module box's text
   /// taken as by OnOK.
@@ -197,7 +206,8 @@ class MainDialog : public prep::PrepareHost {
   /// ModuleBoxNames.h says and sorted as the box sorts (ModuleBoxOrder.h),
   /// each item carrying its path, and selects the current module when it
   /// is among them (else nothing); then shows the module state as the
-  /// opening does.
+  /// opening does. Once the window is ready, a module that became current
+  /// here (the default module of a new base folder) has its inputs listed.
   void FillModuleBox() override;
   /// Opens the written module in the editor.
   void ShowFile(const char* path) override;
@@ -216,8 +226,13 @@ class MainDialog : public prep::PrepareHost {
   /// only with one) and the notices of the module box and the input list.
   void ShowModuleState();
   /// Makes the module the box shows the current one (see OnOK). false,
-  /// after the error box, when the box shows a name no module has.
+  /// after the error box, when the box shows a name no module has, or when
+  /// the current module is no longer there (TakeOffGoneModule).
   bool TakeModuleShownInBox();
+  /// When the current module's file is no longer there: kModuleGoneFormat,
+  /// its item taken off the module box, no current module, an empty input
+  /// list; true. false (nothing done) while the file is there.
+  bool TakeOffGoneModule();
   /// After a program was started for the user (result 0 or more of
   /// OpenInEditor or OpenInBrowser): a top-most window leaves that band, so
   /// that the program comes up in front of it.

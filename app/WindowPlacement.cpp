@@ -91,4 +91,15 @@ Rect MoveOntoNearestScreen(const Rect& window, const std::vector<Rect>& screens)
   return moved;
 }
 
+Rect PlaceBoxOnOwner(const Rect& box, const Rect& owner, const std::vector<Rect>& screens) {
+  Rect centre = owner;
+  if ((centre.Width() <= 0 || centre.Height() <= 0) && !screens.empty()) centre = screens.front();
+  Rect placed;
+  placed.left = centre.left + (centre.Width() - box.Width()) / 2;
+  placed.top = centre.top + (centre.Height() - box.Height()) / 2;
+  placed.right = placed.left + box.Width();
+  placed.bottom = placed.top + box.Height();
+  return MoveOntoNearestScreen(placed, screens);
+}
+
 }  // namespace quillet::app

@@ -52,6 +52,11 @@ bool IsWhollyOnAScreen(const Rect& window, const std::vector<Rect>& screens);
 /// edge. The window itself when there is no screen.
 Rect MoveOntoNearestScreen(const Rect& window, const std::vector<Rect>& screens);
 
+/// Where a box of box's size opens: centred on its owner's rectangle, then
+/// moved wholly onto a screen as MoveOntoNearestScreen moves it. Without
+/// an owner (an empty rectangle) centred on the first screen.
+Rect PlaceBoxOnOwner(const Rect& box, const Rect& owner, const std::vector<Rect>& screens);
+
 }  // namespace quillet::app
 
 #endif

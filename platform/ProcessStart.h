@@ -34,7 +34,9 @@ inline constexpr char kRegisteredOpenPackage[] = "xdg-utils";  // Debian's name
 #endif
 
 /// Starts the program of request and, with request.wait, blocks until it
-/// ends. A program started without waiting is not waited for; nothing of it
+/// ends. Without it, a program watched (watchMilliseconds) that ends within
+/// that time gives its exit code; one still running then is left to run.
+/// A program started without waiting is not waited for; nothing of it
 /// stays behind once it ends (POSIX: a thread of this process reaps it
 /// then). An empty program (first argument) is not found (ENOENT /
 /// ERROR_FILE_NOT_FOUND).

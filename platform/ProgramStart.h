@@ -27,12 +27,16 @@ struct ProgramStart {
   /// program in a session of its own, away from this program's terminal.
   unsigned creationFlags = 0;
   bool wait = false;  ///< wait for the program's end and read its exit code
+  /// Without wait: milliseconds to watch the program for an early end (a
+  /// file opener that fails ends at once); 0 returns at once.
+  int watchMilliseconds = 0;
 };
 
 /// What became of a start.
 struct ProgramStartResult {
   int error = 0;               ///< 0 started, else the system's error code
-  bool exitCodeKnown = false;  ///< waited and the exit code was read
+  /// The exit code was read: waited, or the program ended while watched.
+  bool exitCodeKnown = false;
   /// The program's exit code. POSIX: a program ended by a signal gives
   /// 128 + the signal's number, as shells report it.
   int exitCode = 0;

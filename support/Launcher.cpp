@@ -96,10 +96,47 @@ void ShowLaunchError(int code, const std::string& what, const std::string& more 
   ui::ShowMessageBox(shown.c_str(), ProgramName().c_str(), ui::kMbOk | ui::kMbIconWarning);
 }
 
+// ---- The system's file opener ---------------------------------------------
+
+// The opener's own name: its first word, without folder or ".exe".
+std::string ProgramBaseName(std::string program) {
+  const std::size_t slash = program.find_last_of("/\\");
+  if (slash != std::string::npos) program.erase(0, slash + 1);
+  if (program.size() > 4 && StrCompareNoCase(program.c_str() + program.size() - 4, ".exe", 1) == 0)
+    program.resize(program.size() - 4);
+  return program;
+}
+
+// The system's file opener hands the file on and ends at once, also when
+// nothing can show the file: watched for a moment, its failure is told
+// while the user still waits for the file to appear.
+bool IsFileOpener(const ProgramStart& start) {
+  if (start.wait || start.arguments.empty()) return false;
+  std::string opener = plat::kRegisteredOpenProgram;
+  opener.resize(opener.find(' ') == std::string::npos ? opener.size() : opener.find(' '));
+  return StrCompareNoCase(ProgramBaseName(start.arguments[0]).c_str(), opener.c_str(), 1) == 0;
+}
+
+ProgramStartResult StartWatchingAnOpener(ProgramStart start) {
+  if (IsFileOpener(start)) start.watchMilliseconds = kOpenerWatchMilliseconds;
+  return Start(start);
+}
+
+bool OpenerFailed(const ProgramStart& start, const ProgramStartResult& result) {
+  return IsFileOpener(start) && result.error == 0 && result.exitCodeKnown && result.exitCode != 0;
+}
+
+std::string OpenerFailureText(const ProgramStart& start, const std::string& file, int exitCode) {
+  CTxt text;
+  text.Format(kOpenerFailedFormat, start.arguments[0].c_str(), file.c_str(), exitCode);
+  return static_cast<const char*>(text);
+}
+
 // ---- The command text ----------------------------------------------------
 
 struct ParsedCommand {
   std::string rest;            // the text after the prefixes
+  std::string file;            // '^': the file shown in the editor
   bool isCommandLine = false;  // '!': rest is the whole command line
   bool wait = false;
   unsigned startupFlags = kStartUseShowWindow;
@@ -138,7 +175,10 @@ std::string EditorCommand(const std::string& file) {
 ParsedCommand ParseCommand(const char* command) {
   ParsedCommand parsed;
   parsed.rest = command != nullptr ? command : "";
-  if (TakePrefix(parsed.rest, '^')) parsed.rest = EditorCommand(parsed.rest);
+  if (TakePrefix(parsed.rest, '^')) {
+    parsed.file = parsed.rest;
+    parsed.rest = EditorCommand(parsed.rest);
+  }
   if (TakePrefix(parsed.rest, '<')) parsed.wait = true;
   if (TakePrefix(parsed.rest, '#')) {
     parsed.startupFlags = kStartUseShowWindow | kStartRunFullScreen;
@@ -169,12 +209,19 @@ bool FileToOpenExists(const std::string& file) {
   return false;
 }
 
-int RunStart(const ProgramStart& start, int showErrors) {
-  ProgramStartResult result = Start(start);
+// file: what the program is to show, named when an opener fails.
+int RunStart(const ProgramStart& start, int showErrors, const std::string& file) {
+  ProgramStartResult result = StartWatchingAnOpener(start);
   if (result.error != 0) {
     if (showErrors == 1)
       ShowLaunchError(result.error, start.commandLine, StartFailureLines(start, result.error));
     return -result.error;
+  }
+  if (OpenerFailed(start, result)) {
+    if (showErrors == 1)
+      ui::ShowMessageBox(OpenerFailureText(start, file, result.exitCode).c_str(),
+                         ProgramName().c_str(), ui::kMbOk | ui::kMbIconWarning);
+    return kRunOpenerFailed;
   }
   return start.wait && result.exitCodeKnown ? result.exitCode : kRunStarted;
 }
@@ -222,9 +269,11 @@ void LogBrowserLine(const std::string& commandLine) {
 int RunProgram(const char* command, int showErrors) {
   ParsedCommand parsed = ParseCommand(command);
   ProgramStart start;
+  std::string file = parsed.file;
   if (parsed.isCommandLine) {
     start.commandLine = parsed.rest;
   } else {
+    file = parsed.rest;
     if (GetOsVersionCode() >= kOlderWindowsFamily)
       return OpenInBrowser(parsed.rest.c_str(), parsed.wait);
     start.commandLine = RegisteredOpenLine(parsed.rest);
@@ -235,7 +284,9 @@ int RunProgram(const char* command, int showErrors) {
   start.showState = parsed.showState;
   start.creationFlags = parsed.creationFlags;
   start.wait = parsed.wait;
-  return RunStart(start, showErrors);
+  // A command line of the caller's own: its last argument is what it shows.
+  if (file.empty() && start.arguments.size() > 1) file = start.arguments.back();
+  return RunStart(start, showErrors, file);
 }
 
 int OpenInEditor(const char* path) {
@@ -254,7 +305,12 @@ int OpenInBrowser(const char* document, int wait) {
   start.creationFlags = 0;
   start.wait = wait != 0;
   LogBrowserLine(start.commandLine);
-  ProgramStartResult result = Start(start);
+  ProgramStartResult result = StartWatchingAnOpener(start);
+  if (OpenerFailed(start, result)) {
+    ui::ShowMessageBox(OpenerFailureText(start, document ? document : "", result.exitCode).c_str(),
+                       kViewErrorCaption, ui::kMbOk);
+    return kBrowserFailed;
+  }
   if (result.error == 0) return kBrowserStarted;
   CTxt text;
   text.Format(kCannotStartFormat, browser.c_str(), result.error);

@@ -55,6 +55,14 @@ inline constexpr char kRunPrefixes[] = "^<#~@!";
 constexpr int kRunStarted = 1;
 /// RunProgram: the file to open does not exist.
 constexpr int kRunFileMissing = -1;
+/// RunProgram and OpenInEditor: the system's file opener (RunProgram's
+/// registered program; xdg-open, also as the editor or browser) ended at
+/// once with an error: it could not show the file (kOpenerFailedFormat).
+/// Far below minus any system error code.
+constexpr int kRunOpenerFailed = -100000;
+/// How long a start of the system's file opener is watched for such an
+/// end; a start still running then counts as started.
+constexpr int kOpenerWatchMilliseconds = 1000;
 /// OpenInEditor: the file does not exist; nothing is shown.
 constexpr int kEditorFileMissing = -1;
 /// OpenInBrowser: started.
@@ -80,6 +88,11 @@ inline constexpr char kFileLaunchErrorFormat[] = "File Launch Error (%d) in:\r\n
 inline constexpr char kCannotStartFormat[] = "Cannot start '%s' (%d)\r\n";
 /// Caption of that box.
 inline constexpr char kViewErrorCaption[] = "View Error";
+/// Reported when the system's file opener ended at once with an error, so
+/// that the user can open the file by hand: the opener, the file or
+/// address, its exit code.
+inline constexpr char kOpenerFailedFormat[] =
+    "'%s' could not open %s: it ended with exit code %d.\r\nOpen it by hand.";
 /// Follows either report of a failed start on a line of its own: the
 /// program (the command line's first argument) and the system's reason.
 inline constexpr char kProgramNotStartedFormat[] = "The program '%s' could not be started: %s.";
@@ -102,8 +115,12 @@ inline constexpr char kBrowserLogSource[] = "Test";
 /// A failed start is shown in kFileLaunchErrorFormat (code, command line,
 /// system text), followed by kProgramNotStartedFormat and, for a missing
 /// file opener, kInstallPackageFormat, when showErrors is 1; the result is
-/// then minus the system's error code. Otherwise: the exit code when waiting ('<') and it
-/// could be read, else kRunStarted. A null command counts as ''.
+/// then minus the system's error code. When the program is the system's
+/// file opener and, not waited for, it ends within kOpenerWatchMilliseconds
+/// with an exit code other than 0: kRunOpenerFailed, after
+/// kOpenerFailedFormat (the file) in the program's box when showErrors is 1.
+/// Otherwise: the exit code when waiting ('<') and it could be read, else
+/// kRunStarted. A null command counts as ''.
 int RunProgram(const char* command, int showErrors);
 
 /// Shows the file in the editor: kEditorFileMissing (nothing shown) when no
@@ -118,7 +135,9 @@ int OpenInEditor(const char* path);
 /// both turned into '/', is logged (kBrowserLogFormat) and started
 /// with kStartUseShowWindow and kShowShow; wait 1 waits for the browser to
 /// end. kBrowserStarted; kBrowserFailed after kCannotStartFormat, followed
-/// as in RunProgram, was shown.
+/// as in RunProgram, was shown, or after kOpenerFailedFormat (the document)
+/// in the same box when the browser command is the system's file opener and
+/// it ended at once with an error, as in RunProgram.
 int OpenInBrowser(const char* document, int wait);
 
 /// The running system's version code: on Windows, when the variable "OS"

@@ -9,12 +9,15 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "app/WindowPlacement.h"
 #include "app/qt/QtText.h"
 
 namespace quillet::app {
@@ -58,17 +61,47 @@ QMessageBox::Icon IconOf(unsigned flags) {
   }
 }
 
-int ScreenWidth(const QWidget& widget) {
+QRect ScreenArea(const QWidget& widget) {
   const QScreen* screen = widget.screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+  return screen != nullptr ? screen->availableGeometry()
+                           : QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+int ScreenWidth(const QWidget& widget) { return ScreenArea(widget).width(); }
+
+Rect RectOf(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+std::vector<Rect> ScreenAreas() {
+  std::vector<Rect> areas;
+  for (const QScreen* screen : QGuiApplication::screens())
+    areas.push_back(RectOf(screen->availableGeometry()));
+  return areas;
+}
+
+// The notes above a diff wrap at the box's width; the diff's own lines,
+// from its "--- " line on, keep their columns and scroll sideways.
+void WrapNotesOnly(QTextEdit& details) {
+  details.setLineWrapMode(QTextEdit::WidgetWidth);
+  QTextDocument* document = details.document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(QLatin1String("--- "))) continue;
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextBlockFormat unbroken;
+    unbroken.setNonBreakableLines(true);
+    cursor.mergeBlockFormat(unbroken);
+    return;
+  }
 }
 
 /// A message box wide enough for its caption, whose details, once shown,
 /// can be made as large as the user likes. The message box sizes itself
 /// when it shows and when its details fold or unfold, to a fixed size:
 /// after each of these this box widens it for the caption and, while the
-/// details show, lifts the fixed size again.
+/// details show, lifts the fixed size again. It opens centred on its owner
+/// and stays wholly on the screen when its details unfold, at any scale.
 class QtMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -78,6 +111,9 @@ class QtMessageBox : public QMessageBox {
     const bool handled = QMessageBox::event(event);
     switch (event->type()) {
       case QEvent::Show:
+        FitCaptionAndDetails();
+        if (!placed_) PlaceOnOwner();
+        break;
       case QEvent::Resize:
       case QEvent::LayoutRequest:
         FitCaptionAndDetails();
@@ -101,6 +137,23 @@ class QtMessageBox : public QMessageBox {
     fitting_ = false;
   }
 
+  // The window system may place a box where it likes, at the screen's
+  // corner under load: the box puts itself on its owner first.
+  void PlaceOnOwner() {
+    placed_ = true;
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const Rect ownerRect =
+        owner != nullptr && owner->isVisible() ? RectOf(owner->frameGeometry()) : Rect{};
+    const Rect placed = PlaceBoxOnOwner(RectOf(frameGeometry()), ownerRect, ScreenAreas());
+    move(placed.left, placed.top);
+  }
+
+  void KeepOnScreen() {
+    const Rect frame = RectOf(frameGeometry());
+    const Rect moved = MoveOntoNearestScreen(frame, ScreenAreas());
+    if (moved != frame) move(moved.left, moved.top);
+  }
+
   void LetDetailsGrow(QTextEdit& details, int captionWidth) {
     const QFontMetrics metrics(details.font());
     details.setMinimumHeight(metrics.lineSpacing() * kDetailsMinimumLines);
@@ -116,9 +169,15 @@ class QtMessageBox : public QMessageBox {
     const int wide = metrics.horizontalAdvance(QLatin1Char('x')) * kDetailsLineCharacters +
                      (width() - details.viewport()->width());
     const int high = height() + metrics.lineSpacing() * (kDetailsShownLines - kDetailsMinimumLines);
-    resize(std::max(width(), std::min(wide, ScreenWidth(*this))), std::max(height(), high));
+    // Frame included, the box fits the screen's free area.
+    const QRect area = ScreenArea(*this);
+    const QSize frame = frameGeometry().size() - size();
+    resize(std::min(std::max(width(), wide), area.width() - frame.width()),
+           std::min(std::max(height(), high), area.height() - frame.height()));
+    KeepOnScreen();
   }
 
+  bool placed_ = false;
   bool fitting_ = false;
   bool detailsSized_ = false;
 };
@@ -154,7 +213,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const ui::MessageBoxCall& call, QWid
     // Changes line up as they do in a text editor.
     if (auto* details = box->findChild<QTextEdit*>()) {
       details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-      details->setLineWrapMode(QTextEdit::NoWrap);
+      WrapNotesOnly(*details);
     }
   }
   if (call.flags & ui::kMbTopMost) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);

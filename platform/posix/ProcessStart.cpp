@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -88,14 +89,7 @@ int Spawn(const ProgramStart& request, pid_t& pid) {
   return posix_spawnp(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ);
 }
 
-// Waits for the child; false when its end cannot be learnt.
-bool WaitForExit(pid_t pid, int& exitCode) {
-  int status = 0;
-  pid_t done;
-  do {
-    done = waitpid(pid, &status, 0);
-  } while (done < 0 && errno == EINTR);
-  if (done != pid) return false;
+bool ExitCodeOf(int status, int& exitCode) {
   if (WIFEXITED(status))
     exitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))
@@ -103,6 +97,30 @@ bool WaitForExit(pid_t pid, int& exitCode) {
   else
     return false;
   return true;
+}
+
+// Waits for the child; false when its end cannot be learnt.
+bool WaitForExit(pid_t pid, int& exitCode) {
+  int status = 0;
+  pid_t done;
+  do {
+    done = waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  return done == pid && ExitCodeOf(status, exitCode);
+}
+
+// Looks at the child for up to `milliseconds`: 1 ended (exitCode read),
+// 0 still running, -1 its end cannot be learnt (it was reaped elsewhere).
+int WatchForExit(pid_t pid, int milliseconds, int& exitCode) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return ExitCodeOf(status, exitCode) ? 1 : -1;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= until) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace
@@ -113,10 +131,16 @@ ProgramStartResult StartProcess(const ProgramStart& request) {
   pid_t pid = 0;
   outcome.error = Spawn(request, pid);
   if (outcome.error != 0) return outcome;
-  if (request.wait)
+  if (request.wait) {
     outcome.exitCodeKnown = WaitForExit(pid, outcome.exitCode);
-  else
-    ReapWhenItEnds(pid);
+    return outcome;
+  }
+  if (request.watchMilliseconds > 0) {
+    const int watched = WatchForExit(pid, request.watchMilliseconds, outcome.exitCode);
+    outcome.exitCodeKnown = watched == 1;
+    if (watched != 0) return outcome;
+  }
+  ReapWhenItEnds(pid);
   return outcome;
 }
 

@@ -13,8 +13,8 @@ namespace {
 // The exit code once the process has ended; false when it cannot be read.
 // Waiting for the process object itself (rather than asking again while the
 // code reads STILL_ACTIVE) also ends for a program whose exit code is 259.
-bool WaitForExit(HANDLE process, int& exitCode) {
-  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return false;
+bool WaitForExit(HANDLE process, int& exitCode, DWORD milliseconds = INFINITE) {
+  if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0) return false;
   DWORD code = 0;
   if (!GetExitCodeProcess(process, &code)) return false;
   exitCode = static_cast<int>(code);
@@ -49,7 +49,11 @@ ProgramStartResult StartProcess(const ProgramStart& request) {
     outcome.error = static_cast<int>(GetLastError());
     return outcome;
   }
-  if (request.wait) outcome.exitCodeKnown = WaitForExit(process.hProcess, outcome.exitCode);
+  if (request.wait)
+    outcome.exitCodeKnown = WaitForExit(process.hProcess, outcome.exitCode);
+  else if (request.watchMilliseconds > 0)
+    outcome.exitCodeKnown = WaitForExit(process.hProcess, outcome.exitCode,
+                                        static_cast<DWORD>(request.watchMilliseconds));
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return outcome;

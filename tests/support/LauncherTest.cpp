@@ -24,6 +24,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/ProcessStart.h"
 #include "platform/SysError.h"
 #include "platform/WebLink.h"
 #include "support/CommandLine.h"
@@ -586,6 +587,62 @@ TEST_F(LauncherTest, AMissingFileOpenerNamesItsPackage) {
 }
 #endif
 
+// The system's file opener ends at once, also when nothing can show the
+// file: watched for a moment, its failure is told, with the file to open
+// by hand; any other program, or an opener that ends well or runs on,
+// counts as started.
+TEST_F(LauncherTest, AFileOpenerThatFailsAtOnceIsTold) {
+  const std::string opener = kWindows ? "cmd" : "xdg-open";
+  RegisterWebLink(std::string(quillet::plat::kRegisteredOpenProgram) + " %1");
+  const std::string module = dir.Write("RSICross.afl", "x");
+  const std::string guide = dir.Write("quillet-guide.html", "x");
+  const struct {
+    const char* what;
+    ProgramStartResult answer;
+    int runResult;
+    int browserResult;
+  } cases[] = {
+      {"ends with an error", {0, true, 4}, kRunOpenerFailed, kBrowserFailed},
+      {"ends well", {0, true, 0}, kRunStarted, kBrowserStarted},
+      {"runs on", {0, false, 0}, kRunStarted, kBrowserStarted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    starts.clear();
+    ui::ClearShownMessageBoxes();
+    Answer(c.answer.error, c.answer.exitCodeKnown, c.answer.exitCode);
+    EXPECT_EQ(RunProgram(module.c_str(), 1), c.runResult);
+    EXPECT_EQ(RunProgram(module.c_str(), 0), c.runResult);
+    EXPECT_EQ(OpenInBrowser(guide.c_str(), 0), c.browserResult);
+    ASSERT_EQ(starts.size(), 3u);
+    for (const ProgramStart& start : starts) {
+      EXPECT_EQ(start.arguments[0], opener);
+      EXPECT_EQ(start.watchMilliseconds, kOpenerWatchMilliseconds);
+    }
+    const std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
+    if (c.runResult != kRunOpenerFailed) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 2u);  // none for showErrors 0
+    EXPECT_EQ(boxes[0].text, "'" + opener + "' could not open " + module +
+                                 ": it ended with exit code 4.\r\nOpen it by hand.");
+    EXPECT_EQ(boxes[0].flags, ui::kMbOk | ui::kMbIconWarning);
+    EXPECT_EQ(boxes[1].text, "'" + opener + "' could not open " + guide +
+                                 ": it ended with exit code 4.\r\nOpen it by hand.");
+    EXPECT_EQ(boxes[1].caption, "View Error");
+  }
+
+  // Another program, or a start waited for, is not watched.
+  starts.clear();
+  Answer(0, true, 4);
+  EXPECT_EQ(RunProgram("!someeditor file.afl", 1), kRunStarted);
+  EXPECT_EQ(RunProgram(("<" + module).c_str(), 1), 4);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].watchMilliseconds, 0);
+  EXPECT_EQ(starts[1].watchMilliseconds, 0);
+}
+
 TEST_F(LauncherTest, BrowserStartIsLoggedOnlyInAnOpenLog) {
   RegisterWebLink("b.exe %1");
   // Before anything opened the log, the line is dropped and opens nothing.
@@ -790,6 +847,31 @@ TEST_F(LauncherRunTest, FailedStartGivesMinusTheSystemError) {
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
             "Cannot start '' (2)\r\nThe program '' could not be started: " + Reason(2) + ".\r\n");
+}
+
+// A watched start gives the exit code of a program that ends within the
+// time, and leaves one that runs on running.
+TEST_F(LauncherRunTest, AWatchedStartSeesAnEarlyEnd) {
+  ProgramStart start;
+  start.arguments = {helper, "watched"};
+  start.commandLine = helper + " watched";
+  start.watchMilliseconds = 60000;  // ends long before
+  SetEnv("QUILLET_ARGECHO_EXIT", "4");
+  ProgramStartResult result = quillet::plat::StartProcess(start);
+  EXPECT_EQ(result.error, 0);
+  EXPECT_TRUE(result.exitCodeKnown);
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(Echoed(), Args{"watched"});
+
+  std::remove(output.c_str());
+  const std::string release = dir.File("release");
+  SetEnv("QUILLET_ARGECHO_HOLD", release.c_str());
+  start.watchMilliseconds = 50;
+  result = quillet::plat::StartProcess(start);
+  EXPECT_EQ(result.error, 0);
+  EXPECT_FALSE(result.exitCodeKnown);
+  dir.Write("release", "");
+  EXPECT_EQ(Echoed(true), Args{"watched"});
 }
 
 #ifndef _WIN32

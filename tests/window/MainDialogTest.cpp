@@ -15,6 +15,7 @@
 #include "app/PrepareBoxes.h"
 #include "platform/FileReplace.h"
 #include "platform/Folders.h"
+#include "platform/ProcessStart.h"
 #include "prep/EarlyListing.h"
 #include "prep/PrepareCommand.h"
 #include "prep/UnifiedDiff.h"
@@ -297,6 +298,46 @@ TEST_F(MainDialogTest, AProgramStartedForTheUserComesUpAboveTheTopMostWindow) {
   EXPECT_EQ(view.topMostChanges, (std::vector<bool>{true, false, true, false, true, false, true}));
 }
 
+// The system's file opener ends at once when nothing can show the file:
+// Help, View and Show File say so, naming the file to open by hand, and
+// the window stays on top.
+TEST_F(MainDialogTest, AnOpenerThatFailsIsToldAndTheWindowStaysOnTop) {
+  const std::string base = Tree({{"RSICross.afl", ModuleText(1)}});
+  UseBase(base);
+  const std::string opener = quillet::plat::kRegisteredOpenProgram;
+  SetWebLinkCommandSource([opener](std::string& command) {
+    command = opener + " %u";
+    return true;
+  });
+  // Notepad, the editor of the settings, is the opener where it is not the
+  // system's own.
+  const bool editorIsOpener = std::string(quillet::plat::kDefaultEditorProgram) == opener;
+  SetProgramStarter([this](const ProgramStart& start) {
+    starts.push_back(start.commandLine);
+    return ProgramStartResult{0, start.watchMilliseconds > 0, 4};
+  });
+  dialog.OnInitDialog();
+  dialog.OnActivate(true);
+  ui::SetNextAnswer(ui::kIdOk);
+  dialog.OnHelpButton();
+  auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("quillet-guide.html: it ended with exit code 4.\r\nOpen it by hand."),
+            std::string::npos)
+      << boxes[0].text;
+  EXPECT_TRUE(view.topMost);
+  if (editorIsOpener) {
+    ui::SetNextAnswer(ui::kIdOk);
+    dialog.OnView();
+    boxes = ui::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "'" + opener + "' could not open " + base +
+                                 "/RSICross.afl: it ended with exit code 4.\r\nOpen it by hand.");
+  }
+  EXPECT_TRUE(view.topMost);
+  EXPECT_EQ(view.topMostChanges, (std::vector<bool>{true}));
+}
+
 TEST_F(MainDialogTest, AWindowNotOnTopStaysAsItIsWhenItStartsAProgram) {
   WriteSettingFlag(kSectionQuillet, kKeyStayOnTopWritten, 0);
   UseBase(Tree({{"RSICross.afl", ModuleText(1)}}));
@@ -562,10 +603,13 @@ TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
   const std::string base = Tree({{"RSICross.afl", ModuleText(2)}});
   UseBase(base);
   dialog.OnInitDialog();
-  fs::remove(base + "/RSICross.afl");  // deleted after it was listed
+  // A folder now stands where the listed module was: there, but unreadable.
+  fs::remove(base + "/RSICross.afl");
+  fs::create_directory(base + "/RSICross.afl");
 
   dialog.OnSelChangeModule();  // picked again: an empty list, nothing else
   EXPECT_TRUE(view.rows.empty());
+  EXPECT_TRUE(ui::ShownMessageBoxes().empty());
   ui::SetNextAnswer(ui::kIdOk);
   dialog.OnOK();
   const auto boxes = ui::ShownMessageBoxes();
@@ -575,6 +619,75 @@ TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
   EXPECT_EQ(boxes[0].text.rfind("Cannot open " + base + "/RSICross.afl (", 0), 0u) << boxes[0].text;
   EXPECT_EQ(boxes[0].text.find("Not Strategy Inputs found"), std::string::npos) << boxes[0].text;
   EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+}
+
+// A module deleted after it was listed: whatever the user does with it
+// next, one box says it is gone, and it leaves the list.
+TEST_F(MainDialogTest, AModuleGoneSinceItWasListedIsToldOnceAndTakenOffTheList) {
+  const struct {
+    const char* action;
+    void (*act)(MainDialog&);
+  } cases[] = {{"picked", [](MainDialog& d) { d.OnSelChangeModule(); }},
+               {"prepared", [](MainDialog& d) { d.OnOK(); }},
+               {"viewed", [](MainDialog& d) { d.OnView(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const std::string base =
+        Tree({{"Alpha.afl", ModuleText(1)}, {"RSICross.afl", ModuleText(2)}}, c.action);
+    UseBase(base, (base + "/RSICross.afl").c_str());
+    FakeMainView caseView;
+    MainDialog caseDialog{caseView};
+    caseDialog.OnInitDialog();
+    ASSERT_EQ(caseView.moduleSelection, 1);
+    ASSERT_EQ(caseView.rows.size(), 2u);
+    fs::remove(base + "/RSICross.afl");
+    ui::ClearShownMessageBoxes();
+    starts.clear();
+
+    ui::SetNextAnswer(ui::kIdOk);
+    c.act(caseDialog);
+    const auto boxes = ui::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The module " + base +
+                                 "/RSICross.afl is no longer there: it was moved or deleted.\r\n"
+                                 "It is taken off the list of the Module box.");
+    EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
+    EXPECT_EQ(caseView.ModuleNames(), (Texts{"Alpha"}));
+    EXPECT_EQ(caseView.moduleSelection, -1);
+    EXPECT_TRUE(caseView.rows.empty());
+    EXPECT_EQ(caseView.texts[kIdcModulePath], "");
+    EXPECT_FALSE(caseView.IsEnabled(kIdcPrepare));
+    EXPECT_EQ(caseView.listNotice, "Choose a module in the Module box.");
+    EXPECT_TRUE(starts.empty());
+    EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
+
+    // The rest of the list works as before.
+    caseView.SetModuleSelection(0);
+    caseDialog.OnSelChangeModule();
+    EXPECT_EQ(caseView.texts[kIdcModulePath], base + "/Alpha.afl");
+    EXPECT_EQ(caseView.Column(0), (Texts{"In1"}));
+    EXPECT_EQ(ui::ShownMessageBoxes().size(), 1u);
+  }
+}
+
+// A drop-down closed with Esc can leave another item selected and shown in
+// the box without reporting the pick: Prepare acts on what the box shows.
+TEST_F(MainDialogTest, PrepareActsOnTheItemTheBoxShowsThoughItsPickWasNotReported) {
+  const std::string base = Tree({{"Amp.afl", ModuleText(1)}, {"RSICross.afl", ModuleText(3)}});
+  UseBase(base, (base + "/RSICross.afl").c_str());
+  dialog.OnInitDialog();
+  ASSERT_EQ(view.moduleSelection, 1);
+  view.SetModuleSelection(0);  // as the box does it, without OnSelChangeModule
+  ASSERT_EQ(view.moduleBoxText, "Amp");
+
+  ui::SetNextAnswer(ui::kIdCancel);
+  dialog.OnOK();
+  const auto boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + base + "/Amp.afl\r\n");
+  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Amp.afl");
+  EXPECT_EQ(Setting(kKeyLastFile), base + "/Amp.afl");
+  EXPECT_EQ(view.Column(0), (Texts{"In1"}));
 }
 
 TEST_F(MainDialogTest, BaseFolderTakesTheSystemsSpellingBothWays) {
@@ -600,6 +713,23 @@ TEST_F(MainDialogTest, BaseFolderTakesTheSystemsSpellingBothWays) {
   EXPECT_STREQ(dialog.preparer.baseFolder, other.c_str());
   EXPECT_EQ(view.ModuleNames(), (Texts{"B", "C"}));
   EXPECT_EQ(view.moduleSelection, -1);  // the current module lies elsewhere
+}
+
+// The first thing a new user does: no base folder yet, then Base Folder.
+// The default module of the chosen folder becomes current and its inputs
+// are listed at once.
+TEST_F(MainDialogTest, BaseFolderListsTheInputsOfTheModuleItMakesCurrent) {
+  const std::string base =
+      Tree({{"Custom/RSICross.afl", ModuleText(3)}, {"Systems/Alpha.afl", ModuleText(1)}});
+  UseBase(base + "/Missing");
+  dialog.OnInitDialog();
+  ASSERT_TRUE(view.rows.empty());
+  ui::SetNextFolder(base);
+  dialog.OnBaseFolder();
+  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Custom/RSICross.afl");
+  EXPECT_EQ(view.moduleSelection, 1);
+  EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));
+  EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
 }
 
 struct HelpCase {

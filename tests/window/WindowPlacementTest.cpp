@@ -120,4 +120,24 @@ TEST(WindowSight, WithoutScreensNothingMoves) {
   EXPECT_EQ(MoveOntoNearestScreen(window, {}), window);
 }
 
+// A box opens centred on its owner, wholly on a screen; without an owner
+// in the middle of the first screen (never at the screen's corner).
+TEST(BoxPlace, CentredOnTheOwnerAndWhollyOnAScreen) {
+  const struct {
+    const char* what;
+    Rect owner;
+    Rect placed;  // of a 400 x 200 box
+  } cases[] = {
+      {"owner in the middle", {500, 300, 1100, 700}, {600, 400, 1000, 600}},
+      {"owner on the second screen", {2000, 100, 2600, 500}, {2100, 200, 2500, 400}},
+      {"owner near the bottom edge", {100, 900, 500, 1040}, {100, 840, 500, 1040}},
+      {"owner partly off the left edge", {-300, 100, 100, 500}, {0, 200, 400, 400}},
+      {"no owner", {}, {760, 420, 1160, 620}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlaceBoxOnOwner({0, 0, 400, 200}, c.owner, kScreens), c.placed);
+  }
+}
+
 }  // namespace

@@ -542,13 +542,17 @@ TEST_F(QtWindowTest, AModuleDeletedAfterItWasListed) {
   UseBase(base);
   OpenWindow();
   fs::remove(base + "/Gone.afl");
-  PickModule("Gone");
-  EXPECT_TRUE(Column(0).empty());
   ui::SetNextAnswer(ui::kIdOk);
-  ClickButton(kIdcPrepare);
+  PickModule("Gone", false);  // said once, and off the list
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text.rfind("Cannot open " + base + "/Gone.afl", 0), 0u) << Boxes()[0].text;
-  ClickButton(kIdcView);  // nothing to show
+  EXPECT_EQ(Boxes()[0].text.rfind("The module " + base + "/Gone.afl is no longer there", 0), 0u)
+      << Boxes()[0].text;
+  EXPECT_EQ(ModuleBoxTexts(), (Texts{"RSICross"}));
+  EXPECT_TRUE(Column(0).empty());
+  EXPECT_EQ(ModulePathShown(), "");
+  ClickButton(kIdcPrepare);  // greyed out: nothing happens
+  ClickButton(kIdcView);
+  EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_TRUE(starts.empty());
 }
 

@@ -10,9 +10,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -126,7 +130,6 @@ TEST(QtMessageBoxSize, DetailsShowInAFixedWidthFontInABoxThatCanBeResized) {
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(QFontInfo(text->font()).fixedPitch())
       << QFontInfo(text->font()).family().toStdString();
-  EXPECT_EQ(text->lineWrapMode(), QTextEdit::NoWrap);
   ShowOffscreen(*box);
   EXPECT_EQ(box->minimumSize(), box->maximumSize());  // folded: as the box sizes itself
 
@@ -147,6 +150,53 @@ TEST(QtMessageBoxSize, DetailsShowInAFixedWidthFontInABoxThatCanBeResized) {
   QCoreApplication::processEvents();
   EXPECT_EQ(box->size(), before + QSize(120, 160));
   EXPECT_GT(text->height(), textHeight);
+  box->hide();
+}
+
+// Unfolded, the details fit the screen's free area whatever their length,
+// and a note above the diff wraps while the diff's lines keep their columns.
+TEST(QtMessageBoxSize, UnfoldedDetailsFitTheScreenAndTheirNotesWrap) {
+  const std::string note =
+      "The line endings change too, from LF to CR LF; the changes below leave them out, "
+      "and this note is long enough to need more than one line in any box that fits a screen.";
+  std::string details = note + "\r\n--- a.afl\r\n+++ a.afl\r\n@@ -1,200 +1,201 @@\r\n";
+  const std::string longLine = " x = " + std::string(400, '1') + ";";
+  details += longLine + "\r\n";
+  for (int i = 0; i < 200; ++i) details += " y" + std::to_string(i) + " = 1;\r\n";
+  QWidget owner;
+  owner.setGeometry(120, 90, 420, 300);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  const auto box = MakeMessageBox({"AmiBroker Module Preparation", "Replace Module:\r\na.afl\r\n",
+                                   ui::kMbYesNoCancel | ui::kMbIconQuestion, details},
+                                  &owner);
+  ShowOffscreen(*box);
+  // Opened on its owner, not at the screen's corner.
+  EXPECT_LE(std::abs(box->frameGeometry().center().x() - owner.frameGeometry().center().x()), 1);
+  EXPECT_LE(std::abs(box->frameGeometry().center().y() - owner.frameGeometry().center().y()), 1);
+
+  QAbstractButton* show = nullptr;
+  for (QAbstractButton* button : box->buttons())
+    if (box->buttonRole(button) == QMessageBox::ActionRole) show = button;
+  ASSERT_NE(show, nullptr);
+  QTest::mouseClick(show, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  auto* text = box->findChild<QTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(text->isVisible());
+  const QRect area = box->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(box->frameGeometry()))
+      << "box " << box->frameGeometry().width() << "x" << box->frameGeometry().height() << " at "
+      << box->frameGeometry().x() << "," << box->frameGeometry().y() << " on " << area.width()
+      << "x" << area.height();
+  QTextDocument* document = text->document();
+  document->setTextWidth(text->viewport()->width());
+  const QTextBlock first = document->begin();
+  ASSERT_EQ(first.text().toStdString(), note);
+  EXPECT_GT(first.layout()->lineCount(), 1);  // wrapped
+  const QTextBlock diffLine = document->findBlockByNumber(4);
+  ASSERT_EQ(diffLine.text().toStdString(), longLine);
+  EXPECT_EQ(diffLine.layout()->lineCount(), 1);  // scrolls sideways
   box->hide();
 }
 

@@ -56,7 +56,7 @@ void QtWindowTest::Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   Settle();
 }
 
-void QtWindowTest::PickModule(const std::string& name) {
+void QtWindowTest::PickModule(const std::string& name, bool kept) {
   QComboBox* box = window->ModuleBox();
   const int index = box->findText(QString::fromLocal8Bit(name.c_str()));
   ASSERT_GE(index, 0) << name << " is not in the module box";
@@ -70,7 +70,7 @@ void QtWindowTest::PickModule(const std::string& name) {
   QTest::keyClick(list, Qt::Key_Return);
   Settle();
   ASSERT_FALSE(list->isVisible());
-  ASSERT_EQ(box->currentIndex(), index);
+  ASSERT_EQ(box->currentIndex(), kept ? index : -1);
 }
 
 void QtWindowTest::Settle() {

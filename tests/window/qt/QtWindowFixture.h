@@ -38,7 +38,8 @@ class QtWindowTest : public quillet::test::WindowTest {
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   /// Opens the module box's list with the mouse and clicks the item that
   /// shows name (the first one).
-  void PickModule(const std::string& name);
+  /// kept false: the window takes the item off the list (a module gone).
+  void PickModule(const std::string& name, bool kept = true);
   /// Handles what the events just sent left to do (no waiting).
   void Settle();
 

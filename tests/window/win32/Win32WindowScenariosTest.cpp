@@ -459,15 +459,17 @@ TEST_F(Win32WindowScenarioTest, AModuleDeletedAfterItWasListed) {
     HWND window = view.Window();
     ASSERT_EQ(ModuleBoxTexts(window), (Texts{"Gone", "RSICross"}));
     fs::remove(FsPath(base + "/Gone.afl"));
-    PickItem(window, kIdcModuleBox, 0);
-    EXPECT_TRUE(InputColumn(window).empty());
     ui::SetNextAnswer(ui::kIdOk);
-    ClickButton(window, kIdcPrepare);
+    PickItem(window, kIdcModuleBox, 0);  // said once, and off the list
     const auto boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("Cannot open " + base + "/Gone.afl", 0), 0u) << boxes[0].text;
-    EXPECT_EQ(boxes[0].flags, kFailureBoxFlags);
+    EXPECT_EQ(boxes[0].text.rfind("The module " + base + "/Gone.afl is no longer there", 0), 0u)
+        << boxes[0].text;
     EXPECT_EQ(boxes[0].owner, static_cast<void*>(window));
+    EXPECT_EQ(ModuleBoxTexts(window), (Texts{"RSICross"}));
+    EXPECT_TRUE(InputColumn(window).empty());
+    EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)), "");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kIdcPrepare)));
   });
   EXPECT_FALSE(fs::exists(FsPath(base + "/Gone.afl")));
   EXPECT_FALSE(fs::exists(FsPath(dir.File(prep::kScratchCopyName))));
