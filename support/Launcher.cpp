@@ -270,7 +270,8 @@ int OpenInBrowser(const char* document, int wait) {
   if (result.error == 0) return kBrowserStarted;
   CTxt text;
   text.Format(kCannotStartFormat, browser.c_str(), result.error);
-  const std::string shown = static_cast<const char*>(text) + StartFailureLines(start, result.error, false);
+  const std::string shown =
+      static_cast<const char*>(text) + StartFailureLines(start, result.error, false);
   ui::ShowMessageBox(shown.c_str(), kViewErrorCaption, ui::kMbOk);
   return kBrowserFailed;
 }

@@ -459,10 +459,10 @@ TEST_F(LauncherTest, OpenInEditorShowsOnlyExistingFiles) {
   Answer(2, false, 0);
   EXPECT_EQ(OpenInEditor(module.c_str()), -2);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
-            "File Launch Error (2) in:\r\ned \"" + SystemForm(module) + "\"\r\n" +
-                WithLineEnd(quillet::plat::SystemErrorText(2)) +
-                "The program 'ed' could not be started.\r\n");
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\ned \"" +
+                                                 SystemForm(module) + "\"\r\n" +
+                                                 WithLineEnd(quillet::plat::SystemErrorText(2)) +
+                                                 "The program 'ed' could not be started.\r\n");
 }
 
 // ---- The browser ---------------------------------------------------------------------
@@ -610,8 +610,10 @@ TEST_F(LauncherTest, AMissingFileOpenerNamesItsPackage) {
   EXPECT_EQ(boxes[0].text, "File Launch Error (2) in:\r\nxdg-open \"" + module + "\"\r\n" +
                                WithLineEnd(quillet::plat::SystemErrorText(2)) +
                                "The program 'xdg-open' could not be started.\r\n" + install);
-  EXPECT_EQ(boxes[1].text, "Cannot start 'xdg-open' (2)\r\nThe program 'xdg-open' could not be "
-                           "started: " + SentenceReason(2) + ".\r\n" + install);
+  EXPECT_EQ(boxes[1].text,
+            "Cannot start 'xdg-open' (2)\r\nThe program 'xdg-open' could not be "
+            "started: " +
+                SentenceReason(2) + ".\r\n" + install);
   // Another reason, or another program, names no package.
   ui::ClearShownMessageBoxes();
   Answer(13, false, 0);
@@ -823,9 +825,9 @@ TEST_F(LauncherRunTest, FailedStartGivesMinusTheSystemError) {
   ui::ClearShownMessageBoxes();
   EXPECT_EQ(OpenInBrowser("http://h.example/x", 0), kBrowserFailed);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
-            "Cannot start '' (2)\r\nThe program '' could not be started: " + SentenceReason(2) +
-                ".\r\n");
+  EXPECT_EQ(
+      ui::ShownMessageBoxes()[0].text,
+      "Cannot start '' (2)\r\nThe program '' could not be started: " + SentenceReason(2) + ".\r\n");
 }
 
 #ifndef _WIN32

@@ -24,7 +24,8 @@ TEST(BoxTextLines, LongLinesBreakAfterSeparatorsOrBlanksAndKeepTheRest) {
       {"fits", "Replaced Module:\r\nC:/AB/x.afl\r\n", 16, "Replaced Module:\r\nC:/AB/x.afl\r\n"},
       {"path after separators", "Created new Module:\r\nC:/AB/Formulas/Custom/RSICross-BT.afl\r\n",
        19, "Created new Module:\r\nC:/AB/Formulas/\r\nCustom/\r\nRSICross-BT.afl\r\n"},
-      {"backslash path", "C:\\AB\\Formulas\\Custom\\x.afl", 12, "C:\\AB\\\r\nFormulas\\\r\nCustom\\x.afl"},
+      {"backslash path", "C:\\AB\\Formulas\\Custom\\x.afl", 12,
+       "C:\\AB\\\r\nFormulas\\\r\nCustom\\x.afl"},
       {"sentence after blanks, blanks dropped", "went on without  it", 8,
        "went on\r\nwithout\r\nit"},
       {"no break character", "abcdefghij", 4, "abcd\r\nefgh\r\nij"},
@@ -55,7 +56,8 @@ TEST(BoxTextLines, EveryLineFitsAndNoCharacterIsLost) {
     const std::string broken = BreakLongLines(text, width, BytesWide);
     std::string kept;
     std::size_t start = 0;
-    for (std::size_t end; (end = broken.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    for (std::size_t end; (end = broken.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
       EXPECT_LE(static_cast<int>(end - start), width) << broken.substr(start, end - start);
       kept += broken.substr(start, end - start);
     }

@@ -95,16 +95,16 @@ std::string Collapsed(const std::string& text) {
 }
 
 TEST(UserGuide, EachSystemsViewSpeaksOfThatSystem) {
-  const std::string guide = quillet::test::ReadBytes(UserGuidePath(quillet::plat::ExecutablePath()));
+  const std::string guide =
+      quillet::test::ReadBytes(UserGuidePath(quillet::plat::ExecutablePath()));
   ASSERT_FALSE(guide.empty()) << "no user guide beside the program";
   const GuideViews views = ReadViews(guide);
   ASSERT_TRUE(views.wellFormed);
   const std::string windows = Collapsed(views.windows);
   const std::string linux = Collapsed(views.linux);
 
-  for (const char* part : {"%APPDATA%\\Quillet", "quillet.exe", "quillet.com",
-                           "setup program", "To uninstall", "portable copy",
-                           "C:\\Program Files\\Quillet"}) {
+  for (const char* part : {"%APPDATA%\\Quillet", "quillet.exe", "quillet.com", "setup program",
+                           "To uninstall", "portable copy", "C:\\Program Files\\Quillet"}) {
     EXPECT_NE(windows.find(part), std::string::npos) << "Windows view lacks " << part;
     EXPECT_EQ(linux.find(part), std::string::npos) << "Linux view has " << part;
   }

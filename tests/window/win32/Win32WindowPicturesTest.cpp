@@ -287,7 +287,8 @@ std::string Unbroken(const std::string& text) {
 TEST(Win32BoxesWithALongPath, FitTheWorkAreaAndShowTheWholeText) {
   if (!app::CanCreateWin32Window()) GTEST_SKIP() << "no window system here";
   std::string path = "C:\\AmiBroker\\Formulas";
-  for (const char* folder : {"WalkForwardResearchTwentyTwentySix", "MomentumAndMeanReversionSystems"})
+  for (const char* folder :
+       {"WalkForwardResearchTwentyTwentySix", "MomentumAndMeanReversionSystems"})
     path += std::string("\\") + folder;
   std::string longName;
   while (longName.size() < 160) longName += "VeryLongFolderNameWithoutAnyBlank";
