@@ -64,13 +64,24 @@ std::string ProgramName() {
   return name;
 }
 
-// What follows the report of a failed start: the program and the system's
-// reason, and the package that provides a missing file opener; each line
-// ended by CR LF.
-std::string StartFailureLines(const ProgramStart& start, int code) {
+// The system's reason as the middle of a sentence: without the period that
+// Windows' texts end with ("File not found."), which the sentence adds.
+std::string ReasonInSentence(int code) {
+  std::string reason = plat::SystemErrorReason(code);
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
+// What follows the report of a failed start: the program, with the system's
+// reason unless the report above gives it already, and the package that
+// provides a missing file opener; each line ended by CR LF.
+std::string StartFailureLines(const ProgramStart& start, int code, bool reasonShown) {
   const std::string program = start.arguments.empty() ? std::string() : start.arguments[0];
   CTxt line;
-  line.Format(kProgramNotStartedFormat, program.c_str(), plat::SystemErrorReason(code).c_str());
+  if (reasonShown)
+    line.Format(kProgramNotStartedBriefFormat, program.c_str());
+  else
+    line.Format(kProgramNotStartedFormat, program.c_str(), ReasonInSentence(code).c_str());
   std::string lines = static_cast<const char*>(line);
   lines += "\r\n";
   if (code == kFileNotFoundCode && program == plat::kRegisteredOpenProgram &&
@@ -214,7 +225,8 @@ int RunStart(const ProgramStart& start, int showErrors, const std::string& file)
   ProgramStartResult result = StartWatchingAnOpener(start);
   if (result.error != 0) {
     if (showErrors == 1)
-      ShowLaunchError(result.error, start.commandLine, StartFailureLines(start, result.error));
+      ShowLaunchError(result.error, start.commandLine,
+                      StartFailureLines(start, result.error, true));
     return -result.error;
   }
   if (OpenerFailed(start, result)) {
@@ -314,7 +326,8 @@ int OpenInBrowser(const char* document, int wait) {
   if (result.error == 0) return kBrowserStarted;
   CTxt text;
   text.Format(kCannotStartFormat, browser.c_str(), result.error);
-  const std::string shown = static_cast<const char*>(text) + StartFailureLines(start, result.error);
+  const std::string shown =
+      static_cast<const char*>(text) + StartFailureLines(start, result.error, false);
   ui::ShowMessageBox(shown.c_str(), kViewErrorCaption, ui::kMbOk);
   return kBrowserFailed;
 }

@@ -93,9 +93,13 @@ inline constexpr char kViewErrorCaption[] = "View Error";
 /// address, its exit code.
 inline constexpr char kOpenerFailedFormat[] =
     "'%s' could not open %s: it ended with exit code %d.\r\nOpen it by hand.";
-/// Follows either report of a failed start on a line of its own: the
-/// program (the command line's first argument) and the system's reason.
+/// Follows the browser's report of a failed start on a line of its own: the
+/// program (the command line's first argument) and the system's reason,
+/// without a period of its own (the format ends the sentence).
 inline constexpr char kProgramNotStartedFormat[] = "The program '%s' could not be started: %s.";
+/// Follows kFileLaunchErrorFormat, which already gives the system's text,
+/// on a line of its own: the program.
+inline constexpr char kProgramNotStartedBriefFormat[] = "The program '%s' could not be started.";
 /// Follows that line when the missing program is the system's file opener
 /// and a package provides it: the package, the program.
 inline constexpr char kInstallPackageFormat[] = "Install the package %s, which provides %s.";
@@ -113,7 +117,7 @@ inline constexpr char kBrowserLogSource[] = "Test";
 /// kFileLaunchErrorFormat (code, file, system text) is shown whatever
 /// showErrors says and the result is kRunFileMissing.
 /// A failed start is shown in kFileLaunchErrorFormat (code, command line,
-/// system text), followed by kProgramNotStartedFormat and, for a missing
+/// system text), followed by kProgramNotStartedBriefFormat and, for a missing
 /// file opener, kInstallPackageFormat, when showErrors is 1; the result is
 /// then minus the system's error code. When the program is the system's
 /// file opener and, not waited for, it ends within kOpenerWatchMilliseconds

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/BoxTextLines.h"
 #include "platform/win32/WindowText.h"
 
 namespace quillet::app {
@@ -71,11 +72,12 @@ HWND AddControl(HWND dialog, const wchar_t* windowClass, const std::string& text
   return control;
 }
 
-// The height in pixels that text takes in the dialog's font, broken into
-// lines of width pixels.
-int TextHeight(HWND dialog, const std::string& text, int width) {
+// The text as the box shows it: its long lines broken to fit width pixels
+// in the dialog's font; and the height that takes there.
+int FitText(HWND dialog, std::string& text, int width) {
   HDC dc = GetDC(dialog);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  text = FitTextToWidth(dc, text, width);
   RECT rect = {0, 0, width, 0};
   const std::wstring wide = ShownWide(text);
   DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect,
@@ -121,9 +123,10 @@ void BuildBox(HWND dialog, BoxState& state) {
   }
   const RECT textUnits = DluToPixels(dialog, 0, 0, kDetailsBoxTextWidth, 0);
   const int textWidth = textUnits.right;
-  textHeight = std::max(textHeight, TextHeight(dialog, call.text, textWidth));
+  std::string text = call.text;
+  textHeight = std::max(textHeight, FitText(dialog, text, textWidth));
   const RECT textPlace = {textLeft, margin.top, textLeft + textWidth, margin.top + textHeight};
-  AddControl(dialog, L"STATIC", call.text, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kIdcDetailsMessage,
+  AddControl(dialog, L"STATIC", text, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kIdcDetailsMessage,
              textPlace);
   const int clientWidth = textPlace.right + margin.left;
 
@@ -238,6 +241,15 @@ std::vector<WORD> EmptyDialogTemplate() {
 }
 
 }  // namespace
+
+std::string FitTextToWidth(HDC dc, const std::string& text, int width) {
+  return BreakLongLines(text, width, [dc](const std::string& piece) {
+    const std::wstring wide = ShownWide(piece);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+}
 
 std::vector<int> DetailsBoxButtons(unsigned flags) {
   switch (flags & ui::kMbTypeMask) {

@@ -3,8 +3,10 @@
 // question's changes to the module) is this small dialog of our own. It
 // shows the icon, the text and the buttons that the kMb* flags ask for, as
 // MessageBoxW does, and a "Show &Details" button that unfolds a read-only
-// field, in a fixed-width font, holding the details. Its texts come in
-// UTF-8 and reach its controls in UTF-16 (a Unicode dialog).
+// field, in a fixed-width font, holding the details. Its text keeps to a
+// fixed width: a long line (a path) breaks after a separator, and the text
+// field is as high as the broken text. Its texts come in UTF-8 and reach
+// its controls in UTF-16 (a Unicode dialog).
 #ifndef QUILLET_APP_WIN32_WIN32DETAILSBOX_H
 #define QUILLET_APP_WIN32_WIN32DETAILSBOX_H
 
@@ -46,6 +48,10 @@ const char* DetailsBoxButtonText(int answer);
 int DetailsBoxEscapeAnswer(unsigned flags);
 /// The text with every line break as CR LF, as an edit field needs it.
 std::string WithCrLf(const std::string& text);
+
+/// text with every line wider than width pixels, in the font selected into
+/// dc, broken to fit (BreakLongLines: paths after a separator).
+std::string FitTextToWidth(HDC dc, const std::string& text, int width);
 
 /// Shows the box for call modally, owned by owner (may be null), top-most
 /// with kMbTopMost; returns the button chosen (kId*), kIdCancel when the

@@ -117,6 +117,7 @@ INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       FitModulePathLabel();
+      MakeVersionClickable();
       grid_ = std::make_unique<Win32GridListCtrl>(Item(kIdcInputList));
       return dialog_.OnInitDialog() ? TRUE : FALSE;
     case WM_SHOWWINDOW:
@@ -143,6 +144,15 @@ INT_PTR Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_QUERYDRAGICON:
       return reinterpret_cast<INT_PTR>(icon_);
+    case WM_CONTEXTMENU:  // a right-click, the Menu key, Shift+F10
+      return ShowShortcutMenu(lParam) ? TRUE : FALSE;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == Item(kIdcVersion)) {
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
     case WM_HELP:  // F1
       dialog_.OnHelpButton();
       return TRUE;
@@ -199,6 +209,9 @@ void Win32MainWindow::OnCommand(int id, int code) {
     case kIdcHelp:
       dialog_.OnHelpButton();
       break;
+    case kIdcVersion:  // STN_CLICKED, which is BN_CLICKED's code
+      dialog_.OnSysCommand(kAboutCommand);
+      break;
     default:
       break;
   }
@@ -211,6 +224,39 @@ void Win32MainWindow::FitModulePathLabel() {
   HWND label = Item(kIdcModulePath);
   const LONG_PTR style = GetWindowLongPtrW(label, GWL_STYLE);
   SetWindowLongPtrW(label, GWL_STYLE, style | SS_PATHELLIPSIS | SS_NOPREFIX);
+}
+
+void Win32MainWindow::MakeVersionClickable() {
+  HWND version = Item(kIdcVersion);
+  const LONG_PTR style = GetWindowLongPtrW(version, GWL_STYLE);
+  SetWindowLongPtrW(version, GWL_STYLE, style | SS_NOTIFY);
+}
+
+bool Win32MainWindow::ShowShortcutMenu(LPARAM point) {
+  if (windowMenuItems_.empty()) return false;
+  POINT at = {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+  if (at.x == -1 && at.y == -1) {
+    // From the keyboard: below the control that has the focus, or at the
+    // client area's corner.
+    RECT place = {};
+    HWND focus = GetFocus();
+    if (focus != nullptr && (focus == window_ || IsChild(window_, focus))) {
+      ::GetWindowRect(focus, &place);
+      at = {place.left, place.bottom};
+    } else {
+      at = {0, 0};
+      ClientToScreen(window_, &at);
+    }
+  }
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return false;
+  for (const auto& [command, text] : windowMenuItems_)
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(command), ShownWide(text).c_str());
+  const BOOL chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
+                                     at.y, 0, window_, nullptr);
+  DestroyMenu(menu);
+  if (chosen != 0) dialog_.OnSysCommand(static_cast<int>(chosen));
+  return true;
 }
 
 void Win32MainWindow::PaintIcon() {
@@ -241,6 +287,7 @@ void Win32MainWindow::AppendWindowMenuItem(int command, const char* text) {
   if (menu == nullptr) return;
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(command), ShownWide(text).c_str());
+  windowMenuItems_.emplace_back(command, text);
 }
 
 void Win32MainWindow::SetAppIcon() {

@@ -2,8 +2,10 @@
 // resource template 102, run modally, forwards the user's actions to
 // MainDialog, which holds the window's behaviour, and does what MainDialog
 // asks of its view. The about item sits in the window menu (WM_SYSCOMMAND);
-// F1 opens the help as the Help button does; a minimised window paints the
-// program's icon.
+// a right-click on the window or the Menu key (Shift+F10) shows the same
+// items as a shortcut menu (WM_CONTEXTMENU), and a click on the version
+// text opens the about box too (STN_CLICKED). F1 opens the help as the Help
+// button does; a minimised window paints the program's icon.
 //
 // The input list is the template's list view, taken over by the grid
 // control (Win32GridListCtrl): its colours, cell cursor, keys, tooltips and
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainDialog.h"
@@ -85,6 +88,14 @@ class Win32MainWindow : public MainView {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  /// WM_CONTEXTMENU: the window menu's own items as a shortcut menu at the
+  /// point (screen pixels; -1, -1 from the keyboard: below the control that
+  /// has the focus); the item chosen goes to MainDialog::OnSysCommand.
+  /// false when the window menu has no items of its own.
+  bool ShowShortcutMenu(LPARAM point);
+  /// The version text tells its clicks (SS_NOTIFY) and shows the hand
+  /// cursor that marks it as something to click.
+  void MakeVersionClickable();
   /// The module path's label shortens a long path in its middle and shows
   /// '&' as it is.
   void FitModulePathLabel();
@@ -98,6 +109,9 @@ class Win32MainWindow : public MainView {
   HICON icon_ = nullptr;
   HICON smallIcon_ = nullptr;
   std::vector<std::string> modulePaths_;  ///< the module box's paths, in box order
+  /// The items added to the window menu (command, text), in order: the
+  /// shortcut menu shows them.
+  std::vector<std::pair<int, std::string>> windowMenuItems_;
   std::string listNotice_;
   std::unique_ptr<Win32GridListCtrl> grid_;  ///< the input list, while the window is open
   MainDialog dialog_;                        ///< last: it talks to the members above

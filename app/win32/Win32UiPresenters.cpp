@@ -40,11 +40,33 @@ class ComScope {
 
 }  // namespace
 
+std::string FitMessageBoxText(const std::string& text) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return text;
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  if (font == nullptr) return text;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  // Dialog units of the font: a quarter of its average character width,
+  // measured as the dialog manager measures it.
+  static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE letters = {};
+  GetTextExtentPoint32W(dc, kLetters, 52, &letters);
+  const int averageWidth = (letters.cx / 26 + 1) / 2;
+  const std::string fitted =
+      FitTextToWidth(dc, text, MulDiv(kMessageBoxTextWidth, averageWidth, 4));
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return fitted;
+}
+
 int RunWin32MessageBox(const ui::MessageBoxCall& call, HWND fallbackOwner) {
   HWND owner = OwnerOf(call.owner, fallbackOwner);
   if (!call.details.empty()) return RunDetailsBox(call, owner);
-  const int answer =
-      MessageBoxW(owner, ShownWide(call.text).c_str(), ShownWide(call.caption).c_str(), call.flags);
+  const int answer = MessageBoxW(owner, ShownWide(FitMessageBoxText(call.text)).c_str(),
+                                 ShownWide(call.caption).c_str(), call.flags);
   // 0: the box could not be shown; the user chose nothing.
   return answer != 0 ? answer : ui::kIdCancel;
 }

@@ -15,10 +15,21 @@
 
 namespace quillet::app {
 
+/// The width, in dialog units of the message font, that the text of a box
+/// without details keeps to: narrower than the lines the system's box keeps
+/// whole (Wine's about 200), so the system never breaks a line again.
+constexpr int kMessageBoxTextWidth = 180;
+
+/// text with its long lines broken to fit kMessageBoxTextWidth in the
+/// system's message font (FitTextToWidth), as MessageBoxW shows it.
+std::string FitMessageBoxText(const std::string& text);
+
 /// Shows the call's box modally and returns the button chosen (kId*). The
 /// owner is the call's owner (an HWND) or else fallbackOwner. A box without
 /// details is MessageBoxW with the call's flags unchanged (kMbTopMost is
-/// MB_TOPMOST); a box with details is RunDetailsBox.
+/// MB_TOPMOST) and its text fitted (FitMessageBoxText), so that a long path
+/// never makes it wider than the screen; a box with details is
+/// RunDetailsBox.
 int RunWin32MessageBox(const quillet::ui::MessageBoxCall& call, HWND fallbackOwner);
 
 /// The folder picker's callback: at BFFM_INITIALIZED it selects the start

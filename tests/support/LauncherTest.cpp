@@ -71,6 +71,21 @@ std::string WithLineEnd(std::string text) {
 
 std::string Reason(int code) { return quillet::plat::SystemErrorReason(code); }
 
+// The reason inside a sentence: without the period Windows' texts end with.
+std::string SentenceReason(int code) {
+  std::string reason = Reason(code);
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
+// How often part occurs in text.
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 // A path in the form the system hands to another program.
 std::string SystemForm(std::string path) {
   if (kWindows)
@@ -295,8 +310,7 @@ TEST_F(LauncherTest, ResultIsExitCodeOrStartedOrMinusTheError) {
     ASSERT_EQ(boxes.size(), c.boxShown ? 1u : 0u);
     if (c.boxShown) {
       EXPECT_EQ(boxes[0].text, "File Launch Error (2) in:\r\nprog x\r\n" + WithLineEnd(systemText) +
-                                   "The program 'prog' could not be started: " + Reason(2) +
-                                   ".\r\n");
+                                   "The program 'prog' could not be started.\r\n");
       EXPECT_EQ(boxes[0].caption, kProgramName);
       EXPECT_EQ(boxes[0].flags, ui::kMbOk | ui::kMbIconWarning);
     }
@@ -446,10 +460,10 @@ TEST_F(LauncherTest, OpenInEditorShowsOnlyExistingFiles) {
   Answer(2, false, 0);
   EXPECT_EQ(OpenInEditor(module.c_str()), -2);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
-            "File Launch Error (2) in:\r\ned \"" + SystemForm(module) + "\"\r\n" +
-                WithLineEnd(quillet::plat::SystemErrorText(2)) +
-                "The program 'ed' could not be started: " + Reason(2) + ".\r\n");
+  EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\ned \"" +
+                                                 SystemForm(module) + "\"\r\n" +
+                                                 WithLineEnd(quillet::plat::SystemErrorText(2)) +
+                                                 "The program 'ed' could not be started.\r\n");
 }
 
 // ---- The browser ---------------------------------------------------------------------
@@ -550,10 +564,30 @@ TEST_F(LauncherTest, FailedBrowserStartIsReportedInViewErrorBox) {
     std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     std::string box = c.box;
-    box.replace(box.find("{}"), 2, Reason(2));
+    box.replace(box.find("{}"), 2, SentenceReason(2));
     EXPECT_EQ(boxes[0].text, box);
     EXPECT_EQ(boxes[0].caption, "View Error");
     EXPECT_EQ(boxes[0].flags, ui::kMbOk);
+  }
+}
+
+// The editor that cannot be started, and the browser: each box gives the
+// system's reason once, and every sentence ends with one period, also where
+// the system's own text ends with one (Windows: "File not found.").
+TEST_F(LauncherTest, AFailedStartGivesTheReasonOnceWithOnePeriod) {
+  WriteSetting(kSectionSys, kKeyEditor, "ed");
+  const std::string module = dir.Write("RSICross.afl", "x");
+  Answer(2, false, 0);
+  EXPECT_EQ(OpenInEditor(module.c_str()), -2);
+  EXPECT_EQ(OpenInBrowser("http://h.example/x", 0), kBrowserFailed);
+  const std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::string reason = SentenceReason(2);
+  ASSERT_FALSE(reason.empty());
+  for (const ui::MessageBoxCall& box : boxes) {
+    SCOPED_TRACE(box.text);
+    EXPECT_EQ(Occurrences(box.text, reason), 1);
+    EXPECT_EQ(box.text.find(".."), std::string::npos);
   }
 }
 
@@ -573,11 +607,14 @@ TEST_F(LauncherTest, AMissingFileOpenerNamesItsPackage) {
   EXPECT_EQ(OpenInBrowser("http://h.example/x", 0), kBrowserFailed);
   const std::vector<ui::MessageBoxCall> boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
-  const std::string lines = "The program 'xdg-open' could not be started: " + Reason(2) +
-                            ".\r\nInstall the package xdg-utils, which provides xdg-open.\r\n";
+  const std::string install = "Install the package xdg-utils, which provides xdg-open.\r\n";
   EXPECT_EQ(boxes[0].text, "File Launch Error (2) in:\r\nxdg-open \"" + module + "\"\r\n" +
-                               WithLineEnd(quillet::plat::SystemErrorText(2)) + lines);
-  EXPECT_EQ(boxes[1].text, "Cannot start 'xdg-open' (2)\r\n" + lines);
+                               WithLineEnd(quillet::plat::SystemErrorText(2)) +
+                               "The program 'xdg-open' could not be started.\r\n" + install);
+  EXPECT_EQ(boxes[1].text,
+            "Cannot start 'xdg-open' (2)\r\nThe program 'xdg-open' could not be "
+            "started: " +
+                SentenceReason(2) + ".\r\n" + install);
   // Another reason, or another program, names no package.
   ui::ClearShownMessageBoxes();
   Answer(13, false, 0);
@@ -839,14 +876,15 @@ TEST_F(LauncherRunTest, FailedStartGivesMinusTheSystemError) {
   EXPECT_EQ(ui::ShownMessageBoxes()[0].text, "File Launch Error (2) in:\r\n" + missing + " a\r\n" +
                                                  WithLineEnd(quillet::plat::SystemErrorText(2)) +
                                                  "The program '" + missing +
-                                                 "' could not be started: " + Reason(2) + ".\r\n");
+                                                 "' could not be started.\r\n");
 
   // The browser: with none stored or registered the line has no program.
   ui::ClearShownMessageBoxes();
   EXPECT_EQ(OpenInBrowser("http://h.example/x", 0), kBrowserFailed);
   ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::ShownMessageBoxes()[0].text,
-            "Cannot start '' (2)\r\nThe program '' could not be started: " + Reason(2) + ".\r\n");
+  EXPECT_EQ(
+      ui::ShownMessageBoxes()[0].text,
+      "Cannot start '' (2)\r\nThe program '' could not be started: " + SentenceReason(2) + ".\r\n");
 }
 
 // A watched start gives the exit code of a program that ends within the

@@ -136,5 +136,77 @@ TEST_F(Win32MainWindowTest, WindowMenuOpensTheAboutBoxAndStayOnTopIsWritten) {
   });
 }
 
+// The three other ways to the about box: a right-click on the window and
+// the Menu key (both WM_CONTEXTMENU) show the window menu's item as a
+// shortcut menu; a click on the version text opens the box at once.
+TEST_F(Win32MainWindowTest, RightClickMenuKeyAndVersionTextOpenTheAboutBox) {
+  if (!CanShowWindows()) GTEST_SKIP() << "no window system here";
+  UseBase(Tree({{"Alpha.afl", ModuleText(1)}}));
+  struct Way {
+    const char* name;
+    bool throughMenu;
+    std::function<void(HWND window)> act;
+  };
+  const Way ways[] = {
+      // A right-click on the dialog's face: its default handling of the
+      // release sends WM_CONTEXTMENU with the point.
+      {"right-click", true,
+       [](HWND window) { SendMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(4, 4)); }},
+      // The Menu key (or Shift+F10) in the input list: WM_CONTEXTMENU from
+      // the keyboard, passed on to the dialog.
+      {"menu key", true,
+       [](HWND window) {
+         HWND list = GetDlgItem(window, kIdcInputList);
+         SetFocus(list);
+         SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(-1, -1));
+       }},
+      {"version text", false,
+       [](HWND window) {
+         HWND version = GetDlgItem(window, kIdcVersion);
+         SendMessageW(version, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+         SendMessageW(version, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+       }},
+  };
+  RunWindow([&](Win32MainWindow& view) {
+    HWND window = view.Window();
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.name);
+      std::string menuClass;
+      std::string menuItem;
+      std::string caption;
+      std::string text;
+      auto checkAbout = [&](HWND about) {
+        caption = TextOf(about);
+        text = TextOf(GetDlgItem(about, kIdcAboutText));
+        SendMessageA(GetDlgItem(about, kIdcAboutOk), BM_CLICK, 0, 0);
+      };
+      if (way.throughMenu) {
+        quillet::test::WhenBoxOpens(window, [&](HWND menuWindow) {
+          char name[64] = "";
+          GetClassNameA(menuWindow, name, sizeof name);
+          menuClass = name;
+          auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+          char item[64] = "";
+          if (menu != nullptr) GetMenuStringA(menu, 0, item, sizeof item, MF_BYPOSITION);
+          menuItem = item;
+          // The item's mnemonic chooses it, as the key A does.
+          quillet::test::WhenBoxOpens(window, checkAbout);
+          PostMessageW(menuWindow, WM_CHAR, 'a', 0);
+        });
+      } else {
+        quillet::test::WhenBoxOpens(window, checkAbout);
+      }
+      way.act(window);
+      if (way.throughMenu) {
+        EXPECT_EQ(menuClass, "#32768") << "a shortcut menu";
+        EXPECT_EQ(menuItem, "&About Quillet...");
+      }
+      EXPECT_EQ(caption, kAboutCaption);
+      EXPECT_EQ(text, AboutText());
+      EXPECT_EQ(quillet::test::FindOtherTopWindow(window), nullptr) << "nothing left open";
+    }
+  });
+}
+
 }  // namespace
 }  // namespace quillet::app

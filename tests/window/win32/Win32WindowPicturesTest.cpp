@@ -16,8 +16,10 @@
 
 #include "app/AboutDialog.h"
 #include "app/MainDialog.h"
+#include "app/PrepareBoxes.h"
 #include "app/win32/Win32DetailsBox.h"
 #include "app/win32/Win32MainWindow.h"
+#include "app/win32/Win32UiPresenters.h"
 #include "prep/ModuleSettings.h"
 #include "prep/PrepareCommand.h"
 #include "support/Settings.h"
@@ -230,6 +232,103 @@ TEST_F(Win32WindowPicturesTest, AnEmptyBaseFolderAndALongModulePath) {
               SS_PATHELLIPSIS | SS_NOPREFIX);
     SavePicture(CaptureWindow(window), "Win32LongModulePath.png");
   });
+}
+
+// ---- Boxes with a long path ---------------------------------------------------------
+
+// What a box shows of its text: the text field, its text and whether all of
+// it fits the field.
+struct ShownBox {
+  bool shown = false;
+  RECT frame = {};
+  std::string text;
+  int fieldHeight = 0;
+  int textHeight = 0;  // what the field's text needs at the field's width
+  Picture picture;
+};
+
+ShownBox ReadBox(HWND box) {
+  ShownBox seen;
+  seen.shown = true;
+  GetWindowRect(box, &seen.frame);
+  HWND field = GetDlgItem(box, app::kIdcDetailsMessage);
+  if (field == nullptr) field = GetDlgItem(box, 0xFFFF);  // the system box's text
+  if (field == nullptr) return seen;
+  seen.text = TextOf(field);
+  RECT inside;
+  GetClientRect(field, &inside);
+  seen.fieldHeight = inside.bottom;
+  HDC dc = GetDC(field);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)));
+  wchar_t wide[4096] = L"";
+  const int length = GetWindowTextW(field, wide, 4096);
+  RECT need = {0, 0, inside.right, 0};
+  DrawTextW(dc, wide, length, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  seen.textHeight = need.bottom;
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  seen.picture = CaptureWindow(box);
+  return seen;
+}
+
+// The text without its line breaks and blanks: what no break may lose.
+std::string Unbroken(const std::string& text) {
+  std::string kept;
+  for (char c : text)
+    if (c != '\r' && c != '\n' && c != ' ') kept += c;
+  return kept;
+}
+
+// A module path longer than the screen is wide, with folder names that hold
+// no blank or hyphen (one of them longer than a line: the system's box
+// breaks a path nowhere else on Windows, and at slashes on Wine), and the
+// scratch-copy notice: every box that shows them fits the work area, and
+// its text field shows the whole text.
+TEST(Win32BoxesWithALongPath, FitTheWorkAreaAndShowTheWholeText) {
+  if (!app::CanCreateWin32Window()) GTEST_SKIP() << "no window system here";
+  std::string path = "C:\\AmiBroker\\Formulas";
+  for (const char* folder :
+       {"WalkForwardResearchTwentyTwentySix", "MomentumAndMeanReversionSystems"})
+    path += std::string("\\") + folder;
+  std::string longName;
+  while (longName.size() < 160) longName += "VeryLongFolderNameWithoutAnyBlank";
+  path += "\\" + longName + "\\RSICross.afl";
+  const std::string notice =
+      "The scratch copy C:\\Program Files\\Quillet\\bin\\DEVadu.txt could not be written (Access "
+      "denied.); the preparation went on without it";
+  prep::ReplaceQuestion question;
+  question.modulePath = path;
+  question.changes = [] { return std::string("+//====== DRAVMGR_SECTION\n"); };
+  struct BoxCase {
+    const char* name;
+    ui::MessageBoxCall call;
+  };
+  const BoxCase cases[] = {
+      {"Win32ReplacedBoxLongPath.png", app::WrittenBox(prep::WrittenKind::kReplaced, path, notice)},
+      {"Win32CreatedBoxLongPath.png", app::WrittenBox(prep::WrittenKind::kCreated, path, "")},
+      {"Win32CancelledBoxNotice.png", app::CancelledBox(notice)},
+      {"Win32QuestionBoxLongPath.png", app::ReplaceQuestionBox(question)},
+  };
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownBox seen;
+    WhenBoxOpens(nullptr, [&](HWND box) {
+      seen = ReadBox(box);
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    app::RunWin32MessageBox(c.call, nullptr);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_GE(seen.frame.left, work.left);
+    EXPECT_LE(seen.frame.right, work.right) << "wider than the screen's work area";
+    EXPECT_LE(seen.frame.right - seen.frame.left, (work.right - work.left) / 2);
+    EXPECT_EQ(Unbroken(seen.text), Unbroken(c.call.text)) << seen.text;
+    EXPECT_GT(seen.fieldHeight, 0);
+    EXPECT_LE(seen.textHeight, seen.fieldHeight) << "the text is cut: " << seen.text;
+    SavePicture(seen.picture, c.name);
+  }
 }
 
 }  // namespace
