@@ -131,8 +131,8 @@ int WriteOnce(const std::string& side, const std::string& path, long long megaby
   std::promise<void> done;
   std::thread waiter;
   if (threaded) waiter = std::thread([&] { done.get_future().wait(); });
-  const bool ok = ramFile ? WriteRamFile(path, records, count)
-                          : WriteStdio(path, records, count, false);
+  const bool ok =
+      ramFile ? WriteRamFile(path, records, count) : WriteStdio(path, records, count, false);
   if (threaded) {
     done.set_value();
     waiter.join();

@@ -47,8 +47,7 @@ using quillet::support::WriterLock;
 // scope, so a scope that took the lock releases it.
 class Held {
  public:
-  explicit Held(WriterLock* lock)
-      : lock_(quillet::plat::ProcessHasOneThread() ? nullptr : lock) {
+  explicit Held(WriterLock* lock) : lock_(quillet::plat::ProcessHasOneThread() ? nullptr : lock) {
     if (lock_ != nullptr) lock_->Enter();
   }
   ~Held() {

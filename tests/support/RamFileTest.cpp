@@ -436,9 +436,9 @@ TEST_F(RamFileTest, FailedWriteKeepsTheBytesThatDidNotReachTheFile) {
 TEST_F(RamFileTest, EveryByteBehindTheUsedOnesIsZeroAfterAFlush) {
   struct Case {
     const char* what;
-    std::size_t buffered;    ///< bytes written before the flush
-    std::size_t diskTakes;   ///< bytes the disk takes before it is full
-    std::size_t thenWrite;   ///< a write that makes the flush itself (0: Flush)
+    std::size_t buffered;   ///< bytes written before the flush
+    std::size_t diskTakes;  ///< bytes the disk takes before it is full
+    std::size_t thenWrite;  ///< a write that makes the flush itself (0: Flush)
   };
   constexpr std::size_t kAll = static_cast<std::size_t>(-1);
   const Case cases[] = {
@@ -456,13 +456,14 @@ TEST_F(RamFileTest, EveryByteBehindTheUsedOnesIsZeroAfterAFlush) {
     Open(file, "out.bin");
     const std::string bytes = Pattern(c.buffered), more = Pattern(c.thenWrite, 'A');
     ASSERT_EQ(Write(file, bytes), static_cast<int>(c.buffered));
-    if (c.diskTakes != kAll) InjectFileAppendFailure(FileAppendStep::kWrite, kDiskFull, c.diskTakes);
+    if (c.diskTakes != kAll)
+      InjectFileAppendFailure(FileAppendStep::kWrite, kDiskFull, c.diskTakes);
     if (c.thenWrite > 0)
       EXPECT_EQ(Write(file, more), static_cast<int>(c.thenWrite));
     else
       EXPECT_EQ(file.Flush(1), c.diskTakes == kAll ? 0 : CRamFile::kDiskError);
 
-    const std::string kept = c.thenWrite > 0   ? more
+    const std::string kept = c.thenWrite > 0       ? more
                              : c.diskTakes == kAll ? ""
                                                    : bytes.substr(c.diskTakes);
     EXPECT_EQ(Buffered(file), kept);
