@@ -3,6 +3,7 @@
 // the same size (setvbuf), in the same run, into files of the same folder.
 //
 //   quillet_bench_ramfile [megabytes=1024] [record=100] [runs=3]
+//   quillet_bench_ramfile --one ramfile|stdio PATH [megabytes=1024] [record=100]
 //
 // Each side writes `megabytes` MB in records of `record` bytes and closes
 // its file; the time includes the close. The RAM file commits its file to
@@ -12,6 +13,17 @@
 // turns; the best times and the ratio are printed, and both files must hold
 // the same bytes. The files live in a fresh temporary folder, removed at
 // the end.
+//
+// With --one, a single side writes PATH once and the program ends: two such
+// commands, one per side, into the same file on a tmpfs (/dev/shm), are the
+// pair to time side by side from outside, as whole processes:
+//
+//   quillet_bench_ramfile --one ramfile /dev/shm/ramfile-bench.bin
+//   quillet_bench_ramfile --one stdio /dev/shm/ramfile-bench.bin
+//
+// The sides ramfile-mt and stdio-mt first start a thread that only waits,
+// so that the process has two: each write then takes its lock (the C
+// library's streams, like CRamFile, take none while a process has one).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,7 +31,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -65,7 +80,13 @@ bool WriteStdio(const std::string& path, const std::vector<std::string>& records
                 bool sync) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  std::setvbuf(file, nullptr, _IOFBF, kStdioBuffer);
+  // The buffer is given: with a null one, glibc keeps its own of st_blksize
+  // bytes whatever size is asked for.
+  std::vector<char> buffer(kStdioBuffer);
+  if (std::setvbuf(file, buffer.data(), _IOFBF, buffer.size()) != 0) {
+    std::fclose(file);
+    return false;
+  }
   const std::size_t size = records[0].size();
   bool ok = true;
   for (long long i = 0; i < count; ++i)
@@ -92,9 +113,40 @@ bool SameFiles(const std::string& a, const std::string& b) {
   return same;
 }
 
+// One side, once, into path (emptied first). Result: the exit status.
+int WriteOnce(const std::string& side, const std::string& path, long long megabytes, int record) {
+  const bool threaded = side == "ramfile-mt" || side == "stdio-mt";
+  const bool ramFile = side == "ramfile" || side == "ramfile-mt";
+  if ((!ramFile && side != "stdio" && side != "stdio-mt") || path.empty() || megabytes < 1 ||
+      record < 1 || record > 1000000) {
+    std::fprintf(stderr,
+                 "usage: quillet_bench_ramfile --one ramfile|stdio|ramfile-mt|stdio-mt PATH "
+                 "[megabytes=1024] [record=100]\n");
+    return 2;
+  }
+  const long long count = (megabytes << 20) / record;
+  const std::vector<std::string> records = Records(record);
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  std::promise<void> done;
+  std::thread waiter;
+  if (threaded) waiter = std::thread([&] { done.get_future().wait(); });
+  const bool ok =
+      ramFile ? WriteRamFile(path, records, count) : WriteStdio(path, records, count, false);
+  if (threaded) {
+    done.set_value();
+    waiter.join();
+  }
+  if (!ok) std::fprintf(stderr, "writing %s failed\n", path.c_str());
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--one")
+    return WriteOnce(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "",
+                     argc > 4 ? std::atoll(argv[4]) : 1024, argc > 5 ? std::atoi(argv[5]) : 100);
   const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 1024;
   const int record = argc > 2 ? std::atoi(argv[2]) : 100;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;

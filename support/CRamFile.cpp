@@ -1,6 +1,7 @@
 // CRamFile: the buffered output file and the whole-file image.
 #include "support/CRamFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,9 +14,10 @@
 
 #include "platform/FileAppend.h"
 #include "platform/FileSystem.h"
-#include "platform/RecursiveLock.h"
 #include "platform/SysError.h"
+#include "platform/ThreadCount.h"
 #include "support/Log.h"
+#include "support/WriterLock.h"
 #include "txt/FileStatus.h"
 
 namespace {
@@ -33,18 +35,29 @@ constexpr char kCannotFormat[] = "Cannot format '%s'";
 /// Size ReadRF reports for a path the file system does not know.
 constexpr int kUnknownFileSize = -3;
 
-// Holds an object's lock for one scope.
+/// Bytes of the buffer a flush hands to the file per call: a piece is zeroed
+/// right after it is written, while it is still in the processor's cache.
+constexpr std::size_t kFlushPiece = 256 * 1024;
+
+using quillet::support::WriterLock;
+
+// Holds an object's lock for one scope. A process with one thread has no
+// writer to wait for and takes no lock at all: a write then costs no atomic
+// operation, as with the C library's streams. The choice is made once per
+// scope, so a scope that took the lock releases it.
 class Held {
  public:
-  explicit Held(quillet::plat::RecursiveLock* lock) : lock_(lock) {
-    quillet::plat::EnterLock(lock_);
+  explicit Held(WriterLock* lock) : lock_(quillet::plat::ProcessHasOneThread() ? nullptr : lock) {
+    if (lock_ != nullptr) lock_->Enter();
   }
-  ~Held() { quillet::plat::LeaveLock(lock_); }
+  ~Held() {
+    if (lock_ != nullptr) lock_->Leave();
+  }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
  private:
-  quillet::plat::RecursiveLock* lock_;
+  WriterLock* lock_;  ///< null: not taken
 };
 
 unsigned char* NewZeroedBytes(long long count) {
@@ -110,7 +123,7 @@ CRamFile::CRamFile()
       used_(0),
       capacity_(0),
       allocatedSize_(0),
-      lock_(quillet::plat::NewRecursiveLock()),
+      lock_(new WriterLock),
       appendBuffer_(nullptr),
       appendSize_(0),
       uncommitted_(false) {}
@@ -132,7 +145,7 @@ CRamFile::~CRamFile() {
     LogTrace("CRamFile", 1, "%s", message_.GetData() != nullptr ? message_.GetData() : "");
     Reset();
   }
-  quillet::plat::DeleteRecursiveLock(lock_);
+  delete lock_;
 }
 
 // Swaps every member with other, whose own were released; other is then
@@ -272,7 +285,7 @@ int CRamFile::Write(const void* data, int length) {
   Held held(lock_);
   // The writer does not wait for the device here; Flush and Close do.
   if (length > capacity_ - used_ && FlushLocked(false) < 0) return kDiskError;
-  if (length > capacity_) return WriteToFile(data, length, false, false) < 0 ? kDiskError : length;
+  if (length > capacity_) return WriteToFile(data, length, false) < 0 ? kDiskError : length;
   std::memcpy(buffer_ + used_, data, static_cast<std::size_t>(length));
   used_ += length;
   return length;
@@ -374,54 +387,87 @@ int CRamFile::Flush(int lock) {
 int CRamFile::FlushLocked(bool commit) {
   if (IsOpen() == 0) return 0;
   if (used_ <= 0 && !(commit && uncommitted_)) return 0;
-  const int written = WriteToFile(buffer_, used_, true, commit);
-  if (written < 0) return kDiskError;
-  std::memset(buffer_, 0, static_cast<std::size_t>(used_));
+  return WriteBufferToFile(commit) < 0 ? kDiskError : 0;
+}
+
+// Appends the buffered bytes to the file in pieces, zeroing each piece as
+// soon as the file has it (while it is still in the processor's cache, so the
+// zeroing costs little), then commits the file (or, without commit, starts
+// the transfer to the device) and closes it. Afterwards every byte of the
+// buffer behind used_ is 0. Result: 0, the buffer empty; -1 with message_
+// set: the bytes that did not reach the file are moved to the buffer's start
+// and used_ counts them (after a failed commit, none).
+int CRamFile::WriteBufferToFile(bool commit) {
+  if (HeldOrReopenedFile() == nullptr) return -1;
+  const std::size_t count = static_cast<std::size_t>(used_);
+  std::size_t done = 0;
+  int code = 0;
+  while (done < count) {
+    const std::size_t piece = std::min(count - done, kFlushPiece);
+    const std::size_t wrote = quillet::plat::AppendToFile(file_, buffer_ + done, piece, code);
+    std::memset(buffer_ + done, 0, wrote);
+    done += wrote;
+    if (wrote < piece) break;
+  }
+  const int commitCode = CloseWrittenFile(commit, done);
+  if (done < count) {
+    message_.Format(kCannotWrite, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
+    const std::size_t rest = count - done;
+    std::memmove(buffer_, buffer_ + done, rest);
+    std::memset(buffer_ + rest, 0, done);
+    used_ = static_cast<int>(rest);
+    return -1;
+  }
   used_ = 0;
+  if (commitCode != 0) {
+    // The bytes are in the file; only the device may not hold them yet.
+    message_.Format(kCannotCommit, GetRamFilename(),
+                    quillet::plat::SystemErrorReason(commitCode).c_str());
+    return -1;
+  }
   return 0;
 }
 
-// Appends count bytes to the file (the one held open, or the file name
-// opened anew), commits it (or, without commit, starts the transfer to the
-// device) and closes it. Result: count; -1 with message_ set. With keepRest
-// the bytes that did not reach the file are moved to the buffer's start
-// (they are the buffer's own) and used_ counts them.
-int CRamFile::WriteToFile(const void* bytes, int count, bool keepRest, bool commit) {
+// Appends count bytes that are not the buffer's own (a block larger than the
+// capacity) to the file in one write, then commits or starts the transfer
+// and closes it. Result: count; -1 with message_ set.
+int CRamFile::WriteToFile(const void* bytes, int count, bool commit) {
+  if (HeldOrReopenedFile() == nullptr) return -1;
   int code = 0;
-  if (file_ == nullptr) file_ = quillet::plat::OpenAppendFile(fileName_.GetData(), code);
-  if (file_ == nullptr) {
-    message_.Format(kCannotOpen, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
+  const std::size_t done =
+      quillet::plat::AppendToFile(file_, bytes, static_cast<std::size_t>(count), code);
+  const int commitCode = CloseWrittenFile(commit, done);
+  if (done < static_cast<std::size_t>(count)) {
+    message_.Format(kCannotWrite, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
     return -1;
   }
-  const std::size_t done =
-      count > 0 ? quillet::plat::AppendToFile(file_, bytes, static_cast<std::size_t>(count), code)
-                : 0;
+  if (commitCode != 0) {
+    message_.Format(kCannotCommit, GetRamFilename(),
+                    quillet::plat::SystemErrorReason(commitCode).c_str());
+    return -1;
+  }
+  return count;
+}
+
+// The file held open since OpenRF, or the file name opened anew for
+// appending; null with message_ set.
+quillet::plat::AppendFile* CRamFile::HeldOrReopenedFile() {
+  int code = 0;
+  if (file_ == nullptr) file_ = quillet::plat::OpenAppendFile(fileName_.GetData(), code);
+  if (file_ == nullptr)
+    message_.Format(kCannotOpen, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
+  return file_;
+}
+
+// Commits the file (or starts the transfer to the device) and closes it,
+// after `done` bytes were appended. Result: 0 or the commit's error code.
+int CRamFile::CloseWrittenFile(bool commit, std::size_t done) {
   const int commitCode = commit ? quillet::plat::CommitAndCloseFile(file_)
                                 : quillet::plat::StartCommitAndCloseFile(file_);
   file_ = nullptr;
   // A failed commit is reported once; what is in the file is not written again.
   uncommitted_ = !commit && (uncommitted_ || done > 0);
-  if (done < static_cast<std::size_t>(count)) {
-    message_.Format(kCannotWrite, GetRamFilename(), quillet::plat::SystemErrorReason(code).c_str());
-    if (keepRest) {
-      const int rest = count - static_cast<int>(done);
-      std::memmove(buffer_, buffer_ + done, static_cast<std::size_t>(rest));
-      std::memset(buffer_ + rest, 0, done);
-      used_ = rest;
-    }
-    return -1;
-  }
-  if (commitCode != 0) {
-    // The bytes are in the file; only the device may not hold them yet.
-    message_.Format(kCannotCommit, GetRamFilename(),
-                    quillet::plat::SystemErrorReason(commitCode).c_str());
-    if (keepRest) {
-      std::memset(buffer_, 0, static_cast<std::size_t>(used_));
-      used_ = 0;
-    }
-    return -1;
-  }
-  return count;
+  return commitCode;
 }
 
 int CRamFile::Close(char mode) {

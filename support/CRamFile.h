@@ -13,7 +13,8 @@
 // Each object owns a recursive lock. Write, Flush(1), Format, FormatV and
 // Append hold it for their whole work, so several threads may write through
 // one object: every block lands whole in the file, in the order the writers
-// took the lock. OpenRF, ReadRF, SetAppendSize, Reset, Close and the move
+// took the lock. (While the process has a single thread there is no other
+// writer, and they take no lock.) OpenRF, ReadRF, SetAppendSize, Reset, Close and the move
 // operations are for one thread at a time, with no writer at work.
 //
 // Failures: OpenRF and ReadRF put their message into the caller's CTxt.
@@ -33,13 +34,16 @@
 #define QUILLET_SUPPORT_CRAMFILE_H
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "../txt/CTxt.h"
 
 namespace quillet::plat {
 class AppendFile;
-class RecursiveLock;
 }  // namespace quillet::plat
+namespace quillet::support {
+class WriterLock;
+}  // namespace quillet::support
 
 class CRamFile {
  public:
@@ -140,7 +144,8 @@ class CRamFile {
 
   /// 1 when open for writing (capacity above 0 and a buffer), else 0.
   int IsOpen() const;
-  /// The buffer (null when there is none); the byte after the used ones is 0.
+  /// The buffer (null when there is none); every byte after the used ones
+  /// is 0, so after a flush the whole buffer is.
   unsigned char* GetRamPtr() const;
   /// The path of the last successful OpenRF or ReadRF; never null.
   const char* GetRamFilename() const;
@@ -154,7 +159,10 @@ class CRamFile {
 
  private:
   int FlushLocked(bool commit);
-  int WriteToFile(const void* bytes, int count, bool keepRest, bool commit);
+  int WriteBufferToFile(bool commit);
+  int WriteToFile(const void* bytes, int count, bool commit);
+  quillet::plat::AppendFile* HeldOrReopenedFile();
+  int CloseWrittenFile(bool commit, std::size_t done);
   void CloseHeldFile();
   void TakeOver(CRamFile& other);
 
@@ -166,7 +174,7 @@ class CRamFile {
   int used_;                            ///< bytes in the buffer
   int capacity_;                        ///< bytes before a flush; 0: not open for writing
   int allocatedSize_;                   ///< bytes of the buffer (one more is allocated)
-  quillet::plat::RecursiveLock* lock_;  ///< owned; serialises the writers
+  quillet::support::WriterLock* lock_;  ///< owned; serialises the writers
   unsigned char* appendBuffer_;         ///< appendSize_ + kAppendSlack bytes, or null
   int appendSize_;                      ///< 0: no append buffer
   CTxt message_;                        ///< last failure of a writing operation

@@ -430,6 +430,57 @@ TEST_F(RamFileTest, FailedWriteKeepsTheBytesThatDidNotReachTheFile) {
   EXPECT_EQ(ReadBytes(dir.File("out.bin")), bytes);
 }
 
+// Callers read the buffer through GetRamPtr: after every flush, whole or
+// stopped by a full disk part-way, each byte behind the used ones is 0,
+// however much was flushed and wherever the disk stopped taking bytes.
+TEST_F(RamFileTest, EveryByteBehindTheUsedOnesIsZeroAfterAFlush) {
+  struct Case {
+    const char* what;
+    std::size_t buffered;   ///< bytes written before the flush
+    std::size_t diskTakes;  ///< bytes the disk takes before it is full
+    std::size_t thenWrite;  ///< a write that makes the flush itself (0: Flush)
+  };
+  constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+  const Case cases[] = {
+      {"a small flush", 1000, kAll, 0},
+      {"a flush of almost the whole buffer", 999999, kAll, 0},
+      {"a flush made by a write that does not fit", 900001, kAll, 200000},
+      {"the disk full at once", 700000, 0, 0},
+      {"the disk full a third of the way", 700000, 233333, 0},
+      {"the disk full at a round size", 700000, 262144, 0},
+      {"the disk full one byte before the end", 700000, 699999, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRamFile file;
+    Open(file, "out.bin");
+    const std::string bytes = Pattern(c.buffered), more = Pattern(c.thenWrite, 'A');
+    ASSERT_EQ(Write(file, bytes), static_cast<int>(c.buffered));
+    if (c.diskTakes != kAll)
+      InjectFileAppendFailure(FileAppendStep::kWrite, kDiskFull, c.diskTakes);
+    if (c.thenWrite > 0)
+      EXPECT_EQ(Write(file, more), static_cast<int>(c.thenWrite));
+    else
+      EXPECT_EQ(file.Flush(1), c.diskTakes == kAll ? 0 : CRamFile::kDiskError);
+
+    const std::string kept = c.thenWrite > 0       ? more
+                             : c.diskTakes == kAll ? ""
+                                                   : bytes.substr(c.diskTakes);
+    EXPECT_EQ(Buffered(file), kept);
+    const unsigned char* buffer = file.GetRamPtr();
+    std::size_t firstNonZero = kAll;  // the buffer holds capacity + 1 bytes
+    for (std::size_t i = static_cast<std::size_t>(file.GetUsed());
+         i <= static_cast<std::size_t>(file.GetCapacity()) && firstNonZero == kAll; ++i)
+      if (buffer[i] != 0) firstNonZero = i;
+    EXPECT_EQ(firstNonZero, kAll) << "byte " << firstNonZero << " is not 0, behind "
+                                  << file.GetUsed() << " used";
+
+    InjectFileAppendFailure(FileAppendStep::kNone, 0);
+    EXPECT_EQ(file.Close('R'), 0);
+    EXPECT_EQ(ReadBytes(dir.File("out.bin")), bytes + more);
+  }
+}
+
 TEST_F(RamFileTest, WriteWhoseFlushFailsBuffersNothingOfItsBlock) {
   CRamFile file;
   Open(file, "out.bin");

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadCount.h"
 #include "support/CRamFile.h"
 #include "tests/support/FreshState.h"
 #include "txt/CTxt.h"
@@ -116,6 +117,51 @@ TEST_F(RamFileThreadTest, BlocksFromManyThreadsLandWholeAndInOrder) {
   EXPECT_EQ(failures, 0);
   ASSERT_EQ(file.Close('R'), 0);
   EXPECT_EQ(CheckBlocks(ReadBytes(path)), "");
+}
+
+// A process with one thread writes without taking the lock; from the moment
+// it starts a second thread, every write takes it. Writing goes on from the
+// first thread across that moment, and the blocks of all threads still land
+// whole. Run in a process of its own, which starts with one thread.
+TEST_F(RamFileThreadTest, BlocksStayWholeAcrossTheStartOfASecondThread) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows process always counts as having several threads";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = dir.File("out.bin");
+  EXPECT_EXIT(
+      {
+        const bool oneAtFirst = quillet::plat::ProcessHasOneThread();
+        CRamFile file;
+        CTxt message;
+        if (file.OpenRF(path.c_str(), message, CRamFile::kMinWriteSize, 0) != 0) std::exit(2);
+        int failures = 0;
+        auto writeBlocks = [&](int t, int from, int to) {
+          for (int seq = from; seq < to; ++seq) {
+            const std::string block = Block(t, seq);
+            if (file.Write(block.data(), static_cast<int>(block.size())) !=
+                static_cast<int>(block.size()))
+              ++failures;
+          }
+        };
+        writeBlocks(0, 0, kBlocksPerThread / 2);
+        std::vector<std::thread> writers;
+        for (int t = 1; t < kThreads; ++t)
+          writers.emplace_back([&, t] { writeBlocks(t, 0, kBlocksPerThread); });
+        writeBlocks(0, kBlocksPerThread / 2, kBlocksPerThread);
+        for (std::thread& writer : writers) writer.join();
+        if (file.Close('R') != 0 || failures != 0) std::exit(3);
+        const std::string fault = CheckBlocks(ReadBytes(path));
+        if (!fault.empty()) {
+          std::fprintf(stderr, "%s\n", fault.c_str());
+          std::exit(4);
+        }
+        // Where the process had several threads from the start (a system that
+        // does not tell, a sanitizer's own thread), every write was locked.
+        std::printf("%s\n", oneAtFirst ? "began unlocked" : "locked throughout");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
