@@ -7,6 +7,7 @@
 
 #include "datetime/CQZVDateTime.h"
 #include "datetime/CivilCalendar.h"
+#include "datetime/ClockServices.h"
 #include "datetime/DateFields.h"
 #include "datetime/DateTimeLog.h"
 #include "datetime/DateTimeText.h"
@@ -213,7 +214,7 @@ int CQZVDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
 
   const TextField yearText(text, delimiter, yearField, yearField);
   int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField)
-                                 : quillet::plat::LocalTimeNow().year;
+                                 : ReadLocalClock().year;
   year = ExpandYear(year);
   if (!IsParsedYear(year)) return 1;
   TextField monthText(text, delimiter, monthField, monthField);

@@ -7,6 +7,7 @@
 
 #include "datetime/CQZVDateTime.h"
 #include "datetime/CivilCalendar.h"
+#include "datetime/ClockServices.h"
 #include "datetime/DateTimeNames.h"
 #include "platform/Clock.h"
 #include "txt/TextHelpers.h"
@@ -50,7 +51,8 @@ int ClampToInt(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-int CurrentLocalYear() { return plat::LocalTimeNow().year; }
+// The year a date text without one takes: the local clock in force.
+int CurrentLocalYear() { return ReadLocalClock().year; }
 
 // Year, month and day from three fields of a date text (the slash and the
 // dash forms).
