@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "datetime/ClockServices.h"
 #include "datetime/DateTimeNames.h"
 #include "platform/Clock.h"
+#include "txt/AsciiCase.h"
 #include "txt/TextHelpers.h"
 
 namespace quillet::dt {
@@ -54,18 +56,138 @@ int ClampToInt(std::int64_t value) {
 // The year a date text without one takes: the local clock in force.
 int CurrentLocalYear() { return ReadLocalClock().year; }
 
+// A field copied out of a text, NUL-terminated, at most 99 characters.
+struct FieldCopy {
+  char text[CQZVDateTime::kFieldBuffer] = "";
+  int length = 0;
+};
+
+// The count characters at p as strfld copies a field: cut at 99, a trailing
+// delimiter dropped.
+FieldCopy CutField(const char* p, int count, char delimiter) {
+  FieldCopy field;
+  int n = std::min(count, CQZVDateTime::kFieldBuffer - 1);
+  std::memcpy(field.text, p, static_cast<std::size_t>(n));
+  if (n > 0 && field.text[n - 1] == delimiter) --n;
+  field.text[n] = '\0';
+  field.length = n;
+  return field;
+}
+
+// true when "PM" occurs in the text, in any case.
+bool HasPm(const char* text) {
+  for (; text[0] != '\0'; ++text)
+    if (AsciiToUpper(text[0]) == 'P' && AsciiToUpper(text[1]) == 'M') return true;
+  return false;
+}
+
+// GetFieldInt's reading of a field: white space, an optional sign, digits
+// (kept at 2147483648 in magnitude), within count characters.
+int FieldInt(const char* p, int count) {
+  const char* const end = p + count;
+  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+  long long value = 0;
+  for (; p < end && IsDigit(*p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 2147483648LL) value = 2147483648LL;
+  }
+  if (negative) return static_cast<int>(-value);
+  return value > 2147483647LL ? 2147483647 : static_cast<int>(value);
+}
+
+// The first three fields of a text split at a delimiter other than the
+// blank, found in one pass: CountDelim's number of fields, and each field
+// as strfld cuts it (the field and its delimiter, at most 99 characters, a
+// trailing delimiter dropped) and GetFieldInt reads it.
+class DelimitedFields {
+ public:
+  DelimitedFields(const char* text, char delimiter) : text_(text), delimiter_(delimiter) {
+    int delimiters = 0, lastNonBlank = -1, i = 0;
+    for (; text[i] != '\0'; ++i) {
+      if (text[i] != ' ') lastNonBlank = i;
+      if (text[i] == delimiter && ++delimiters <= 3) start_[delimiters + 1] = i + 1;
+    }
+    length_ = i;
+    for (int n = delimiters + 2; n <= 4; ++n) start_[n] = length_;
+    count_ = lastNonBlank < 0 ? 0 : delimiters + (text[lastNonBlank] != delimiter ? 1 : 0);
+  }
+
+  int Count() const { return count_; }
+
+  /// GetFieldInt of field n (1..3).
+  int Int(int n) const { return n > count_ ? 0 : FieldInt(text_ + start_[n], CutLength(n)); }
+
+  /// true when strfld gives field n (1..3) at least one character.
+  bool HasText(int n) const {
+    if (n > count_) return false;
+    const int cut = CutLength(n);
+    return cut > 1 || (cut == 1 && text_[start_[n]] != delimiter_);
+  }
+
+ private:
+  // Characters strfld copies of field n: up to the next field, at most 99.
+  int CutLength(int n) const {
+    return std::min(start_[n + 1] - start_[n], CQZVDateTime::kFieldBuffer - 1);
+  }
+
+  const char* text_;
+  char delimiter_;
+  int length_ = 0;
+  int count_ = 0;
+  // start_[n]: where field n (1..4) begins; the text's length past the last.
+  int start_[5] = {0, 0, 0, 0, 0};
+};
+
 // Year, month and day from three fields of a date text (the slash and the
 // dash forms).
-int DateOfFields(const char* text, char delimiter, int yearField, int monthField, int dayField) {
-  const TextField yearText(text, delimiter, yearField, yearField);
-  int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField) : CurrentLocalYear();
+int DateOfFields(const DelimitedFields& fields, int yearField, int monthField, int dayField) {
+  int year = fields.HasText(yearField) ? fields.Int(yearField) : CurrentLocalYear();
   year = ExpandYear(year);
   if (!IsParsedYear(year)) return -1;
-  const int month = GetFieldInt(text, delimiter, monthField);
+  const int month = fields.Int(monthField);
   if (month < 1 || month > 12) return -2;
-  const int day = GetFieldInt(text, delimiter, dayField);
+  const int day = fields.Int(dayField);
   if (day < 1 || day > DaysInMonth(year, month)) return -3;
   return year * 10000 + month * 100 + day;
+}
+
+// Hour:minute[:second] from the colon fields, with or without the "PM" rule.
+int TimeOfFields(const char* text, const DelimitedFields& fields, bool pmRule) {
+  int hour = fields.Int(1);
+  if (hour < 0 || hour > 23) return -1;
+  const int minute = fields.Int(2);
+  if (minute < 0 || minute > 59) return -2;
+  const int second = fields.Int(3);
+  if (second < 0 || second > 59) return -3;
+  if (pmRule && hour < 12 && HasPm(text)) hour += 12;
+  return hour * 10000 + minute * 100 + second;
+}
+
+// Words of a text split at blanks as strfld cuts them: the first word, and
+// the second and third together. A word keeps the blanks that follow it but
+// the last (a run of blanks separates once); both are cut at 99 characters.
+struct BlankWords {
+  FieldCopy first;
+  FieldCopy secondAndThird;
+};
+
+BlankWords SplitBlankWords(const char* text) {
+  while (*text == ' ') ++text;
+  // after[k]: where the k-th run of blanks ends (the start of word k + 1).
+  int after[4] = {0, 0, 0, 0};
+  int runs = 0, i = 0;
+  for (; text[i] != '\0'; ++i)
+    if (text[i] == ' ' && text[i + 1] != ' ' && ++runs <= 3) after[runs] = i + 1;
+  const int length = i;
+  for (int k = runs + 1; k <= 3; ++k) after[k] = length;
+  const int words = runs + (length > 0 && text[length - 1] != ' ' ? 1 : 0);
+  BlankWords w;
+  if (words >= 1) w.first = CutField(text, after[1], ' ');
+  if (words >= 2)
+    w.secondAndThird = CutField(text + after[1], after[std::min(3, words)] - after[1], ' ');
+  return w;
 }
 
 // Reads a run of minDigits..maxDigits digits at p (a longer run fails).
@@ -146,8 +268,10 @@ int ParseDateText(const char* text) {
   if (text == nullptr) text = "";
   const int leading = LeadingInt(text);
   if (leading >= 19000000 && leading <= 29991231) return leading;
-  if (CountDelim(text, '/') != 1) return DateOfFields(text, '/', 3, 1, 2);
-  if (CountDelim(text, '-') == 3) return DateOfFields(text, '-', 1, 2, 3);
+  const DelimitedFields slashes(text, '/');
+  if (slashes.Count() != 1) return DateOfFields(slashes, 3, 1, 2);
+  const DelimitedFields dashes(text, '-');
+  if (dashes.Count() == 3) return DateOfFields(dashes, 1, 2, 3);
   if (!IsDigit(text[0])) return -1;
   const int year = ExpandYear(leading / 10000);
   if (!IsParsedYear(year)) return -1;
@@ -162,32 +286,28 @@ int TimeNumberOfInteger(const char* text) {
 }
 
 int TimeNumberOfFields(const char* text, bool pmRule) {
-  int hour = GetFieldInt(text, ':', 1);
-  if (hour < 0 || hour > 23) return -1;
-  const int minute = GetFieldInt(text, ':', 2);
-  if (minute < 0 || minute > 59) return -2;
-  const int second = GetFieldInt(text, ':', 3);
-  if (second < 0 || second > 59) return -3;
-  if (pmRule && hour < 12 && StrFindNoCase(text, "PM") >= 0) hour += 12;
-  return hour * 10000 + minute * 100 + second;
+  if (text == nullptr) text = "";
+  return TimeOfFields(text, DelimitedFields(text, ':'), pmRule);
 }
 
 TextReading ReadDateTimeText(const char* trimmed) {
   TextReading reading;
-  const TextField first(trimmed, ' ', 1, 1);
-  if (LeadingInt(first.text) == 0) return reading;
-  if (CountDelim(first.text, ':') >= 2) {
-    reading.time = ParseTimeText(first.text);
+  if (trimmed == nullptr) trimmed = "";
+  const BlankWords words = SplitBlankWords(trimmed);
+  const char* const first = words.first.text;
+  if (LeadingInt(first) == 0) return reading;
+  const DelimitedFields colons(first, ':');
+  if (colons.Count() >= 2) {
+    reading.time = TimeOfFields(first, colons, true);
     reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kTimeAlone;
     return reading;
   }
-  reading.date = ParseDateText(first.text);
+  reading.date = ParseDateText(first);
   if (reading.date < 0) {
     reading.kind = TextReading::kNoDate;
     return reading;
   }
-  const TextField clock(trimmed, ' ', 2, 3);
-  reading.time = ParseTimeText(clock.text);
+  reading.time = ParseTimeText(words.secondAndThird.text);
   reading.kind = reading.time < 0 ? TextReading::kNoTime : TextReading::kDateTime;
   return reading;
 }
@@ -236,8 +356,9 @@ bool ReadCommonDateTime(const char* text, int* date, int* time) {
 
 int ParseTimeText(const char* text) {
   if (text == nullptr) text = "";
-  if (CountDelim(text, ':') < 2) return TimeNumberOfInteger(text);
-  return TimeNumberOfFields(text, true);
+  const DelimitedFields colons(text, ':');
+  if (colons.Count() < 2) return TimeNumberOfInteger(text);
+  return TimeOfFields(text, colons, true);
 }
 
 }  // namespace quillet::dt
