@@ -26,9 +26,7 @@ struct WorkingCopy {
   char text[CQZVDateTime::kMaxParsedText + 1];
   int length;
   explicit WorkingCopy(const char* source) {
-    std::size_t n = 0;
-    if (source != nullptr)
-      while (n < CQZVDateTime::kMaxParsedText && source[n] != '\0') ++n;
+    const std::size_t n = source == nullptr ? 0 : strnlen(source, CQZVDateTime::kMaxParsedText);
     std::memcpy(text, source == nullptr ? "" : source, n);
     text[n] = '\0';
     length = StrTrimBlanks(text);
@@ -38,6 +36,8 @@ struct WorkingCopy {
 enum class Keyword { kNone, kNow, kToday, kNowEastern, kTodayEastern };
 
 Keyword KeywordOf(const char* text) {
+  // Every keyword begins with a letter; most texts begin with a digit.
+  if (!quillet::IsAsciiLetter(text[0])) return Keyword::kNone;
   auto is = [text](const char* word) { return StrCompareNoCase(text, word, 1) == 0; };
   if (is("TodayEST") || is("LIVE")) return Keyword::kTodayEastern;
   if (is("NowEST")) return Keyword::kNowEastern;

@@ -58,21 +58,17 @@ int CurrentLocalYear() { return ReadLocalClock().year; }
 
 // A field copied out of a text, NUL-terminated, at most 99 characters.
 struct FieldCopy {
-  char text[CQZVDateTime::kFieldBuffer] = "";
-  int length = 0;
+  char text[CQZVDateTime::kFieldBuffer];
+  FieldCopy() { text[0] = '\0'; }
+  // The count characters at p as strfld copies a field: cut at 99, a
+  // trailing delimiter dropped.
+  void Take(const char* p, int count, char delimiter) {
+    int n = std::min(count, CQZVDateTime::kFieldBuffer - 1);
+    std::memcpy(text, p, static_cast<std::size_t>(n));
+    if (n > 0 && text[n - 1] == delimiter) --n;
+    text[n] = '\0';
+  }
 };
-
-// The count characters at p as strfld copies a field: cut at 99, a trailing
-// delimiter dropped.
-FieldCopy CutField(const char* p, int count, char delimiter) {
-  FieldCopy field;
-  int n = std::min(count, CQZVDateTime::kFieldBuffer - 1);
-  std::memcpy(field.text, p, static_cast<std::size_t>(n));
-  if (n > 0 && field.text[n - 1] == delimiter) --n;
-  field.text[n] = '\0';
-  field.length = n;
-  return field;
-}
 
 // true when "PM" occurs in the text, in any case.
 bool HasPm(const char* text) {
@@ -85,7 +81,7 @@ bool HasPm(const char* text) {
 // (kept at 2147483648 in magnitude), within count characters.
 int FieldInt(const char* p, int count) {
   const char* const end = p + count;
-  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  while (p < end && !IsDigit(*p) && std::isspace(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
   long long value = 0;
@@ -173,7 +169,7 @@ struct BlankWords {
   FieldCopy secondAndThird;
 };
 
-BlankWords SplitBlankWords(const char* text) {
+void SplitBlankWords(const char* text, BlankWords& w) {
   while (*text == ' ') ++text;
   // after[k]: where the k-th run of blanks ends (the start of word k + 1).
   int after[4] = {0, 0, 0, 0};
@@ -183,11 +179,8 @@ BlankWords SplitBlankWords(const char* text) {
   const int length = i;
   for (int k = runs + 1; k <= 3; ++k) after[k] = length;
   const int words = runs + (length > 0 && text[length - 1] != ' ' ? 1 : 0);
-  BlankWords w;
-  if (words >= 1) w.first = CutField(text, after[1], ' ');
-  if (words >= 2)
-    w.secondAndThird = CutField(text + after[1], after[std::min(3, words)] - after[1], ' ');
-  return w;
+  if (words >= 1) w.first.Take(text, after[1], ' ');
+  if (words >= 2) w.secondAndThird.Take(text + after[1], after[std::min(3, words)] - after[1], ' ');
 }
 
 // Reads a run of minDigits..maxDigits digits at p (a longer run fails).
@@ -207,6 +200,73 @@ bool ReadDigits(const char*& p, int minDigits, int maxDigits, int* value) {
 bool AcceptsMonthDay(int year, int month, int day) {
   return IsParsedYear(year) && month >= 1 && month <= 12 && day >= 1 &&
          day <= DaysInMonth(year, month);
+}
+
+// A date word of the direct reading at p: 'yyyymmdd' (a date number, month
+// and day untested), 'y-m-d' with a year of 1 to 4 digits, or 'm/d/y' with
+// month and day of 1 or 2 digits and a year of 1 to 4, the year after the
+// two-digit rule and within the year field. p moves past the word.
+bool ReadDateWord(const char*& p, int* date) {
+  const char* const form = p;
+  int first, year, month, day;
+  if (!ReadDigits(p, 1, 8, &first) || first == 0) return false;
+  const long digits = p - form;
+  if (digits == 8) {
+    if (first < 19000101 || first > 29991231) return false;
+    year = first / 10000;
+    *date = first;
+  } else {
+    if (digits <= 4 && *p == '-') {
+      year = ExpandYear(first);
+      if (!ReadDigits(++p, 1, 2, &month) || *p != '-' || !ReadDigits(++p, 1, 2, &day)) return false;
+    } else if (digits <= 2 && *p == '/') {
+      month = first;
+      int written;
+      if (!ReadDigits(++p, 1, 2, &day) || *p != '/' || !ReadDigits(++p, 1, 4, &written))
+        return false;
+      year = ExpandYear(written);
+    } else {
+      return false;
+    }
+    if (!AcceptsMonthDay(year, month, day)) return false;
+    *date = year * 10000 + month * 100 + day;
+  }
+  return year <= CQZVDateTime::kLastYear;
+}
+
+// The time words of the direct reading at p: 'h:mm' or 'h:mm:ss' (parts of
+// 1 or 2 digits) with an optional 'AM' or 'PM' (any case, after blanks or
+// none), or a number of 1 to 6 digits (whole hours below 24, else HHMM, or
+// HHMMSS from 2400 on), as a time the value takes. p moves past them.
+bool ReadClockWords(const char*& p, int* time) {
+  const char* const start = p;
+  int first;
+  if (!ReadDigits(p, 1, 6, &first)) return false;
+  int hour, minute, second = 0;
+  if (*p != ':') {
+    int v = first < 24 ? first * 100 : first;
+    if (v < 2400) v *= 100;
+    hour = v / 10000;
+    minute = v % 10000 / 100;
+    second = v % 100;
+  } else {
+    hour = first;
+    if (p - start > 2 || !ReadDigits(++p, 1, 2, &minute)) return false;
+    if (*p == ':' && !ReadDigits(++p, 1, 2, &second)) return false;
+    const char* half = p;
+    while (*half == ' ') ++half;
+    const char h = AsciiToUpper(half[0]);
+    if ((h == 'A' || h == 'P') && AsciiToUpper(half[1]) == 'M') {
+      // The time's words are read as one field of at most 99 characters: a
+      // "PM" beyond is not seen.
+      if (half + 2 - start > CQZVDateTime::kFieldBuffer - 1) return false;
+      if (h == 'P' && hour < 12) hour += 12;
+      p = half + 2;
+    }
+  }
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  *time = hour * 10000 + minute * 100 + second;
+  return true;
 }
 
 }  // namespace
@@ -293,7 +353,8 @@ int TimeNumberOfFields(const char* text, bool pmRule) {
 TextReading ReadDateTimeText(const char* trimmed) {
   TextReading reading;
   if (trimmed == nullptr) trimmed = "";
-  const BlankWords words = SplitBlankWords(trimmed);
+  BlankWords words;
+  SplitBlankWords(trimmed, words);
   const char* const first = words.first.text;
   if (LeadingInt(first) == 0) return reading;
   const DelimitedFields colons(first, ':');
@@ -316,41 +377,22 @@ bool ReadCommonDateTime(const char* text, int* date, int* time) {
   if (text == nullptr) return false;
   const char* p = text;
   while (IsBlankOrTab(*p)) ++p;
-  const char* form = p;
-  int first, year, month, day;
-  if (!ReadDigits(p, 1, 8, &first) || first == 0) return false;
-  const long digits = p - form;
-  if (digits == 8) {
-    // A date number is taken as it is, month and day untested.
-    if (first < 19000101 || first > 29991231) return false;
-    year = first / 10000;
-    *date = first;
+  if (!ReadDateWord(p, date)) return false;
+  // Blanks, then a time or the end.
+  const char* rest = p;
+  while (IsBlankOrTab(*rest)) ++rest;
+  int clock = 0;
+  if (*rest != '\0') {
+    if (*p != ' ') return false;
+    while (*p == ' ') ++p;
+    if (!ReadClockWords(p, &clock)) return false;
+    while (IsBlankOrTab(*p)) ++p;
+    if (*p != '\0') return false;
   } else {
-    if (digits == 4 && *p == '-') {
-      year = ExpandYear(first);
-      if (!ReadDigits(++p, 1, 2, &month) || *p != '-' || !ReadDigits(++p, 1, 2, &day)) return false;
-    } else if (digits <= 2 && *p == '/') {
-      month = first;
-      int written;
-      if (!ReadDigits(++p, 1, 2, &day) || *p != '/' || !ReadDigits(++p, 4, 4, &written))
-        return false;
-      year = ExpandYear(written);
-    } else {
-      return false;
-    }
-    if (!AcceptsMonthDay(year, month, day)) return false;
-    *date = year * 10000 + month * 100 + day;
+    p = rest;
   }
-  if (year > CQZVDateTime::kLastYear) return false;
-  int hour = 0, minute = 0, second = 0;
-  if (*p == ' ') {
-    if (!ReadDigits(++p, 1, 2, &hour) || *p != ':' || !ReadDigits(++p, 1, 2, &minute)) return false;
-    if (*p == ':' && !ReadDigits(++p, 1, 2, &second)) return false;
-    if (hour > 23 || minute > 59 || second > 59) return false;
-  }
-  while (IsBlankOrTab(*p)) ++p;
-  if (*p != '\0' || p - text > CQZVDateTime::kMaxParsedText) return false;
-  *time = hour * 10000 + minute * 100 + second;
+  if (p - text > CQZVDateTime::kMaxParsedText) return false;
+  *time = clock;
   return true;
 }
 

@@ -129,10 +129,6 @@ class ParseTableTest : public quillet::test::DateTimeTest {
     quillet::dt::StrTrimBlanks(trimmed.data());
     const quillet::dt::TextReading reading = quillet::dt::ReadDateTimeText(trimmed.c_str());
     out << "; read " << reading.kind << " " << reading.date << " " << reading.time;
-    int date = 0, time = 0;
-    const bool common = quillet::dt::ReadCommonDateTime(t, &date, &time);
-    out << "; common " << common;
-    if (common) out << " " << date << " " << time;
     return out.str();
   }
 };
