@@ -348,13 +348,11 @@ int main(int argc, char** argv) {
     const std::vector<ParseText> parseTexts = MakeParseTexts(set, values, random);
     const char* const name = set == FormSet::kCommon ? "common" : "general";
     long long parsedSum = 0;
-    const double parseMs = BestOf(runs, [&] {
-      return Time([&] { parsedSum = SumSetDT(parseTexts, 1); });
-    });
+    const double parseMs =
+        BestOf(runs, [&] { return Time([&] { parsedSum = SumSetDT(parseTexts, 1); }); });
     long long strptimeSum = 0;
-    const double strptimeMs = BestOf(runs, [&] {
-      return Time([&] { strptimeSum = SumStrptime(parseTexts, 1); });
-    });
+    const double strptimeMs =
+        BestOf(runs, [&] { return Time([&] { strptimeSum = SumStrptime(parseTexts, 1); }); });
     (void)parsedSum;
     (void)strptimeSum;
     ok = SidesAgree(parseTexts) && ok;

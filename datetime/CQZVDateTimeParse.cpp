@@ -213,8 +213,7 @@ int CQZVDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
   }
 
   const TextField yearText(text, delimiter, yearField, yearField);
-  int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField)
-                                 : ReadLocalClock().year;
+  int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField) : ReadLocalClock().year;
   year = ExpandYear(year);
   if (!IsParsedYear(year)) return 1;
   TextField monthText(text, delimiter, monthField, monthField);

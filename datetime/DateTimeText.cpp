@@ -1,8 +1,8 @@
 #include "datetime/DateTimeText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstring>
 

@@ -158,9 +158,9 @@ TEST(DateTimeText, CommonFormsReadAsTheGeneralRule) {
       {"2010-02-29", false, 0, 0},
       {"6/5/10", true, 20100605, 0},
       {"10-6-5 1030", true, 20100605, 103000},
-      {"6/5/2010 10", true, 20100605, 100000},      // whole hours
-      {"6/5/2010 2400", true, 20100605, 2400},      // HHMM from 2400 on: 00:24:00
-      {"6/5/2010 10PM", false, 0, 0},               // no "PM" rule for a number
+      {"6/5/2010 10", true, 20100605, 100000},  // whole hours
+      {"6/5/2010 2400", true, 20100605, 2400},  // HHMM from 2400 on: 00:24:00
+      {"6/5/2010 10PM", false, 0, 0},           // no "PM" rule for a number
       {"6/5/2010 250000", false, 0, 0},
       {"20100605 24:00", false, 0, 0},
       {"20100605 10:60", false, 0, 0},
