@@ -105,8 +105,7 @@ class DelimitedFields {
       if (text[i] != ' ') lastNonBlank = i;
       if (text[i] == delimiter && ++delimiters <= 3) start_[delimiters + 1] = i + 1;
     }
-    length_ = i;
-    for (int n = delimiters + 2; n <= 4; ++n) start_[n] = length_;
+    for (int n = delimiters + 2; n <= 4; ++n) start_[n] = i;
     count_ = lastNonBlank < 0 ? 0 : delimiters + (text[lastNonBlank] != delimiter ? 1 : 0);
   }
 
@@ -130,7 +129,6 @@ class DelimitedFields {
 
   const char* text_;
   char delimiter_;
-  int length_ = 0;
   int count_ = 0;
   // start_[n]: where field n (1..4) begins; the text's length past the last.
   int start_[5] = {0, 0, 0, 0, 0};
