@@ -109,24 +109,32 @@ int CQZVDateTime::SetDT(const char* text) {
 }
 
 int CQZVDateTime::SetTime(const char* text) {
-  const WorkingCopy copy(text);
-  if (copy.length == 0) return SetTime(0, 0, 0);
-  int time = ParseTimeText(copy.text);
-  const Keyword keyword = KeywordOf(copy.text);
-  if (keyword != Keyword::kNone) time = static_cast<int>(NowFor(keyword).GetTime());
-  if (!IsTime(static_cast<unsigned long>(time))) {
-    LogInvalidTime(time);
-    return -2;
+  int time;
+  bool endsWithPm;
+  if (!ReadCommonTime(text, &time, &endsWithPm)) {
+    const WorkingCopy copy(text);
+    if (copy.length == 0) return SetTime(0, 0, 0);
+    time = ParseTimeText(copy.text);
+    const Keyword keyword = KeywordOf(copy.text);
+    if (keyword != Keyword::kNone) time = static_cast<int>(NowFor(keyword).GetTime());
+    if (!IsTime(static_cast<unsigned long>(time))) {
+      LogInvalidTime(time);
+      return -2;
+    }
+    endsWithPm = EndsWithPm(copy);
   }
+  // A trailing "PM" counts once more; an hour past the day's end goes back.
   int h = time / 10000;
-  if (EndsWithPm(copy)) h += 12;
+  if (endsWithPm) h += 12;
   if (h >= 24) h -= 12;
   return SetTime(static_cast<unsigned char>(h), static_cast<unsigned char>(time % 10000 / 100),
                  static_cast<unsigned char>(time % 100));
 }
 
 int CQZVDateTime::SetDate(const char* text) {
-  const int date = ParseDateText(text);
+  int date;
+  if (ReadCommonDate(text, &date)) return SetDT(static_cast<unsigned long>(date), 0UL);
+  date = ParseDateText(text);
   if (date < 0 || !AcceptDate(date)) return -1;
   return SetDT(static_cast<unsigned long>(date), 0UL);
 }

@@ -394,6 +394,25 @@ bool ReadCommonDateTime(const char* text, int* date, int* time) {
   return true;
 }
 
+bool ReadCommonDate(const char* text, int* date) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  return ReadDateWord(p, date) && *p == '\0';
+}
+
+bool ReadCommonTime(const char* text, int* time, bool* endsWithPm) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  while (IsBlankOrTab(*p)) ++p;
+  const char* const start = p;
+  if (!ReadClockWords(p, time)) return false;
+  const char* const end = p;
+  while (IsBlankOrTab(*p)) ++p;
+  if (*p != '\0' || p - text > CQZVDateTime::kMaxParsedText) return false;
+  *endsWithPm = end - start >= 2 && AsciiToUpper(end[-2]) == 'P' && AsciiToUpper(end[-1]) == 'M';
+  return true;
+}
+
 int ParseTimeText(const char* text) {
   if (text == nullptr) text = "";
   const DelimitedFields colons(text, ':');

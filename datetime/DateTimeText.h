@@ -92,6 +92,20 @@ TextReading ReadDateTimeText(const char* trimmed);
 /// and a year up to 2155); false leaves the text to the general reading.
 bool ReadCommonDateTime(const char* text, int* date, int* time);
 
+/// A text that is one date word of the direct reading ('yyyymmdd', 'y-m-d',
+/// 'm/d/y' as ReadCommonDateTime takes them) and nothing else. true, with
+/// the date number, only when ParseDateText of the text gives it and the
+/// value takes it as it is; false leaves the text to ParseDateText.
+bool ReadCommonDate(const char* text, int* date);
+
+/// A text that is the time words of the direct reading ('h:mm', 'h:mm:ss'
+/// with an optional 'AM' or 'PM', or a number of whole hours, HHMM or
+/// HHMMSS) with blanks and tabs around, in at most
+/// CQZVDateTime::kMaxParsedText characters. true, with the time number that
+/// ParseTimeText of the trimmed text gives and the value takes as it is;
+/// *endsWithPm tells whether the trimmed text ends in "PM" (any case).
+bool ReadCommonTime(const char* text, int* time, bool* endsWithPm);
+
 /// Time number of a text without colons read as ParseTimeText reads it
 /// (whole hours, HHMM or HHMMSS), kept within the int range.
 int TimeNumberOfInteger(const char* text);
