@@ -25,6 +25,7 @@
 #include "datetime/DateTimeLog.h"
 #include "datetime/DateTimeText.h"
 #include "tests/datetime/DateTimeTestSupport.h"
+#include "txt/AsciiCase.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ bool IsKeyword(const std::string& text) {
   quillet::dt::StrTrimBlanks(t.data());
   t.resize(std::strlen(t.c_str()));
   for (const char* word : {"Now", "Today", "NowEST", "TodayEST", "LIVE"})
-    if (t.size() == std::strlen(word) && strncasecmp(t.c_str(), word, t.size()) == 0) return true;
+    if (t.size() == std::strlen(word) && quillet::AsciiEqualFolded(t.c_str(), word, t.size()))
+      return true;
   return false;
 }
 

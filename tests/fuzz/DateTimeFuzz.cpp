@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "datetime/CQZVDateTime.h"
 #include "datetime/DateTimeText.h"
+#include "txt/AsciiCase.h"
 
 using quillet::fuzz::Require;
 using namespace quillet::dt;
@@ -50,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string trimmed = Trimmed(text);
     Require(ParseTimeText(trimmed.c_str()) == time,
             "the common time's reading differs from the general one");
-    Require(endsWithPm == (trimmed.size() >= 2 && (trimmed.end()[-2] | 0x20) == 'p' &&
-                           (trimmed.end()[-1] | 0x20) == 'm'),
+    const std::size_t n = trimmed.size();
+    Require(endsWithPm == (n >= 2 && quillet::AsciiToUpper(trimmed[n - 2]) == 'P' &&
+                           quillet::AsciiToUpper(trimmed[n - 1]) == 'M'),
             "the common time's trailing PM differs");
   }
 
