@@ -2,6 +2,7 @@
 // otherwise have, side by side in one run:
 //
 //   quillet_bench_datetime [values=1000000] [runs=5]
+//   quillet_bench_datetime --parse common|general setdt|strptime [passes=2000]
 //
 //  1. ShiftDate over +-90,000 days and SetDTJul over the farthest day numbers
 //     the year field holds (about +-46,000 days from today), against the
@@ -9,14 +10,21 @@
 //     starts from the local clock on both sides; its ratio is shown for
 //     whole calls and for what follows the clock read (the goal).
 //  2. SetDT(text) on `values` texts of the three common forms
-//     ('20100605 14:21:44', '2010-06-05', '06/05/2010') against the C
-//     library's strptime on the same texts.
+//     ('20100605 14:21:44', '2010-06-05', '06/05/2010'), and on as many of
+//     twelve general forms (slashes, dashes and dots, two-digit years, month
+//     names, AM and PM, seconds, blank runs: '6/5/2010 10:21 PM',
+//     '05-Jun-2010 22:21:44', '05.06.2010 22:21', ...), each against the C
+//     library's strptime on the same texts with the format that fits each.
 //  3. GetTxt style 0 of `values` values against strftime("%Y%m%d %H:%M:%S").
 //
-// Prints the best time of each side and the three ratios; the exit code is
-// 1 when a ratio misses its goal (arithmetic at least 1000 times faster;
-// parsing and formatting no slower than the C library) or the two sides
-// disagree.
+// Prints the best time of each side and the ratios; the exit code is 1 when
+// a ratio misses its goal (arithmetic at least 1000 times faster; parsing
+// and formatting no slower than the C library) or the two sides disagree.
+//
+// With --parse, the program parses one side's texts only: 1,200 texts of
+// the common or the general forms, `passes` times over, and prints a sum of
+// what it read. Two such runs, one per side, time the parsers as whole
+// processes; the texts cost both the same.
 #include <time.h>
 
 #include <cstdio>
@@ -85,9 +93,168 @@ bool Report(const Ratio& r) {
   return met;
 }
 
+// ---- Texts to parse --------------------------------------------------------------------
+
+enum class FormSet { kCommon, kGeneral };
+
+// A text and the strptime format that fits it; `agrees` when SetDT reads
+// the text as strptime does (the other forms SetDT reads its own way, or
+// not at all: they are timed, not compared).
+struct ParseText {
+  std::string text;
+  const char* format;
+  bool agrees;
+};
+
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// One text of form `form` of the set for the given parts (hour12 1..11 with
+// pm for the AM/PM forms).
+ParseText MakeText(FormSet set, int form, int y, int m, int d, int h, int mi, int s) {
+  const int h12 = h % 12 == 0 ? 11 : h % 12;
+  const char* const half = h >= 12 ? "PM" : "AM";
+  char t[64];
+  auto text = [&t](const char* format, bool agrees) { return ParseText{t, format, agrees}; };
+  if (set == FormSet::kCommon) {
+    switch (form % 3) {
+      case 0:
+        std::snprintf(t, sizeof t, "%04d%02d%02d %02d:%02d:%02d", y, m, d, h, mi, s);
+        return text("%Y%m%d %H:%M:%S", true);
+      case 1:
+        std::snprintf(t, sizeof t, "%04d-%02d-%02d", y, m, d);
+        return text("%Y-%m-%d", true);
+      default:
+        std::snprintf(t, sizeof t, "%02d/%02d/%04d", m, d, y);
+        return text("%m/%d/%Y", true);
+    }
+  }
+  switch (form % 12) {
+    case 0:
+      std::snprintf(t, sizeof t, "%d/%d/%04d %d:%02d %s", m, d, y, h12, mi, half);
+      return text("%m/%d/%Y %I:%M %p", true);
+    case 1:
+      std::snprintf(t, sizeof t, "%d/%d/%04d %d:%02d:%02d %s", m, d, y, h12, mi, s, half);
+      return text("%m/%d/%Y %I:%M:%S %p", true);
+    case 2:
+      std::snprintf(t, sizeof t, "%02d/%02d/%02d %02d:%02d", m, d, y % 100, h, mi);
+      return text("%m/%d/%y %H:%M", true);
+    case 3:
+      std::snprintf(t, sizeof t, "%04d-%02d-%02d %d:%02d %s", y, m, d, h12, mi, half);
+      return text("%Y-%m-%d %I:%M %p", true);
+    case 4:
+      std::snprintf(t, sizeof t, "%02d-%02d-%02d %02d:%02d", y % 100, m, d, h, mi);
+      return text("%y-%m-%d %H:%M", true);
+    case 5:
+      std::snprintf(t, sizeof t, "%02d.%02d.%04d %02d:%02d", d, m, y, h, mi);
+      return text("%d.%m.%Y %H:%M", false);
+    case 6:
+      std::snprintf(t, sizeof t, "%s %d %04d %d:%02d %s", kMonthNames[m - 1], d, y, h12, mi, half);
+      return text("%b %d %Y %I:%M %p", false);
+    case 7:
+      std::snprintf(t, sizeof t, "%02d-%s-%04d %02d:%02d:%02d", d, kMonthNames[m - 1], y, h, mi, s);
+      return text("%d-%b-%Y %H:%M:%S", false);
+    case 8:
+      std::snprintf(t, sizeof t, "%04d%02d%02d %d:%02d %s", y, m, d, h12, mi, half);
+      return text("%Y%m%d %I:%M %p", true);
+    case 9:
+      // Hour 0 is left out: SetDT reads "0021" as 21 whole hours.
+      std::snprintf(t, sizeof t, "%d/%d/%04d %02d%02d", m, d, y, h == 0 ? 1 : h, mi);
+      return text("%m/%d/%Y %H%M", true);
+    case 10:
+      std::snprintf(t, sizeof t, "%02d/%02d/%04d  %02d:%02d:%02d", m, d, y, h, mi, s);
+      return text("%m/%d/%Y %H:%M:%S", true);
+    default:
+      std::snprintf(t, sizeof t, "%d/%d/%02d", m, d, y % 100);
+      return text("%m/%d/%y", true);
+  }
+}
+
+// `count` texts of the set, the forms in turn, dates of 1990-2029 (whose
+// two-digit years both sides read alike) but 2000: a text that begins with
+// '00' has no leading number for SetDT.
+std::vector<ParseText> MakeParseTexts(FormSet set, int count, std::mt19937& random) {
+  std::vector<ParseText> texts;
+  texts.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    int y = 1990 + static_cast<int>(random() % 40);
+    const int m = 1 + static_cast<int>(random() % 12), d = 1 + static_cast<int>(random() % 28),
+              h = static_cast<int>(random() % 24), mi = static_cast<int>(random() % 60),
+              s = static_cast<int>(random() % 60);
+    if (y == 2000) y = 2010;
+    texts.push_back(MakeText(set, i, y, m, d, h, mi, s));
+  }
+  return texts;
+}
+
+// The loops only touch their results; the two sides are compared apart.
+long long SumSetDT(const std::vector<ParseText>& texts, int passes) {
+  long long sum = 0;
+  CQZVDateTime v;
+  for (int pass = 0; pass < passes; ++pass)
+    for (const ParseText& t : texts) {
+      sum += v.SetDT(t.text.c_str());
+      sum += v.day + v.hour;
+    }
+  return sum;
+}
+
+long long SumStrptime(const std::vector<ParseText>& texts, int passes) {
+  long long sum = 0;
+  struct tm parts;
+  for (int pass = 0; pass < passes; ++pass)
+    for (const ParseText& t : texts) {
+      std::memset(&parts, 0, sizeof parts);
+      sum += strptime(t.text.c_str(), t.format, &parts) == nullptr;
+      sum += parts.tm_mday + parts.tm_hour;
+    }
+  return sum;
+}
+
+// Every text of the forms both sides read alike gives the same date and time.
+bool SidesAgree(const std::vector<ParseText>& texts) {
+  for (const ParseText& t : texts) {
+    if (!t.agrees) continue;
+    CQZVDateTime v;
+    const int result = v.SetDT(t.text.c_str());
+    struct tm p;
+    std::memset(&p, 0, sizeof p);
+    const char* end = strptime(t.text.c_str(), t.format, &p);
+    const long long theirs = (p.tm_year + 1900LL) * 10000000000LL + (p.tm_mon + 1) * 100000000LL +
+                             p.tm_mday * 1000000LL + p.tm_hour * 10000 + p.tm_min * 100 + p.tm_sec;
+    if (result != 0 || end == nullptr || v.GetDT() != theirs) {
+      std::printf("SetDT and strptime read '%s' differently\n", t.text.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// --parse: one side over the texts of one set, `passes` times.
+int ParseOneSide(int argc, char** argv) {
+  const bool general = argc > 2 && std::strcmp(argv[2], "general") == 0;
+  const bool common = argc > 2 && std::strcmp(argv[2], "common") == 0;
+  const bool ours = argc > 3 && std::strcmp(argv[3], "setdt") == 0;
+  const bool theirs = argc > 3 && std::strcmp(argv[3], "strptime") == 0;
+  const int passes = argc > 4 ? std::atoi(argv[4]) : 2000;
+  if ((!general && !common) || (!ours && !theirs) || passes < 1) {
+    std::fprintf(stderr, "usage: %s --parse common|general setdt|strptime [passes=2000]\n",
+                 argv[0]);
+    return 2;
+  }
+  std::mt19937 random(20100605);
+  const std::vector<ParseText> texts =
+      MakeParseTexts(general ? FormSet::kGeneral : FormSet::kCommon, 1200, random);
+  const long long sum = ours ? SumSetDT(texts, passes) : SumStrptime(texts, passes);
+  std::printf("%s %s: %zu texts x %d passes, sum %lld\n", argv[2], argv[3], texts.size(), passes,
+              sum);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--parse") == 0) return ParseOneSide(argc, argv);
   const int values = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   if (values < 3 || runs < 1) {
@@ -177,63 +344,29 @@ int main(int argc, char** argv) {
 
   // ---- 2. Parsing ----------------------------------------------------------------------
   std::mt19937 random(20100605);
+  for (const FormSet set : {FormSet::kCommon, FormSet::kGeneral}) {
+    const std::vector<ParseText> parseTexts = MakeParseTexts(set, values, random);
+    const char* const name = set == FormSet::kCommon ? "common" : "general";
+    long long parsedSum = 0;
+    const double parseMs =
+        BestOf(runs, [&] { return Time([&] { parsedSum = SumSetDT(parseTexts, 1); }); });
+    long long strptimeSum = 0;
+    const double strptimeMs =
+        BestOf(runs, [&] { return Time([&] { strptimeSum = SumStrptime(parseTexts, 1); }); });
+    (void)parsedSum;
+    (void)strptimeSum;
+    ok = SidesAgree(parseTexts) && ok;
+    std::printf("SetDT(text), %-7s x %d  %9.1f ms\n", name, values, parseMs);
+    std::printf("strptime,    %-7s x %d  %9.1f ms\n", name, values, strptimeMs);
+    const std::string what = std::string("SetDT(text) / strptime, ") + name + " forms";
+    ok = Report({what.c_str(), parseMs, strptimeMs, false}) && ok;
+  }
   std::vector<std::string> texts(static_cast<std::size_t>(values));
-  const char* const strptimeFormats[3] = {"%Y%m%d %H:%M:%S", "%Y-%m-%d", "%m/%d/%Y"};
-  for (int i = 0; i < values; ++i) {
-    const int y = 1990 + static_cast<int>(random() % 40), m = 1 + static_cast<int>(random() % 12),
-              d = 1 + static_cast<int>(random() % 28), h = static_cast<int>(random() % 24),
-              mi = static_cast<int>(random() % 60), s = static_cast<int>(random() % 60);
-    char text[32];
-    if (i % 3 == 0)
-      std::snprintf(text, sizeof text, "%04d%02d%02d %02d:%02d:%02d", y, m, d, h, mi, s);
-    else if (i % 3 == 1)
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-    else
-      std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
-    texts[static_cast<std::size_t>(i)] = text;
+  {
+    const std::vector<ParseText> common = MakeParseTexts(FormSet::kCommon, values, random);
+    for (int i = 0; i < values; ++i)
+      texts[static_cast<std::size_t>(i)] = common[static_cast<std::size_t>(i)].text;
   }
-  // The loops only touch their results; the two sides are compared apart.
-  long long parsedSum = 0, strptimeSum = 0;
-  const double parseMs = BestOf(runs, [&] {
-    parsedSum = 0;
-    return Time([&] {
-      CQZVDateTime v;
-      for (const std::string& t : texts) {
-        v.SetDT(t.c_str());
-        parsedSum += v.day;
-      }
-    });
-  });
-  const double strptimeMs = BestOf(runs, [&] {
-    strptimeSum = 0;
-    return Time([&] {
-      struct tm parts;
-      for (int i = 0; i < values; ++i) {
-        std::memset(&parts, 0, sizeof parts);
-        strptime(texts[static_cast<std::size_t>(i)].c_str(), strptimeFormats[i % 3], &parts);
-        strptimeSum += parts.tm_mday;
-      }
-    });
-  });
-  for (int i = 0; i < values; i += 997) {
-    CQZVDateTime v;
-    v.SetDT(texts[static_cast<std::size_t>(i)].c_str());
-    struct tm p;
-    std::memset(&p, 0, sizeof p);
-    strptime(texts[static_cast<std::size_t>(i)].c_str(), strptimeFormats[i % 3], &p);
-    const long long theirs = (p.tm_year + 1900LL) * 10000000000LL + (p.tm_mon + 1) * 100000000LL +
-                             p.tm_mday * 1000000LL + p.tm_hour * 10000 + p.tm_min * 100 + p.tm_sec;
-    if (v.GetDT() != theirs) {
-      std::printf("SetDT and strptime read '%s' differently\n",
-                  texts[static_cast<std::size_t>(i)].c_str());
-      ok = false;
-      break;
-    }
-  }
-  if (parsedSum != strptimeSum) ok = false;
-  std::printf("SetDT(text) x %d            %9.1f ms\n", values, parseMs);
-  std::printf("strptime x %d               %9.1f ms\n", values, strptimeMs);
-  ok = Report({"SetDT(text) / strptime", parseMs, strptimeMs, false}) && ok;
 
   // ---- 3. Formatting ----------------------------------------------------------------------
   std::vector<CQZVDateTime> dates(static_cast<std::size_t>(values));

@@ -7,6 +7,7 @@
 
 #include "datetime/CQZVDateTime.h"
 #include "datetime/CivilCalendar.h"
+#include "datetime/ClockServices.h"
 #include "datetime/DateFields.h"
 #include "datetime/DateTimeLog.h"
 #include "datetime/DateTimeText.h"
@@ -25,9 +26,7 @@ struct WorkingCopy {
   char text[CQZVDateTime::kMaxParsedText + 1];
   int length;
   explicit WorkingCopy(const char* source) {
-    std::size_t n = 0;
-    if (source != nullptr)
-      while (n < CQZVDateTime::kMaxParsedText && source[n] != '\0') ++n;
+    const std::size_t n = source == nullptr ? 0 : strnlen(source, CQZVDateTime::kMaxParsedText);
     std::memcpy(text, source == nullptr ? "" : source, n);
     text[n] = '\0';
     length = StrTrimBlanks(text);
@@ -37,6 +36,8 @@ struct WorkingCopy {
 enum class Keyword { kNone, kNow, kToday, kNowEastern, kTodayEastern };
 
 Keyword KeywordOf(const char* text) {
+  // Every keyword begins with a letter; most texts begin with a digit.
+  if (!quillet::IsAsciiLetter(text[0])) return Keyword::kNone;
   auto is = [text](const char* word) { return StrCompareNoCase(text, word, 1) == 0; };
   if (is("TodayEST") || is("LIVE")) return Keyword::kTodayEastern;
   if (is("NowEST")) return Keyword::kNowEastern;
@@ -108,24 +109,32 @@ int CQZVDateTime::SetDT(const char* text) {
 }
 
 int CQZVDateTime::SetTime(const char* text) {
-  const WorkingCopy copy(text);
-  if (copy.length == 0) return SetTime(0, 0, 0);
-  int time = ParseTimeText(copy.text);
-  const Keyword keyword = KeywordOf(copy.text);
-  if (keyword != Keyword::kNone) time = static_cast<int>(NowFor(keyword).GetTime());
-  if (!IsTime(static_cast<unsigned long>(time))) {
-    LogInvalidTime(time);
-    return -2;
+  int time;
+  bool endsWithPm;
+  if (!ReadCommonTime(text, &time, &endsWithPm)) {
+    const WorkingCopy copy(text);
+    if (copy.length == 0) return SetTime(0, 0, 0);
+    time = ParseTimeText(copy.text);
+    const Keyword keyword = KeywordOf(copy.text);
+    if (keyword != Keyword::kNone) time = static_cast<int>(NowFor(keyword).GetTime());
+    if (!IsTime(static_cast<unsigned long>(time))) {
+      LogInvalidTime(time);
+      return -2;
+    }
+    endsWithPm = EndsWithPm(copy);
   }
+  // A trailing "PM" counts once more; an hour past the day's end goes back.
   int h = time / 10000;
-  if (EndsWithPm(copy)) h += 12;
+  if (endsWithPm) h += 12;
   if (h >= 24) h -= 12;
   return SetTime(static_cast<unsigned char>(h), static_cast<unsigned char>(time % 10000 / 100),
                  static_cast<unsigned char>(time % 100));
 }
 
 int CQZVDateTime::SetDate(const char* text) {
-  const int date = ParseDateText(text);
+  int date;
+  if (ReadCommonDate(text, &date)) return SetDT(static_cast<unsigned long>(date), 0UL);
+  date = ParseDateText(text);
   if (date < 0 || !AcceptDate(date)) return -1;
   return SetDT(static_cast<unsigned long>(date), 0UL);
 }
@@ -212,8 +221,7 @@ int CQZVDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
   }
 
   const TextField yearText(text, delimiter, yearField, yearField);
-  int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField)
-                                 : quillet::plat::LocalTimeNow().year;
+  int year = yearText.length > 0 ? GetFieldInt(text, delimiter, yearField) : ReadLocalClock().year;
   year = ExpandYear(year);
   if (!IsParsedYear(year)) return 1;
   TextField monthText(text, delimiter, monthField, monthField);

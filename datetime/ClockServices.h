@@ -22,7 +22,8 @@ int EstOffsetSeconds();
 constexpr int kEasternStandardOffset = -18000;
 constexpr int kEasternDaylightOffset = -14400;
 
-/// The services SyncGMT and the Eastern offset use. An empty member means
+/// The services SyncGMT, the Eastern offset and the date parsers (the year
+/// of a date text without one) use. An empty member means
 /// the system's own.
 struct ClockServices {
   /// The local clock with milliseconds (plat::LocalTimeNow).

@@ -80,16 +80,31 @@ struct TextReading {
 /// words 2 to 3 are the time (ParseTimeText).
 TextReading ReadDateTimeText(const char* trimmed);
 
-/// The forms price files hold, read without copying or splitting the text:
-/// 'yyyymmdd', 'yyyy-m-d' and 'm/d/yyyy' (month and day of one or two
-/// digits), each alone or followed by one blank and 'h:mm' or 'h:mm:ss'
-/// (hour, minute and second of one or two digits), with blanks and tabs
-/// around, in at most CQZVDateTime::kMaxParsedText characters. true, with
-/// the date and time numbers, only when ReadDateTimeText of the trimmed text
-/// gives the same kDateTime and the value takes both numbers as they are
-/// (IsTime; IsDate and a year up to 2155); false leaves the text to the
-/// general reading.
+/// The forms price files and users write, read without copying or
+/// splitting the text: 'yyyymmdd', 'y-m-d' and 'm/d/y' (years of 1 to 4
+/// digits after the two-digit rule, month and day of one or two digits),
+/// each alone or followed by blanks and a time: 'h:mm' or 'h:mm:ss' (parts of
+/// one or two digits) with an optional 'AM' or 'PM', or a number of whole
+/// hours, HHMM or HHMMSS; with blanks and tabs around, in at most
+/// CQZVDateTime::kMaxParsedText characters. true, with the date and time
+/// numbers, only when ReadDateTimeText of the trimmed text gives the same
+/// kDateTime and the value takes both numbers as they are (IsTime; IsDate
+/// and a year up to 2155); false leaves the text to the general reading.
 bool ReadCommonDateTime(const char* text, int* date, int* time);
+
+/// A text that is one date word of the direct reading ('yyyymmdd', 'y-m-d',
+/// 'm/d/y' as ReadCommonDateTime takes them) and nothing else. true, with
+/// the date number, only when ParseDateText of the text gives it and the
+/// value takes it as it is; false leaves the text to ParseDateText.
+bool ReadCommonDate(const char* text, int* date);
+
+/// A text that is the time words of the direct reading ('h:mm', 'h:mm:ss'
+/// with an optional 'AM' or 'PM', or a number of whole hours, HHMM or
+/// HHMMSS) with blanks and tabs around, in at most
+/// CQZVDateTime::kMaxParsedText characters. true, with the time number that
+/// ParseTimeText of the trimmed text gives and the value takes as it is;
+/// *endsWithPm tells whether the trimmed text ends in "PM" (any case).
+bool ReadCommonTime(const char* text, int* time, bool* endsWithPm);
 
 /// Time number of a text without colons read as ParseTimeText reads it
 /// (whole hours, HHMM or HHMMSS), kept within the int range.

@@ -1,12 +1,13 @@
 // Every date and time parser on any text. Input: a selector byte, text.
 // Properties: nothing is read outside the text; a value a parser accepts is
-// valid; the fast reading of the common forms agrees with the general one.
+// valid; the direct readings of the common forms agree with the general ones.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "datetime/CQZVDateTime.h"
 #include "datetime/DateTimeText.h"
+#include "txt/AsciiCase.h"
 
 using quillet::fuzz::Require;
 using namespace quillet::dt;
@@ -40,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextReading general = ReadDateTimeText(Trimmed(text).c_str());
     Require(general.kind == TextReading::kDateTime && general.date == date && general.time == time,
             "the common forms' reading differs from the general one");
+  }
+
+  if (ReadCommonDate(text.c_str(), &date))
+    Require(ParseDateText(text.c_str()) == date,
+            "the common date's reading differs from the general one");
+  bool endsWithPm = false;
+  if (ReadCommonTime(text.c_str(), &time, &endsWithPm)) {
+    const std::string trimmed = Trimmed(text);
+    Require(ParseTimeText(trimmed.c_str()) == time,
+            "the common time's reading differs from the general one");
+    const std::size_t n = trimmed.size();
+    Require(endsWithPm == (n >= 2 && quillet::AsciiToUpper(trimmed[n - 2]) == 'P' &&
+                           quillet::AsciiToUpper(trimmed[n - 1]) == 'M'),
+            "the common time's trailing PM differs");
   }
 
   CQZVDateTime value;
