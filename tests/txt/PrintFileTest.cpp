@@ -213,12 +213,20 @@ TEST_F(PrintFileTest, DumpOfALargeFileFitsInLittleMemory) {
     const rlim_t limit = static_cast<rlim_t>(MappedKilobytes() + 32 * 1024) * 1024;
     const rlimit cap{limit, limit};
     if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(100);
-    CTxt t;
-    _exit(t.PrintFile(data.c_str(), 1, 1) == CTxt::kPrintDone ? 0 : 101);
+    // The child ends here, never in the test framework's own handling.
+    try {
+      CTxt t;
+      _exit(t.PrintFile(data.c_str(), 1, 1) == CTxt::kPrintDone ? 0 : 101);
+    } catch (...) {
+      _exit(102);
+    }
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 100) << "the address space could not be limited";
+  ASSERT_NE(WEXITSTATUS(status), 101) << "PrintFile failed";
+  ASSERT_NE(WEXITSTATUS(status), 102) << "an exception escaped PrintFile";
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
   // Compared a record at a time, the expected dump made here line by line.
