@@ -147,12 +147,16 @@ bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
 bool RecoverInterruptedRewrite(const char* target, FileReplaceError& error,
                                bool* restored = nullptr);
 
-/// For tests: from now on every ReplaceFileContent and
+/// For tests: from now on every ReplaceFileContent, FileReplaceStream and
 /// RecoverInterruptedRewrite (only those whose target, as given, is
 /// `onlyFor`, when that is not '') fails at `step` with the system error
 /// `code`, after the steps before it were carried out for real (so the
 /// clean-up of a failure runs as it would). kNone ends the injection.
-void InjectFileReplaceFailure(FileReplaceStep step, int code, const std::string& onlyFor = "");
+/// With kWrite, a FileReplaceStream first writes `bytesBefore` bytes of its
+/// content for real, counted over its pieces (a disk that fills up half-way);
+/// ReplaceFileContent, which writes its content at once, fails before any.
+void InjectFileReplaceFailure(FileReplaceStep step, int code, const std::string& onlyFor = "",
+                              std::size_t bytesBefore = 0);
 
 /// The same for several steps at once (a rewrite in place whose putting
 /// back fails too: kCarry, kRewrite and kRestore); an empty list ends the

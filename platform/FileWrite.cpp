@@ -88,6 +88,20 @@ std::string ReplaceReason(const FileReplaceError& error) {
   return reason;
 }
 
+// Whether a replacement that failed at step could not even begin.
+bool FailedOpening(FileReplaceStep step) {
+  return step == FileReplaceStep::kCheck || step == FileReplaceStep::kCreate ||
+         step == FileReplaceStep::kCarry || step == FileReplaceStep::kKeepCopy;
+}
+
+// A replacement's failure as WriteFileContent words it: only a rewrite in
+// place whose old content could not be put back leaves the file other than
+// it was (its old content is whole in the kept copy).
+bool ReplaceFailed(const FileReplaceError& error, FileWriteFailure& failure) {
+  return Failed(failure, FailedOpening(error.step), ReplaceReason(error),
+                error.step == FileReplaceStep::kRestore);
+}
+
 bool Replace(const char* path, const void* bytes, std::size_t size, bool commit,
              FileWriteFailure& failure) {
   FileReplaceError error;
@@ -95,13 +109,7 @@ bool Replace(const char* path, const void* bytes, std::size_t size, bool commit,
   // What is neither a plain file nor a folder (a device) takes a stream.
   if (error.step == FileReplaceStep::kCheck && error.code == kNotRegularFileError)
     return WriteThroughStream(path, "wb", bytes, size, commit, failure);
-  const bool opening = error.step == FileReplaceStep::kCheck ||
-                       error.step == FileReplaceStep::kCreate ||
-                       error.step == FileReplaceStep::kCarry ||
-                       error.step == FileReplaceStep::kKeepCopy;
-  // Only a rewrite in place whose old content could not be put back leaves
-  // the file other than it was (its old content is whole in the kept copy).
-  return Failed(failure, opening, ReplaceReason(error), error.step == FileReplaceStep::kRestore);
+  return ReplaceFailed(error, failure);
 }
 
 bool Append(const char* path, const void* bytes, std::size_t size, bool commit,
@@ -117,6 +125,53 @@ bool Append(const char* path, const void* bytes, std::size_t size, bool commit,
 }
 
 }  // namespace
+
+ContentWriter::~ContentWriter() { Abandon(); }
+
+bool ContentWriter::Open(const char* path, FileWriteFailure& failure) {
+  failure = FileWriteFailure();
+  Abandon();
+  if (path == nullptr) return Failed(failure, true, RuntimeReason(EINVAL));
+  FileReplaceError error;
+  if (replacement_.Open(path, error)) return true;
+  // What is neither a plain file nor a folder (a device) takes a stream.
+  if (error.step != FileReplaceStep::kCheck || error.code != kNotRegularFileError)
+    return ReplaceFailed(error, failure);
+  device_ = OpenFileStream(path, "wb");
+  return device_ != nullptr || Failed(failure, true, RuntimeReason(errno));
+}
+
+bool ContentWriter::Write(const void* bytes, std::size_t size, FileWriteFailure& failure) {
+  failure = FileWriteFailure();
+  if (device_ != nullptr) {
+    errno = 0;
+    if (size == 0 || WriteFileStream(device_, bytes, size)) return true;
+    const std::string reason = RuntimeReason(errno);
+    Abandon();
+    return Failed(failure, false, reason, true);
+  }
+  FileReplaceError error;
+  if (replacement_.Write(bytes, size, error)) return true;
+  return ReplaceFailed(error, failure);
+}
+
+bool ContentWriter::Finish(FileWriteFailure& failure) {
+  failure = FileWriteFailure();
+  if (device_ != nullptr) {
+    const int closeError = CloseFileStream(device_);
+    device_ = nullptr;
+    return closeError == 0 || Failed(failure, false, RuntimeReason(closeError), true);
+  }
+  FileReplaceError error;
+  if (replacement_.Commit(error)) return true;
+  return ReplaceFailed(error, failure);
+}
+
+void ContentWriter::Abandon() {
+  if (device_ != nullptr) CloseFileStream(device_);
+  device_ = nullptr;
+  replacement_.Abandon();
+}
 
 bool WriteFileStream(std::FILE* stream, const void* bytes, std::size_t count) {
   int code = 0;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/FileReplaceStream.h"
+
 namespace quillet::plat {
 
 /// Writes count bytes to a stream opened for writing with OpenFileStream
@@ -43,6 +45,37 @@ struct FileWriteFailure {
 /// `failure` filled.
 bool WriteFileContent(const char* path, const void* bytes, std::size_t size, FileWriteMode mode,
                       bool commit, FileWriteFailure& failure);
+
+/// WriteFileContent's kReplace for bytes that arrive in pieces: Open, any
+/// number of Write, then Finish (or Abandon). A plain file, or a name where
+/// nothing stands yet, is replaced through FileReplaceStream: it keeps its
+/// bytes until Finish succeeds and whenever a step fails. Anything else that
+/// takes writing (a device) is written through a stream as the pieces come.
+/// Failures are reported as WriteFileContent reports them; after one the
+/// writer is closed.
+class ContentWriter {
+ public:
+  ContentWriter() = default;
+  /// Abandons what is neither finished nor abandoned.
+  ~ContentWriter();
+  ContentWriter(const ContentWriter&) = delete;
+  ContentWriter& operator=(const ContentWriter&) = delete;
+
+  /// Starts writing the file at path. Result: true; false with `failure`.
+  bool Open(const char* path, FileWriteFailure& failure);
+  /// Adds size bytes. Result: true; false with `failure`.
+  bool Write(const void* bytes, std::size_t size, FileWriteFailure& failure);
+  /// Puts the bytes in place: the replacement committed and moved over the
+  /// file, or the stream closed. Result: true; false with `failure`.
+  bool Finish(FileWriteFailure& failure);
+  /// Drops what was written where it can be: a file keeps its old bytes; a
+  /// device has taken the pieces written already.
+  void Abandon();
+
+ private:
+  FileReplaceStream replacement_;
+  std::FILE* device_ = nullptr;
+};
 
 /// The steps of a stream opened for writing that InjectFileStreamFailure
 /// can make fail.

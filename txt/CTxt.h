@@ -395,9 +395,11 @@ class CTxt {
   /// (width 2 and 4: all, otherwise the first; outside 32..126 as '?');
   /// lines end in CR LF, missing bytes of a last short record count as 0.
   /// Result: kPrintDone (the object keeps its text), or one of the codes
-  /// above with the message in the object. The width is checked first; the
-  /// dump is written whole, so when writing it fails a dump already there
-  /// keeps its bytes and none is left half-written.
+  /// above with the message in the object. The width is checked first. The
+  /// file is read and the dump written a piece at a time (the memory taken
+  /// does not grow with the file), into a new file that takes the place of
+  /// a dump already there only once it is whole: when reading or writing
+  /// fails, that dump keeps its bytes and none is left half-written.
   int PrintFile(const char* path, int width, int numbered);
 
  private:

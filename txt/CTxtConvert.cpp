@@ -9,7 +9,7 @@
 // conversions that make it shorter or keep its length work forwards in place.
 #include <cerrno>
 #include <clocale>
-#include <cstdarg>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -250,17 +250,6 @@ std::string RuntimeReason(int errnoValue) {
   return quillet::plat::RuntimeErrorText(errnoValue != 0 ? errnoValue : EIO);
 }
 
-// The whole file at path, `size` bytes, or null when fewer arrive (or no
-// memory could be had).
-std::unique_ptr<unsigned char[]> ReadAll(std::FILE* file, int size) {
-  std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]);
-  if (bytes == nullptr) return nullptr;
-  if (std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file) !=
-      static_cast<std::size_t>(size))
-    return nullptr;
-  return bytes;
-}
-
 // The dump's path: the input's with the extension "txt" and "-<width>" added
 // to its name.
 std::string DumpPath(const char* path, int width) {
@@ -272,53 +261,149 @@ std::string DumpPath(const char* path, int width) {
   return std::string(dump);
 }
 
-// printf into the end of out.
-void AppendFormat(std::string& out, const char* format, ...) {
-  char line[128];
-  std::va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (n > 0) out.append(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
+/// The input is read, and the dump written, in pieces of about this size.
+constexpr std::size_t kDumpPiece = 64 * 1024;
+/// The longest line one record adds: a "POS" line of an offset of up to 20
+/// digits, the prefix, 8 hex digits, a 12-wide value and 4 bytes.
+constexpr std::size_t kLongestRecordLines = 128;
+
+// The two pieces a dump works with: the text being gathered (with room for
+// one record's lines past a full piece) and the input's bytes.
+struct DumpPieces {
+  char text[kDumpPiece + kLongestRecordLines];
+  unsigned char bytes[kDumpPiece];
+};
+
+// Writes n right-aligned in a field of `width` characters (wider when it
+// has more digits), as "%*u" does.
+char* PutDecimal(char* out, unsigned long long n, int width) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (int pad = width - count; pad > 0; --pad) *out++ = ' ';
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
-// One record's line into out (CR LF included).
-void AppendRecord(std::string& out, const unsigned char* bytes, long long offset, long long size,
-                  int width, int numbered) {
-  unsigned char record[CTxt::kMaxPrintWidth] = {};
+char* PutText(char* out, const char* text, std::size_t count) {
+  std::memcpy(out, text, count);
+  return out + count;
+}
+
+// The dump's text, gathered into a piece and written through the writer
+// whenever the piece fills up.
+class DumpOutput {
+ public:
+  DumpOutput(quillet::plat::ContentWriter& writer, char (&piece)[kDumpPiece + kLongestRecordLines])
+      : writer_(writer), piece_(piece) {}
+
+  // Room for `count` more bytes at Next(); false when writing the full
+  // piece failed (failure() says why).
+  bool Reserve(std::size_t count) {
+    return used_ + count <= kDumpPiece + kLongestRecordLines || Flush();
+  }
+  char* Next() { return piece_ + used_; }
+  void Advance(char* end) { used_ = static_cast<std::size_t>(end - piece_); }
+  bool Flush() {
+    const bool written = used_ == 0 || writer_.Write(piece_, used_, failure_);
+    used_ = 0;
+    return written;
+  }
+  const quillet::plat::FileWriteFailure& failure() const { return failure_; }
+
+ private:
+  quillet::plat::ContentWriter& writer_;
+  char* piece_;
+  std::size_t used_ = 0;
+  quillet::plat::FileWriteFailure failure_;
+};
+
+// One record's lines (a "POS" line first at every kPrintPosStep offset),
+// CR LF included. `record` holds width bytes, those past the file's end 0.
+char* PutRecord(char* out, const unsigned char* record, long long offset, int width,
+                int numbered) {
+  if (offset % CTxt::kPrintPosStep == 0) {
+    out = PutText(out, "POS", 3);
+    out = PutDecimal(out, static_cast<unsigned long long>(offset), 0);
+    out = PutText(out, ":\r\n", 3);
+  }
+  if (numbered == 1) {
+    *out++ = '[';
+    out = PutDecimal(out, static_cast<unsigned long long>(offset), 9);
+    out = PutText(out, "]: ", 3);
+  }
   std::uint32_t value = 0;
-  for (int i = 0; i < width; ++i) {
-    if (offset + i < size) record[i] = bytes[offset + i];
+  for (int i = width - 1; i >= 0; --i) {
+    out = PutText(out, kHexPairs.of[record[i]], 2);  // the last byte is the highest
     value |= static_cast<std::uint32_t>(record[i]) << (8 * i);
   }
-  char shown[CTxt::kMaxPrintWidth];
-  for (int i = 0; i < width; ++i)
-    shown[i] = (record[i] >= 32 && record[i] <= 126) ? static_cast<char>(record[i]) : '?';
-  char prefix[24] = "";
-  if (numbered == 1) std::snprintf(prefix, sizeof prefix, "[%9lld]: ", offset);
-  CTxt hex;
-  hex.MakeHexValue(static_cast<int>(value), 2 * width);
-  const char* digits = hex;
-  const unsigned decimal = value;  // the unsigned value, also from 2^31 up
-  if (width == 2)
-    AppendFormat(out, "%s%s - %6u - %c%c\r\n", prefix, digits, decimal, shown[0], shown[1]);
-  else if (width == 4)
-    AppendFormat(out, "%s%s - %12u - %c%c%c%c\r\n", prefix, digits, decimal, shown[0], shown[1],
-                 shown[2], shown[3]);
-  else
-    AppendFormat(out, "%s%s - %3u - %c\r\n", prefix, digits, decimal, shown[0]);
+  out = PutText(out, " - ", 3);
+  // The unsigned value, also from 2^31 up.
+  out = PutDecimal(out, value, width == 2 ? 6 : width == 4 ? 12 : 3);
+  out = PutText(out, " - ", 3);
+  const int shown = (width == 2 || width == 4) ? width : 1;
+  for (int i = 0; i < shown; ++i)
+    *out++ = (record[i] >= 32 && record[i] <= 126) ? static_cast<char>(record[i]) : '?';
+  return PutText(out, "\r\n", 2);
 }
 
-// The whole dump, made in memory so that it is written at once.
-std::string MakeDump(const char* path, const unsigned char* bytes, int size, int width,
-                     int numbered) {
-  std::string out = std::string("FILE:\t") + path + "\r\n";
-  AppendFormat(out, "\r\nLENGTH=%d:\r\n", width);
-  for (long long offset = 0; offset < size; offset += width) {
-    if (offset % CTxt::kPrintPosStep == 0) AppendFormat(out, "POS%lld:\r\n", offset);
-    AppendRecord(out, bytes, offset, size, width, numbered);
+// The head of the dump: the input's path and the record width.
+bool PutHead(DumpOutput& out, const std::string& path, int width) {
+  const std::string head = "FILE:\t" + path + "\r\n\r\nLENGTH=" + std::to_string(width) + ":\r\n";
+  for (std::size_t at = 0; at < head.size();) {
+    if (!out.Reserve(kLongestRecordLines)) return false;
+    const std::size_t count = std::min(kLongestRecordLines, head.size() - at);
+    out.Advance(PutText(out.Next(), head.data() + at, count));
+    at += count;
   }
-  return out;
+  return true;
+}
+
+// The input's `size` bytes, read a piece at a time, each piece a whole
+// number of records.
+class DumpInput {
+ public:
+  DumpInput(std::FILE* in, int size, int width)
+      : in_(in), left_(size), wanted_(kDumpPiece - kDumpPiece % static_cast<std::size_t>(width)) {}
+
+  // Reads the next piece into bytes; its length in count() (0 at the end).
+  // false when fewer bytes arrive than the size promised.
+  bool Read(unsigned char* bytes) {
+    count_ = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(wanted_), left_));
+    left_ -= static_cast<long long>(count_);
+    return count_ == 0 || std::fread(bytes, 1, count_, in_) == count_;
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::FILE* in_;
+  long long left_;
+  std::size_t wanted_;
+  std::size_t count_ = 0;
+};
+
+// Why a dump stopped before its end.
+enum class DumpStop { kNone, kRead, kWrite };
+
+// Writes each record's lines as they are made, from the piece of the input
+// read last on to the input's end.
+DumpStop PutRecords(DumpOutput& out, DumpInput& input, unsigned char* bytes, int width,
+                    int numbered) {
+  long long offset = 0;
+  while (input.count() > 0) {
+    const std::size_t count = input.count();
+    for (std::size_t at = 0; at < count; at += static_cast<std::size_t>(width), offset += width) {
+      unsigned char record[CTxt::kMaxPrintWidth] = {};
+      std::memcpy(record, bytes + at, std::min(static_cast<std::size_t>(width), count - at));
+      if (!out.Reserve(kLongestRecordLines)) return DumpStop::kWrite;
+      out.Advance(PutRecord(out.Next(), record, offset, width, numbered));
+    }
+    if (!input.Read(bytes)) return DumpStop::kRead;
+  }
+  return out.Flush() ? DumpStop::kNone : DumpStop::kWrite;
 }
 
 }  // namespace
@@ -555,19 +640,33 @@ int CTxt::PrintFile(const char* path, int width, int numbered) {
     Format(kCannotOpenFile, input.c_str(), RuntimeReason(error).c_str());
     return kPrintCannotOpen;
   }
-  const std::unique_ptr<unsigned char[]> bytes = ReadAll(in, size);
+  // The dump is made and written a piece at a time, so that it takes the
+  // same memory for any input; it takes the place of an earlier dump only
+  // once it is whole.
+  const std::string dump = DumpPath(input.c_str(), width);
+  const std::unique_ptr<DumpPieces> pieces(new (std::nothrow) DumpPieces);
+  quillet::plat::ContentWriter writer;
+  quillet::plat::FileWriteFailure failure;
+  DumpInput reader(in, size, width);
+  DumpStop stop = DumpStop::kWrite;
+  if (pieces == nullptr) {
+    failure.opening = true;
+    failure.reason = RuntimeReason(ENOMEM);
+  } else if (!reader.Read(pieces->bytes)) {
+    stop = DumpStop::kRead;  // a file shorter than its size, found before any dump is begun
+  } else if (writer.Open(dump.c_str(), failure)) {
+    DumpOutput out(writer, pieces->text);
+    if (PutHead(out, input, width)) stop = PutRecords(out, reader, pieces->bytes, width, numbered);
+    if (stop == DumpStop::kWrite) failure = out.failure();
+    if (stop == DumpStop::kNone && !writer.Finish(failure)) stop = DumpStop::kWrite;
+  }
+  writer.Abandon();  // after a failure: the earlier dump stays as it was
   std::fclose(in);
-  if (bytes == nullptr) {
+  if (stop == DumpStop::kRead) {
     Format(kReadError, input.c_str());
     return kPrintReadError;
   }
-
-  const std::string dump = DumpPath(input.c_str(), width);
-  const std::string text = MakeDump(input.c_str(), bytes.get(), size, width, numbered);
-  // Written whole, so an earlier dump stays as it was when this one fails.
-  quillet::plat::FileWriteFailure failure;
-  if (!quillet::plat::WriteFileContent(dump.c_str(), text.data(), text.size(),
-                                       quillet::plat::FileWriteMode::kReplace, false, failure)) {
+  if (stop == DumpStop::kWrite) {
     if (failure.partial)
       quillet::plat::RemoveFile(dump.c_str());  // a cut dump would pass for whole
     Format(failure.opening ? kCannotCreateFile : kCannotWriteFile, dump.c_str(),

@@ -34,6 +34,37 @@ using replace::Fail;
 using replace::FolderOf;
 using replace::NameOf;
 using replace::Refuse;
+using replace::CheckTarget;
+using replace::Commit;
+using replace::CreateNewFile;
+using replace::Existing;
+using replace::FinalName;
+using replace::MoveOver;
+using replace::NameNewFile;
+using replace::NewFileMode;
+using replace::RemoveLeftovers;
+using replace::ReplaceInPlace;
+
+// A random hidden name beside the target.
+std::string TempName(const std::string& final) {
+  return replace::RandomBesideName(final, replace::kNewSuffix);
+}
+
+bool WriteAll(int fd, const void* bytes, std::size_t size) {
+  if (ReplaceStepFails(FileReplaceStep::kWrite)) return false;
+  return replace::WriteAllAt(fd, bytes, size, 0);
+}
+
+// Whether the target is still the version the caller read.
+bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
+  if (expected == nullptr) return true;
+  FileVersion now;
+  return ReadFileVersion(final.c_str(), now) && now == *expected;
+}
+
+}  // namespace
+
+namespace replace {
 
 // The file a path finally names: symbolic links are followed one by one,
 // also when the last one leads nowhere yet (the file is then created there).
@@ -59,11 +90,6 @@ mode_t NewFileMode() {
   umask(mask);
   return 0666 & ~mask;
 }
-
-struct Existing {
-  bool exists = false;  ///< a plain file stands at the name, whose mode the new file takes
-  struct stat st {};
-};
 
 // Refuses a target that may not be replaced. A link at the name (not
 // followed) counts as nothing to take a mode from.
@@ -97,11 +123,6 @@ bool CheckTarget(const std::string& final, bool followLinks, Existing& existing)
     return false;
   }
   return true;
-}
-
-// A random hidden name beside the target.
-std::string TempName(const std::string& final) {
-  return replace::RandomBesideName(final, replace::kNewSuffix);
 }
 
 // Removes the hidden new files of earlier replacements of the same target
@@ -176,21 +197,9 @@ bool NameNewFile(int fd, const std::string& final, std::string& temp) {
   return false;
 }
 
-bool WriteAll(int fd, const void* bytes, std::size_t size) {
-  if (ReplaceStepFails(FileReplaceStep::kWrite)) return false;
-  return replace::WriteAllAt(fd, bytes, size, 0);
-}
-
 bool Commit(int fd) {
   if (ReplaceStepFails(FileReplaceStep::kCommit)) return false;
   return fsync(fd) == 0;
-}
-
-// Whether the target is still the version the caller read.
-bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
-  if (expected == nullptr) return true;
-  FileVersion now;
-  return ReadFileVersion(final.c_str(), now) && now == *expected;
 }
 
 bool MoveOver(const std::string& temp, const std::string& final) {
@@ -231,7 +240,7 @@ bool ReplaceInPlace(int fd, std::string& temp, const std::string& final, const E
   return rewritten;
 }
 
-}  // namespace
+}  // namespace replace
 
 bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
                         FileReplaceError& error, const FileReplaceOptions& options) {

@@ -32,9 +32,63 @@ using faults::ReplaceStepFails;
 using replace::Fail;
 using replace::Refuse;
 using replace::SplitFinal;
+using replace::CheckTarget;
+using replace::CommitAndClose;
+using replace::CreateBeside;
+using replace::FinalName;
+using replace::MoveOver;
+using replace::RemoveLeftovers;
+using replace::ReplaceInPlace;
 
 // Deletes the new file again; the last error stays as it was.
 void DeleteTemp(const std::string& temp) { replace::DeleteQuietly(temp); }
+
+// Whether a name the system refused to open, with this error, can name no
+// file at all: a file's name with a separator after it, a loop of links.
+bool LeadsToNoFile(DWORD code) {
+  return code == ERROR_INVALID_NAME || code == ERROR_DIRECTORY ||
+         code == ERROR_CANT_RESOLVE_FILENAME;
+}
+
+// Whether the existing plain name at path is a file on disk: a device
+// (COM1, NUL...) reports file attributes too, and must not be replaced.
+bool IsDiskFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;  // the move will tell
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  if (!disk) SetLastError(kNotRegularFileError);
+  return disk;
+}
+
+// Whether the target is still the version the caller read.
+bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
+  if (expected == nullptr) return true;
+  FileVersion now;
+  return ReadFileVersion(final.c_str(), now) && now == *expected;
+}
+
+bool WriteAll(HANDLE file, const void* bytes, std::size_t size) {
+  if (ReplaceStepFails(FileReplaceStep::kWrite)) return false;
+  const char* from = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
+    DWORD written = 0;
+    if (!WriteFile(file, from + done, static_cast<DWORD>(chunk), &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace replace {
 
 // The file a path finally names, as the system spells it: a symbolic link
 // (a reparse point; under Wine a link of the host's file system, which shows
@@ -68,25 +122,6 @@ bool FinalName(const char* target, std::string& final) {
   }
   buffer.resize(n);
   return ProgramPath(buffer, final);
-}
-
-// Whether a name the system refused to open, with this error, can name no
-// file at all: a file's name with a separator after it, a loop of links.
-bool LeadsToNoFile(DWORD code) {
-  return code == ERROR_INVALID_NAME || code == ERROR_DIRECTORY ||
-         code == ERROR_CANT_RESOLVE_FILENAME;
-}
-
-// Whether the existing plain name at path is a file on disk: a device
-// (COM1, NUL...) reports file attributes too, and must not be replaced.
-bool IsDiskFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return true;  // the move will tell
-  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
-  CloseHandle(file);
-  if (!disk) SetLastError(kNotRegularFileError);
-  return disk;
 }
 
 // Refuses a target that may not be replaced. *attributes: the target's, or
@@ -144,13 +179,6 @@ void RemoveLeftovers(const std::string& final) {
   FindClose(search);
 }
 
-// Whether the target is still the version the caller read.
-bool IsExpectedVersion(const std::string& final, const FileVersion* expected) {
-  if (expected == nullptr) return true;
-  FileVersion now;
-  return ReadFileVersion(final.c_str(), now) && now == *expected;
-}
-
 // A new file beside the target; its name ends in ".tmp", so a listing by
 // the target's extension never takes it for a module. Opened so that it
 // can take on the target's owner and DACL.
@@ -167,23 +195,6 @@ HANDLE CreateBeside(const std::string& final, DWORD attributes, std::string& tem
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
-}
-
-bool WriteAll(HANDLE file, const void* bytes, std::size_t size) {
-  if (ReplaceStepFails(FileReplaceStep::kWrite)) return false;
-  const char* from = static_cast<const char*>(bytes);
-  std::size_t done = 0;
-  while (done < size) {
-    const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
-    DWORD written = 0;
-    if (!WriteFile(file, from + done, static_cast<DWORD>(chunk), &written, nullptr)) return false;
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    done += written;
-  }
-  return true;
 }
 
 bool CommitAndClose(HANDLE file) {
@@ -215,7 +226,7 @@ bool ReplaceInPlace(const std::string& temp, const std::string& final, const voi
   return replace::RewriteInPlace(job, error);
 }
 
-}  // namespace
+}  // namespace replace
 
 bool ReplaceFileContent(const char* target, const void* bytes, std::size_t size,
                         FileReplaceError& error, const FileReplaceOptions& options) {

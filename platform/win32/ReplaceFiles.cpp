@@ -87,6 +87,10 @@ std::string NewFileFor(const std::string& keptCopy) {
 bool WriteAllAtStart(HANDLE file, const void* bytes, std::size_t size) {
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
+  return WriteAllHere(file, bytes, size);
+}
+
+bool WriteAllHere(HANDLE file, const void* bytes, std::size_t size) {
   const char* from = static_cast<const char*>(bytes);
   std::size_t done = 0;
   while (done < size) {

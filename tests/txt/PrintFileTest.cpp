@@ -1,9 +1,16 @@
 // CTxt::PrintFile: the hexadecimal dump of a file into a text file beside it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/SysError.h"
@@ -165,6 +172,79 @@ TEST_F(PrintFileTest, ShortReadIsAReadError) {
 #endif
 
 #ifndef _WIN32
+// The kilobytes of address space this process has mapped (VmSize).
+long MappedKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+}
+
+// One record's lines of a width-1 numbered dump, by the formats of the
+// dump's description.
+std::string NumberedByteLines(long long offset, unsigned char byte) {
+  char line[96];
+  std::string lines;
+  if (offset % 1000 == 0) {
+    std::snprintf(line, sizeof line, "POS%lld:\r\n", offset);
+    lines = line;
+  }
+  std::snprintf(line, sizeof line, "[%9lld]: %02X - %3u - %c\r\n", offset, byte, byte,
+                byte >= 32 && byte <= 126 ? byte : '?');
+  return lines + line;
+}
+
+// The dump of a file 27 times its size is made within an address space
+// that holds a small part of it: 4 MB dumped in records of one byte (108
+// MB of dump) by a process allowed 32 MB beyond what it has mapped. It
+// ends as a dump made without a limit would, byte for byte.
+TEST_F(PrintFileTest, DumpOfALargeFileFitsInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  constexpr long long kSize = 4 << 20;
+  std::string bytes(static_cast<std::size_t>(kSize), '\0');
+  for (long long i = 0; i < kSize; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  const std::string data = dir.Write("large.bin", bytes);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlim_t limit = static_cast<rlim_t>(MappedKilobytes() + 32 * 1024) * 1024;
+    const rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(100);
+    // The child ends here, never in the test framework's own handling.
+    try {
+      CTxt t;
+      _exit(t.PrintFile(data.c_str(), 1, 1) == CTxt::kPrintDone ? 0 : 101);
+    } catch (...) {
+      _exit(102);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 100) << "the address space could not be limited";
+  ASSERT_NE(WEXITSTATUS(status), 101) << "PrintFile failed";
+  ASSERT_NE(WEXITSTATUS(status), 102) << "an exception escaped PrintFile";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // Compared a record at a time, the expected dump made here line by line.
+  std::ifstream dump(dir.File("large-1.txt"), std::ios::binary);
+  const std::string head = Head(data, 1);
+  std::string got(head.size(), '\0');
+  ASSERT_TRUE(dump.read(&got[0], static_cast<std::streamsize>(got.size())));
+  ASSERT_EQ(got, head);
+  for (long long offset = 0; offset < kSize; ++offset) {
+    const std::string want =
+        NumberedByteLines(offset, static_cast<unsigned char>(bytes[static_cast<std::size_t>(offset)]));
+    got.assign(want.size(), '\0');
+    dump.read(&got[0], static_cast<std::streamsize>(got.size()));
+    ASSERT_EQ(got, want) << "at offset " << offset;
+  }
+  EXPECT_EQ(dump.get(), std::char_traits<char>::eof());
+}
+
 TEST_F(PrintFileTest, UnreadableFileCannotBeOpened) {
   const std::string data = dir.Write("secret.bin", "AB");
   fs::permissions(data, fs::perms::none);

@@ -208,4 +208,30 @@ TEST_F(WriteFaultTest, FailedDumpKeepsTheEarlierDump) {
   }
 }
 
+
+// A dump is written as it is made: a disk that fills up (or any failure)
+// part of the way through leaves the dump of an earlier run whole, with no
+// part of the new one beside it, however much of it was written.
+TEST_F(WriteFaultTest, DumpFailingPartOfTheWayKeepsTheEarlierDump) {
+  const std::string data = dir.Write("data.bin", std::string(20000, 'a'));
+  const std::string dump = dir.File("data-1.txt");
+  CTxt first;
+  ASSERT_EQ(first.PrintFile(data.c_str(), 1, 1), CTxt::kPrintDone);
+  dir.Write("data.bin", std::string(30000, 'b'));  // a dump of about 800,000 bytes
+  for (const std::size_t bytesBefore : {std::size_t{1}, std::size_t{65536}, std::size_t{500000}}) {
+    for (const WriteFault& fault : kWriteFaults) {
+      SCOPED_TRACE(std::to_string(bytesBefore) + " bytes written, " + fault.name);
+      const auto before = FolderContent(dir.Path());
+      quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kWrite, fault.system, dump,
+                                              bytesBefore);
+      CTxt t;
+      EXPECT_EQ(t.PrintFile(data.c_str(), 1, 1), CTxt::kPrintCannotWriteDump);
+      StopInjecting();
+      EXPECT_EQ(Text(t), Expected("Cannot write file %s (%s)", dump,
+                                  quillet::plat::SystemErrorReason(fault.system)));
+      EXPECT_EQ(FolderContent(dir.Path()), before);
+    }
+  }
+}
+
 }  // namespace
