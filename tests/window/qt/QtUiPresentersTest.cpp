@@ -103,6 +103,16 @@ void ShowOffscreen(QMessageBox& box) {
   QCoreApplication::processEvents();
 }
 
+// Clicks the box's "Show Details..." button.
+void ClickShowDetails(QMessageBox& box) {
+  QAbstractButton* show = nullptr;
+  for (QAbstractButton* button : box.buttons())
+    if (box.buttonRole(button) == QMessageBox::ActionRole) show = button;
+  ASSERT_NE(show, nullptr);
+  QTest::mouseClick(show, Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
 TEST(QtMessageBoxSize, TheBoxIsWideEnoughForItsCaption) {
   const auto box = MakeMessageBox({"AmiBroker Module Preparation", "User aborted",
                                    ui::kMbOk | ui::kMbIconError | ui::kMbTopMost, ""},
@@ -133,12 +143,7 @@ TEST(QtMessageBoxSize, DetailsShowInAFixedWidthFontInABoxThatCanBeResized) {
   ShowOffscreen(*box);
   EXPECT_EQ(box->minimumSize(), box->maximumSize());  // folded: as the box sizes itself
 
-  QAbstractButton* show = nullptr;
-  for (QAbstractButton* button : box->buttons())
-    if (box->buttonRole(button) == QMessageBox::ActionRole) show = button;
-  ASSERT_NE(show, nullptr);
-  QTest::mouseClick(show, Qt::LeftButton);
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(ClickShowDetails(*box));
   ASSERT_TRUE(text->isVisible());
   // Unfolded: lines of a usual length fit, and the user can make it larger.
   EXPECT_GE(text->viewport()->width(),
@@ -175,12 +180,7 @@ TEST(QtMessageBoxSize, UnfoldedDetailsFitTheScreenAndTheirNotesWrap) {
   EXPECT_LE(std::abs(box->frameGeometry().center().x() - owner.frameGeometry().center().x()), 1);
   EXPECT_LE(std::abs(box->frameGeometry().center().y() - owner.frameGeometry().center().y()), 1);
 
-  QAbstractButton* show = nullptr;
-  for (QAbstractButton* button : box->buttons())
-    if (box->buttonRole(button) == QMessageBox::ActionRole) show = button;
-  ASSERT_NE(show, nullptr);
-  QTest::mouseClick(show, Qt::LeftButton);
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(ClickShowDetails(*box));
   auto* text = box->findChild<QTextEdit*>();
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(text->isVisible());
