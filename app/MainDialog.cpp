@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
+#include "prep/DisplayPath.h"
 #include "prep/PrepareCommand.h"
 #include "support/Launcher.h"
 #include "support/Settings.h"
@@ -90,7 +91,7 @@ bool MainDialog::OnInitDialog() {
   SetupInputList();
 
   preparer.ResolveFolders();
-  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  ShowModulePath();
   preparer.ScanModule(preparer.modulePath, prep::ScanLog::kWrite);
   FillModuleBox();  // also shows the module the box made current, from the first start on
   RefreshInputs();
@@ -209,8 +210,13 @@ void MainDialog::FillModuleBox() {
   ShowModuleState();
 }
 
+void MainDialog::ShowModulePath() {
+  view_.SetItemText(kIdcModulePath,
+                    prep::DisplayPath(static_cast<const char*>(preparer.modulePath)).c_str());
+}
+
 void MainDialog::ShowModuleState() {
-  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  ShowModulePath();
   const bool hasModule = !preparer.modulePath.IsEmpty();
   view_.EnableControl(kIdcPrepare, hasModule);
   view_.EnableControl(kIdcView, hasModule);

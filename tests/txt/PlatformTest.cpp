@@ -122,13 +122,34 @@ INSTANTIATE_TEST_SUITE_P(Table, SystemErrorText, ::testing::ValuesIn(kSysErrCase
                            return info.param.name;
                          });
 
-TEST_F(SystemError, RuntimeTextOfAFailedOpenIsTheSameOnEveryBackend) {
+// The runtime's error codes are worded as the system words its own errors:
+// on Windows in Windows' words, as its programs say them.
+TEST_F(SystemError, RuntimeTextOfAFailedOpenIsTheSystemsOwn) {
   errno = 0;
   std::FILE* file = std::fopen(dir.File("missing/none.txt").c_str(), "rb");
   ASSERT_EQ(file, nullptr);
   EXPECT_EQ(plat::LastRuntimeError(), ENOENT);
-  EXPECT_EQ(plat::RuntimeErrorText(plat::LastRuntimeError()), "No such file or directory");
-  EXPECT_EQ(plat::RuntimeErrorText(EACCES), "Permission denied");
+  const struct {
+    int code;
+    const char* posix;
+    const char* windows;
+  } cases[] = {
+      {plat::LastRuntimeError(), "No such file or directory",
+       "The system cannot find the file specified."},
+      {EACCES, "Permission denied", "denied"},  // "Access is denied." ("Access denied." in Wine)
+      {ENOSPC, "No space left on device", "not enough space on the disk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string text = plat::RuntimeErrorText(c.code);
+    if (!kWindows) {
+      EXPECT_EQ(text, c.posix);
+      continue;
+    }
+    // The system's text, as FormatMessage gives it, without its line end.
+    EXPECT_NE(text.find(c.windows), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
 }
 
 // ---- The executable's path -------------------------------------------------

@@ -181,6 +181,128 @@ TEST_F(WindowsProgramsTest, TheWindowProgramRunsACommandAndEndsWithItsCode) {
   }
 }
 
+// ---- Names outside ASCII in cmd --------------------------------------------------------------
+
+// What a batch file run by cmd gave: its exit code (-1: cmd could not be
+// started), standard output and standard error, byte for byte.
+struct ConsoleRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class CmdNamesTest : public quillet::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"w", "h", "o", "u"}) fs::create_directory(dir.File(sub));
+    // Three modules, one input each: A in café, B in omegaΩ, C in 日本.
+    const char* const names[] = {u8"caf\u00e9", u8"omega\u03A9", u8"\u65E5\u672C"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string input(1, static_cast<char>('A' + i));
+      dir.Write("u/" + std::string(names[i]) + ".afl",
+                input + " = Optimize(\"" + input + "\",1,1,9,1);\r\nBuy = 1;\r\n");
+    }
+  }
+
+  static std::string Backslashed(std::string path) {
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  }
+
+  // Runs a batch file of these lines with cmd in a console of its own (as a
+  // cmd window is), with the programs' folder in PATH; its standard output
+  // and error go to files, as `cmd /c run.bat >out 2>err` sends them.
+  ConsoleRun RunBatch(const std::string& lines) {
+    const std::string batch = dir.Write("w/run.bat", "@echo off\r\n" + lines);
+    const std::string program = Backslashed(quillet::test::QuilletProgram());
+    const std::string bin = program.substr(0, program.rfind('\\'));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(Wide(dir.File("o/out")).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                             &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileW(Wide(dir.File("o/err")).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                             &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    // The environment of this process, with the program's home and folder.
+    std::wstring environment;
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"QUILLET_HOME", dir.File("h")},
+          {"PATH", bin + ";C:\\windows\\system32;C:\\windows"},
+          {"SystemRoot", "C:\\windows"}})
+      environment += Wide(name + "=" + value) + L'\0';
+    environment += L'\0';
+    std::wstring commandLine = L"cmd.exe /c \"" + Wide(Backslashed(batch)) + L"\"";
+    PROCESS_INFORMATION process{};
+    ConsoleRun run;
+    if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                       CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, &environment[0],
+                       Wide(dir.File("w")).c_str(), &startup, &process)) {
+      if (WaitForSingleObject(process.hProcess, quillet::test::kProgramTimeLimit * 1000) !=
+          WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 142);
+      DWORD code = 0;
+      GetExitCodeProcess(process.hProcess, &code);
+      run.exitCode = static_cast<int>(code);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.out = quillet::test::ReadBytes(dir.File("o/out"));
+    run.err = quillet::test::ReadBytes(dir.File("o/err"));
+    return run;
+  }
+
+  std::string Base() const { return Backslashed(dir.File("u")); }
+};
+
+// What `quillet list` writes into a file or pipe, by the console's code
+// page: each name in that code page where it holds it (so cmd, which reads
+// in it, gets the name back), else in UTF-8.
+TEST_F(CmdNamesTest, ListWritesEachNameInTheConsolesCodePageWhereItHoldsIt) {
+  const std::string base = Base() + "\\";
+  const std::string cafe = "caf\xC3\xA9.afl", omega = "omega\xCE\xA9.afl",
+                    nihon = "\xE6\x97\xA5\xE6\x9C\xAC.afl";
+  const struct {
+    int codePage;
+    std::string listed;  // in the catalogue's order: café, omegaΩ, 日本
+  } cases[] = {
+      {850, base + "caf\x82.afl\r\n" + base + omega + "\r\n" + base + nihon + "\r\n"},
+      {437, base + "caf\x82.afl\r\n" + base + "omega\xEA.afl\r\n" + base + nihon + "\r\n"},
+      {1252, base + "caf\xE9.afl\r\n" + base + omega + "\r\n" + base + nihon + "\r\n"},
+      {65001, base + cafe + "\r\n" + base + omega + "\r\n" + base + nihon + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    const ConsoleRun run = RunBatch("chcp " + std::to_string(c.codePage) +
+                                    " >nul\r\nquillet list --base " + Base() + "\r\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.listed);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// The loop a Windows user writes: every name the console's code page holds
+// comes back to `quillet scan` as the file it names. (Wine's cmd reads a
+// loop's lines in the ANSI code page whatever chcp says, where Windows'
+// reads them in the console's: the two agree on 1252, the Western ANSI code
+// page, which holds café but neither omegaΩ nor 日本.)
+TEST_F(CmdNamesTest, ForLoopOverListScansEveryNameTheCodePageHolds) {
+  const ConsoleRun run = RunBatch(
+      "chcp 1252 >nul\r\nfor /f \"delims=\" %%f in ('quillet list "
+      "--base " +
+      Base() + "') do quillet scan \"%%f\"\r\n");
+  EXPECT_EQ(run.out, "A\tOptimize(\"A\",1,1,9,1);\r\n") << run.err;
+  // The two it cannot hold are not found under another name: cmd hands
+  // over the characters it read, which name no file.
+  EXPECT_EQ(Lines(run.err).find("quillet: Cannot open "), 0u) << run.err;
+}
+
 // ---- The files -----------------------------------------------------------------------------
 
 // The subsystem field of a program's optional header; -1 when unreadable.
