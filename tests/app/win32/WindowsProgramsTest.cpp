@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -156,7 +157,7 @@ TEST_F(WindowsProgramsTest, TheWindowProgramRunsACommandAndEndsWithItsCode) {
       {{"--version"}, 0, std::string(QuilletVersion()) + "\n", ""},
       {{"scan", module}, 0, "RSILen\tOptimize(\"RSILength\",14,5,30,1);\n", ""},
       {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
-      {{"scan", dir.File("f/missing.afl")}, 1, "", "Cannot open "},
+      {{"scan", dir.File("f/missing.afl")}, 1, "", "quillet: Cannot open "},
   };
   // A run from a console window: the program would write there instead.
   const bool hasConsole = GetConsoleWindow() != nullptr;
@@ -279,8 +280,15 @@ TEST_F(CmdNamesTest, ListWritesEachNameInTheConsolesCodePageWhereItHoldsIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
-    const ConsoleRun run = RunBatch("chcp " + std::to_string(c.codePage) +
-                                    " >nul\r\nquillet list --base " + Base() + "\r\n");
+    const std::string codePage = std::to_string(c.codePage);
+    const ConsoleRun run = RunBatch("chcp " + codePage + " >nul\r\nchcp >codepage.txt\r\nquillet " +
+                                    "list --base " + Base() + "\r\n");
+    // A system without the code page refuses it (Wine's chcp refuses 65001).
+    if (quillet::test::ReadBytes(dir.File("w/codepage.txt")).find(": " + codePage) ==
+        std::string::npos) {
+      std::printf("code page %d cannot be set here: its case is left out\n", c.codePage);
+      continue;
+    }
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, c.listed);
     EXPECT_EQ(run.err, "");
