@@ -324,9 +324,9 @@ TEST_F(CliRunTest, ListOfAMissingBaseFolderFails) {
     std::string err;
   } cases[] = {
       {"missing", "../f/Nowhere",
-       "quillet: the base folder " + Module("Nowhere") + " does not exist\n"},
+       "quillet: the base folder " + Shown(Module("Nowhere")) + " does not exist\n"},
       {"a file", "../f/file.afl",
-       "quillet: the base folder " + Module("file.afl") + " is not a folder\n"},
+       "quillet: the base folder " + Shown(Module("file.afl")) + " is not a folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,7 +367,8 @@ TEST_F(CliRunTest, ListWithoutBaseReadsTheWindowsFolderAndWritesNoSetting) {
   } else if (result.exitCode != 0) {
     // The program-files folder of the test machine holds no AmiBroker.
     EXPECT_EQ(result.exitCode, 1);
-    const std::string end = "/AmiBroker/Formulas does not exist (name one with --base DIR)\n";
+    const std::string end =
+        Shown("/AmiBroker/Formulas") + " does not exist (name one with --base DIR)\n";
     const std::string err = Lines(result.err);
     ASSERT_GE(err.size(), end.size()) << err;
     EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
@@ -441,7 +442,7 @@ TEST_F(CliRunTest, ModulesBeyondTheOldPathLimitArePreparedAndListed) {
   EXPECT_EQ(result.out, prepared);
   result = Run({"prepare", "--check", path});
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_EQ(Lines(result.out), path + "\n");
+  EXPECT_EQ(Lines(result.out), Shown(path) + "\n");
 
   result = Run({"prepare", "--new", path});
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -740,7 +741,7 @@ TEST_F(CliRunTest, CheckListsModulesThatNeedPreparing) {
   std::string listed;
   for (const char* name : kExampleModules) {
     args.push_back(Module(name));
-    listed += Module(name) + "\n";
+    listed += Shown(Module(name)) + "\n";
   }
   const auto before = Snapshot(dir.File("f"));
   auto result = Run(args);
@@ -936,7 +937,7 @@ TEST_F(CliRunTest, ListWithNullSeparatedPaths) {
   const auto result = Run({"list", "-0", "--base", dir.File("f")});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   std::string expected;
-  for (const std::string& name : names) expected += dir.File("f/" + name) + '\0';
+  for (const std::string& name : names) expected += Shown(dir.File("f/" + name)) + '\0';
   EXPECT_EQ(result.out, expected);
   EXPECT_EQ(Run({"list", "--null", "--base", dir.File("f")}).out, expected);
 }
@@ -961,7 +962,7 @@ TEST_F(CliRunTest, ModuleFromStandardInput) {
   EXPECT_EQ(diff.out, Run({"prepare", "--diff", path}).out);
   const auto stale = runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, path);
   EXPECT_EQ(stale.exitCode, 1);
-  EXPECT_EQ(Lines(stale.out), path + "\n");
+  EXPECT_EQ(Lines(stale.out), Shown(path) + "\n");
   const std::string preparedFile = dir.Write("w/prepared.txt", prepared);
   const auto current =
       runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, preparedFile);

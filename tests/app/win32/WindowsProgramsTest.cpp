@@ -262,37 +262,38 @@ class CmdNamesTest : public quillet::test::TempDirTest {
   std::string Base() const { return Backslashed(dir.File("u")); }
 };
 
-// What `quillet list` writes into a file or pipe, by the console's code
-// page: each name in that code page where it holds it (so cmd, which reads
-// in it, gets the name back), else in UTF-8.
-TEST_F(CmdNamesTest, ListWritesEachNameInTheConsolesCodePageWhereItHoldsIt) {
-  const std::string base = Base() + "\\";
-  const std::string cafe = "caf\xC3\xA9.afl", omega = "omega\xCE\xA9.afl",
-                    nihon = "\xE6\x97\xA5\xE6\x9C\xAC.afl";
-  const struct {
-    int codePage;
-    std::string listed;  // in the catalogue's order: café, omegaΩ, 日本
-  } cases[] = {
-      {850, base + "caf\x82.afl\r\n" + base + omega + "\r\n" + base + nihon + "\r\n"},
-      {437, base + "caf\x82.afl\r\n" + base + "omega\xEA.afl\r\n" + base + nihon + "\r\n"},
-      {1252, base + "caf\xE9.afl\r\n" + base + omega + "\r\n" + base + nihon + "\r\n"},
-      {65001, base + cafe + "\r\n" + base + omega + "\r\n" + base + nihon + "\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.codePage);
-    const std::string codePage = std::to_string(c.codePage);
-    const ConsoleRun run = RunBatch("chcp " + codePage + " >nul\r\nchcp >codepage.txt\r\nquillet " +
-                                    "list --base " + Base() + "\r\n");
-    // A system without the code page refuses it (Wine's chcp refuses 65001).
-    if (quillet::test::ReadBytes(dir.File("w/codepage.txt")).find(": " + codePage) ==
-        std::string::npos) {
-      std::printf("code page %d cannot be set here: its case is left out\n", c.codePage);
-      continue;
-    }
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, c.listed);
-    EXPECT_EQ(run.err, "");
-  }
+// To a console the program writes through its wide output: every name
+// shows as it is, also where the console's code page cannot hold it.
+TEST_F(CmdNamesTest, AConsoleShowsEveryName) {
+  if (GetConsoleWindow() != nullptr || !AllocConsole())
+    GTEST_SKIP() << "needs a console of its own";
+  SetConsoleOutputCP(850);
+  HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  SetEnvironmentVariableW(L"QUILLET_HOME", Wide(dir.File("h")).c_str());
+  std::wstring commandLine =
+      L"\"" + Wide(quillet::test::QuilletProgram()) + L"\" list --base \"" + Wide(Base()) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             Wide(dir.File("w")).c_str(), &startup, &process));
+  WaitForSingleObject(process.hProcess, quillet::test::kProgramTimeLimit * 1000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The screen, read back in wide characters.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(screen, &info);
+  std::wstring shown(static_cast<std::size_t>(info.dwSize.X) * (info.dwCursorPosition.Y + 1), L' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(screen, &shown[0], static_cast<DWORD>(shown.size()), COORD{0, 0},
+                              &read);
+  CloseHandle(screen);
+  FreeConsole();
+  SetEnvironmentVariableW(L"QUILLET_HOME", nullptr);
+  for (const wchar_t* name : {L"\\caf\u00e9.afl", L"\\omega\u03A9.afl", L"\\\u65E5\u672C.afl"})
+    EXPECT_NE(shown.find(name), std::wstring::npos) << quillet::test::ReadBytes(dir.File("o/none"));
 }
 
 // The loop a Windows user writes: every name the console's code page holds
