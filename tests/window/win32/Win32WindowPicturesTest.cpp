@@ -22,6 +22,7 @@
 #include "prep/PrepareCommand.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
+#include "tests/window/WindowTestSupport.h"
 #include "tests/common/TestDir.h"
 #include "tests/window/win32/PngWriter.h"
 #include "tests/window/win32/Win32WindowDriver.h"
@@ -225,7 +226,7 @@ TEST_F(Win32WindowPicturesTest, AnEmptyBaseFolderAndALongModulePath) {
     ClickButton(window, app::kIdcBaseFolder);
     PickItem(window, app::kIdcModuleBox, 0);
     HWND label = GetDlgItem(window, app::kIdcModulePath);
-    EXPECT_EQ(TextOf(label), module);
+    EXPECT_EQ(TextOf(label), quillet::test::Shown(module));
     EXPECT_EQ(GetWindowLongPtrA(label, GWL_STYLE) & (SS_ELLIPSISMASK | SS_NOPREFIX),
               SS_PATHELLIPSIS | SS_NOPREFIX);
     SavePicture(CaptureWindow(window), "Win32LongModulePath.png");
