@@ -23,8 +23,8 @@
 #include "prep/PrepareCommand.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
-#include "tests/window/WindowTestSupport.h"
 #include "tests/common/TestDir.h"
+#include "tests/window/WindowTestSupport.h"
 #include "tests/window/win32/Win32WindowDriver.h"
 
 namespace quillet::app {
@@ -466,7 +466,8 @@ TEST_F(Win32WindowScenarioTest, AModuleDeletedAfterItWasListed) {
     ClickButton(window, kIdcPrepare);
     const auto boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("Cannot open " + quillet::test::Shown(base + "/Gone.afl"), 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.rfind("Cannot open " + quillet::test::Shown(base + "/Gone.afl"), 0), 0u)
+        << boxes[0].text;
     EXPECT_EQ(boxes[0].flags, kFailureBoxFlags);
     EXPECT_EQ(boxes[0].owner, static_cast<void*>(window));
   });
@@ -525,7 +526,8 @@ TEST_F(Win32WindowScenarioTest, AReadOnlyModuleIsNotReplaced) {
   EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + quillet::test::Shown(module) + "\r\n");
   EXPECT_EQ(boxes[1].flags, kFailureBoxFlags);
   EXPECT_EQ(boxes[1].caption, kMessageCaption);
-  EXPECT_EQ(boxes[1].text.rfind("Cannot write '" + quillet::test::Shown(module) + "' (", 0), 0u) << boxes[1].text;
+  EXPECT_EQ(boxes[1].text.rfind("Cannot write '" + quillet::test::Shown(module) + "' (", 0), 0u)
+      << boxes[1].text;
   EXPECT_EQ(ReadBytes(module), ModuleText(3));
   EXPECT_TRUE(starts.empty());  // nothing written, nothing shown
 }
