@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
+#include "prep/DisplayPath.h"
 #include "prep/PrepareCommand.h"
 #include "support/Launcher.h"
 #include "support/Settings.h"
@@ -90,7 +91,7 @@ bool MainDialog::OnInitDialog() {
   SetupInputList();
 
   preparer.ResolveFolders();
-  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  ShowModulePath();
   preparer.ScanModule(preparer.modulePath, prep::ScanLog::kWrite);
   FillModuleBox();  // also shows the module the box made current, from the first start on
   RefreshInputs();
@@ -212,8 +213,13 @@ void MainDialog::FillModuleBox() {
   if (ready == 1 && shownBefore != static_cast<const char*>(preparer.modulePath)) RefreshInputs();
 }
 
+void MainDialog::ShowModulePath() {
+  view_.SetItemText(kIdcModulePath,
+                    prep::DisplayPath(static_cast<const char*>(preparer.modulePath)).c_str());
+}
+
 void MainDialog::ShowModuleState() {
-  view_.SetItemText(kIdcModulePath, preparer.modulePath);
+  ShowModulePath();
   const bool hasModule = !preparer.modulePath.IsEmpty();
   view_.EnableControl(kIdcPrepare, hasModule);
   view_.EnableControl(kIdcView, hasModule);
@@ -262,7 +268,8 @@ void MainDialog::OnSelChangeModule() {
 bool MainDialog::TakeOffGoneModule() {
   if (preparer.modulePath.IsEmpty() || quillet::plat::PathExists(preparer.modulePath)) return false;
   CTxt text;
-  text.Format(kModuleGoneFormat, static_cast<const char*>(preparer.modulePath));
+  text.Format(kModuleGoneFormat,
+              prep::DisplayPath(static_cast<const char*>(preparer.modulePath)).c_str());
   ShowError(text);
   const std::string gone(static_cast<const char*>(preparer.modulePath));
   std::vector<ModuleBoxItem> items;
@@ -309,7 +316,8 @@ bool MainDialog::TakeModuleShownInBox() {
     }
   }
   CTxt text;
-  text.Format(kNoSuchModuleFormat, shown.c_str(), static_cast<const char*>(preparer.baseFolder));
+  text.Format(kNoSuchModuleFormat, shown.c_str(),
+              prep::DisplayPath(static_cast<const char*>(preparer.baseFolder)).c_str());
   ShowError(text);
   return false;
 }

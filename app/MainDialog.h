@@ -222,6 +222,9 @@ class MainDialog : public prep::PrepareHost {
   void KeepWhollyOnScreen();
   /// MainWindowPos = the window's rectangle.
   void SavePosition();
+  /// The label: the current module's path as the system writes paths
+  /// (DisplayPath).
+  void ShowModulePath();
   /// The current module's path, the buttons that need a module (enabled
   /// only with one) and the notices of the module box and the input list.
   void ShowModuleState();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "prep/DisplayPath.h"
 #include "prep/PrepareCommand.h"
 #include "txt/AsciiCase.h"
 #include "txt/CTxt.h"
@@ -10,12 +11,17 @@ namespace quillet::app {
 
 namespace {
 
-ui::MessageBoxCall Box(const char* text, unsigned flags) {
+ui::MessageBoxCall Box(const std::string& text, unsigned flags) {
   ui::MessageBoxCall box;
   box.caption = prep::kPrepareCaption;
-  box.text = text != nullptr ? text : "";
+  box.text = text;
   box.flags = flags;
   return box;
+}
+
+// A notice names the scratch copy by its full path.
+std::string ShownNotice(const std::string& notice) {
+  return prep::WithDisplayPaths(notice, {prep::ScratchCopyPath()});
 }
 
 }  // namespace
@@ -31,7 +37,9 @@ ui::MessageBoxCall ReplaceQuestionBox(const prep::ReplaceQuestion& question) {
     line[0] = AsciiToUpper(line[0]);
     text += (line + "\r\n").c_str();
   }
-  ui::MessageBoxCall box = Box(text, kQuestionBoxFlags);
+  ui::MessageBoxCall box =
+      Box(prep::WithDisplayPaths(static_cast<const char*>(text), {question.modulePath}),
+          kQuestionBoxFlags);
   if (question.changes) box.details = question.changes();
   return box;
 }
@@ -45,22 +53,23 @@ prep::ReplaceAnswer ReplaceAnswerOf(int button) {
 ui::MessageBoxCall WrittenBox(prep::WrittenKind kind, const std::string& path,
                               const std::string& notice) {
   CTxt text;
-  prep::FormatWrittenText(kind, path, text);
-  if (notice.empty()) return Box(text, kDoneBoxFlags);
-  text += (notice + "\r\n").c_str();
-  return Box(text, kNoticeBoxFlags);
+  prep::FormatWrittenText(kind, prep::DisplayPath(path), text);
+  if (notice.empty()) return Box(static_cast<const char*>(text), kDoneBoxFlags);
+  return Box(static_cast<const char*>(text) + ShownNotice(notice) + "\r\n", kNoticeBoxFlags);
 }
 
 bool HasCancelledBox(const std::string& notice) { return !notice.empty(); }
 
 ui::MessageBoxCall CancelledBox(const std::string& notice) {
-  return Box(notice.c_str(), kNoticeBoxFlags);
+  return Box(ShownNotice(notice), kNoticeBoxFlags);
 }
 
 ui::MessageBoxCall FailureBox(const prep::PrepareFailure& failure) {
   CTxt text;
   prep::FormatFailureText(failure, text);
-  return Box(text, kFailureBoxFlags);
+  return Box(prep::WithDisplayPaths(static_cast<const char*>(text),
+                                    {failure.modulePath, failure.path, prep::ScratchCopyPath()}),
+             kFailureBoxFlags);
 }
 
 }  // namespace quillet::app

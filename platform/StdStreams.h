@@ -2,6 +2,9 @@
 #ifndef QUILLET_PLATFORM_STDSTREAMS_H
 #define QUILLET_PLATFORM_STDSTREAMS_H
 
+#include <cstdio>
+#include <string_view>
+
 namespace quillet::plat {
 
 /// Makes standard output pass bytes through unchanged, so that a file's
@@ -37,6 +40,21 @@ void FailWritesToGonePipes();
 /// stays as it was handed over, never the shell's console. true when a
 /// console was taken over. POSIX: nothing, false.
 bool UseParentConsoleForMissingStreams();
+
+/// Writes text, lines of the program's output for a person or a shell, to
+/// stream; false when not all of it arrived (the stream's error flag then
+/// tells the runtime's error, where the runtime wrote). POSIX: the bytes as
+/// they are. Windows, for UTF-8 text: to a console through its wide output,
+/// so that every name shows as it is; to a pipe or file in the code page
+/// PipeTextBytes gives (PipeText.h), so that cmd's `for /f` and PowerShell, which read
+/// a program's output in the console's output code page, get the names
+/// back. Text that is not UTF-8 (bytes of a module in another encoding)
+/// goes out as it is.
+bool WriteText(std::FILE* stream, std::string_view text);
+
+/// The console's output code page (Windows: GetConsoleOutputCP, 0 without
+/// a console); 0 on POSIX.
+int ConsoleOutputCodePage();
 
 }  // namespace quillet::plat
 

@@ -27,8 +27,11 @@ std::string SystemErrorReason(int code);
 /// The C runtime's error code of the last failed runtime call (errno).
 int LastRuntimeError();
 
-/// The runtime's text for an errno value ("No such file or directory"),
-/// without a line end. Used for the "Cannot open ... (%s)" messages.
+/// The system's text for an errno value, without a line end: strerror's
+/// ("No such file or directory") on POSIX; on Windows the system's own
+/// text for the matching system error ("The system cannot find the file
+/// specified."), the runtime's for a code without one. Used for the
+/// "Cannot open ... (%s)" messages.
 std::string RuntimeErrorText(int errnoValue);
 
 }  // namespace quillet::plat

@@ -143,6 +143,13 @@ std::string OpenerFailureText(const ProgramStart& start, const std::string& file
   return static_cast<const char*>(text);
 }
 
+// A file named as the system writes it, for the user to find by hand.
+std::string SystemFormOf(const std::string& file) {
+  CTxt path(file.c_str());
+  if (plat::kDirSeparator == '\\') path.MakeFnDOS();
+  return static_cast<const char*>(path);
+}
+
 // ---- The command text ----------------------------------------------------
 
 struct ParsedCommand {
@@ -178,9 +185,7 @@ std::string EditorProgram() {
 
 // '^': the file, in the form another program takes, after the editor.
 std::string EditorCommand(const std::string& file) {
-  CTxt path(file.c_str());
-  if (plat::kDirSeparator == '\\') path.MakeFnDOS();
-  return "!" + EditorProgram() + " " + QuoteArgument(path);
+  return "!" + EditorProgram() + " " + QuoteArgument(SystemFormOf(file).c_str());
 }
 
 ParsedCommand ParseCommand(const char* command) {
@@ -231,7 +236,7 @@ int RunStart(const ProgramStart& start, int showErrors, const std::string& file)
   }
   if (OpenerFailed(start, result)) {
     if (showErrors == 1)
-      ui::ShowMessageBox(OpenerFailureText(start, file, result.exitCode).c_str(),
+      ui::ShowMessageBox(OpenerFailureText(start, SystemFormOf(file), result.exitCode).c_str(),
                          ProgramName().c_str(), ui::kMbOk | ui::kMbIconWarning);
     return kRunOpenerFailed;
   }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliPrepareHost.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/ModuleArgument.h"
@@ -16,6 +17,7 @@
 #include "platform/StdStreams.h"
 #include "platform/SysError.h"
 #include "platform/WorkingFolder.h"
+#include "prep/DisplayPath.h"
 #include "prep/ModulePreparer.h"
 #include "prep/PrepareCommand.h"
 #include "prep/UnifiedDiff.h"
@@ -43,7 +45,7 @@ bool WriteBytes(std::string_view bytes, std::FILE* out) {
 bool TakeStandardInput(const std::string& module, StandardInputCopy& copy, std::FILE* err) {
   std::string error;
   if (module != kStandardInputName || copy.Take(stdin, error)) return true;
-  std::fprintf(err, "quillet: %s\n", error.c_str());
+  PrintErrorLines(error, err);
   return false;
 }
 
@@ -57,17 +59,21 @@ int RunScan(const std::string& module, std::FILE* out, std::FILE* err) {
   prep::ModulePreparer preparer;
   const int n = preparer.ScanModule(path.c_str(), prep::ScanLog::kNone);
   if (preparer.LastReadResult() < 0) {
-    PrintBoxText(input.Named(static_cast<const char*>(preparer.LastReadMessage())).c_str(), err);
+    PrintErrorLines(prep::WithDisplayPaths(
+                        input.Named(static_cast<const char*>(preparer.LastReadMessage())), {path}),
+                    err);
     return kExitFailed;
   }
   for (int i = 0; i < n; ++i) {
     const prep::StrategyInput* input = preparer.GetInput(i);
-    std::fprintf(out, "%s\t%s\n", static_cast<const char*>(input->name),
-                 static_cast<const char*>(input->optimization));
+    PrintText(out, "%s\t%s\n", static_cast<const char*>(input->name),
+              static_cast<const char*>(input->optimization));
   }
   // The inputs after a NUL byte are not listed: the reading stopped there.
   if (preparer.LastReadNulLine() > 0)
-    PrintNotice(input.Named(static_cast<const char*>(preparer.LastReadMessage())), err);
+    PrintNotice(prep::WithDisplayPaths(
+                    input.Named(static_cast<const char*>(preparer.LastReadMessage())), {path}),
+                err);
   return kExitOk;
 }
 
@@ -83,8 +89,8 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
     const int error =
         BaseFolderPath(request.base, quillet::plat::CurrentFolder(), kWindowsPaths, folder);
     if (error != 0) {
-      std::fprintf(err, "quillet: cannot read the base folder %s (%s)\n", folder.c_str(),
-                   quillet::plat::SystemErrorReason(error).c_str());
+      PrintText(err, "quillet: cannot read the base folder %s (%s)\n",
+                prep::DisplayPath(folder).c_str(), quillet::plat::SystemErrorReason(error).c_str());
       return kExitFailed;
     }
     preparer.baseFolder = folder.c_str();
@@ -93,23 +99,21 @@ int RunList(const CliRequest& request, std::FILE* out, std::FILE* err) {
   }
   const char* base = preparer.baseFolder;
   if (!quillet::plat::IsFolder(base)) {
-    std::fprintf(err, "quillet: the base folder %s %s%s\n", base,
-                 quillet::plat::PathExists(base) ? "is not a folder" : "does not exist",
-                 named ? "" : " (name one with --base DIR)");
+    PrintText(err, "quillet: the base folder %s %s%s\n", prep::DisplayPath(base).c_str(),
+              quillet::plat::PathExists(base) ? "is not a folder" : "does not exist",
+              named ? "" : " (name one with --base DIR)");
     return kExitFailed;
   }
   const int n = preparer.ListModules();
   const char end = request.nullSeparated ? '\0' : '\n';
-  for (int i = 0; i < n && !std::ferror(out); ++i) {
-    std::fputs(preparer.GetModulePath(i), out);
-    std::fputc(end, out);
-  }
+  for (int i = 0; i < n && !std::ferror(out); ++i)
+    PutText(out, prep::DisplayPath(preparer.GetModulePath(i)) + end);
   // What could not be read is said, never passed over in silence.
   int status = kExitOk;
   for (const CTxtArray::UnreadablePath& unread : preparer.Unreadable()) {
     const bool isBase = unread.path == base;
-    std::fprintf(err, "quillet: cannot read %s%s (%s)\n", isBase ? "the base folder " : "",
-                 unread.path.c_str(), unread.reason.c_str());
+    PrintText(err, "quillet: cannot read %s%s (%s)\n", isBase ? "the base folder " : "",
+              prep::DisplayPath(unread.path).c_str(), unread.reason.c_str());
     if (isBase) status = kExitFailed;
   }
   return status;
@@ -152,12 +156,15 @@ int PrepareWithoutWriting(prep::ModulePreparer& preparer, const prep::PrepareJob
   CTxt module;
   if (module.LoadFromFile(job.readFrom.empty() ? job.modulePath.c_str() : job.readFrom.c_str()) <
       0) {
-    PrintBoxText(input.Named(static_cast<const char*>(module)).c_str(), err);
+    PrintErrorLines(prep::WithDisplayPaths(input.Named(static_cast<const char*>(module)),
+                                           {job.modulePath, job.readFrom}),
+                    err);
     return kExitFailed;
   }
   if (mode == PrepareMode::kCheck) {
     if (View(module) == prepared) return kExitOk;
-    std::fprintf(out, "%s\n", static_cast<const char*>(preparer.modulePath));
+    PrintText(out, "%s\n",
+              prep::DisplayPath(static_cast<const char*>(preparer.modulePath)).c_str());
     return kExitFailed;
   }
   // Written as it is made: the diff of a large module is never held whole.
@@ -214,8 +221,8 @@ int OutputError(std::FILE* out) {
 int CheckOutput(int status, std::FILE* out, std::FILE* err) {
   const int error = OutputError(out);
   if (error == 0) return status;
-  std::fprintf(err, "quillet: cannot write the output (%s)\n",
-               quillet::plat::RuntimeErrorText(error).c_str());
+  PrintText(err, "quillet: cannot write the output (%s)\n",
+            quillet::plat::RuntimeErrorText(error).c_str());
   return kExitFailed;
 }
 
@@ -227,8 +234,8 @@ int CheckPrepareOutput(const CliRequest& request, int status, std::FILE* out, st
     return CheckOutput(status, out, err);
   const int error = OutputError(out);
   if (error != 0)
-    std::fprintf(err, "quillet: warning: cannot write the output (%s)\n",
-                 quillet::plat::RuntimeErrorText(error).c_str());
+    PrintText(err, "quillet: warning: cannot write the output (%s)\n",
+              quillet::plat::RuntimeErrorText(error).c_str());
   return status;
 }
 
@@ -240,15 +247,15 @@ int RunRequest(const CliRequest& request, std::FILE* out, std::FILE* err) {
   switch (request.command) {
     case CliCommand::kUsageError:
       if (request.error.empty())
-        std::fputs(UsageText(), err);
+        PutText(err, UsageText());
       else
-        std::fprintf(err, "quillet: %s (try 'quillet --help')\n", request.error.c_str());
+        PrintText(err, "quillet: %s (try 'quillet --help')\n", request.error.c_str());
       return kExitUsage;
     case CliCommand::kHelp:
-      std::fputs(UsageText(request.helpTopic), out);
+      PutText(out, UsageText(request.helpTopic));
       return CheckOutput(kExitOk, out, err);
     case CliCommand::kVersion:
-      std::fprintf(out, "%s\n", QuilletVersion());
+      PrintText(out, "%s\n", QuilletVersion());
       return CheckOutput(kExitOk, out, err);
     case CliCommand::kScan:
       return CheckOutput(RunScan(request.modules[0], out, err), out, err);
@@ -276,7 +283,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     // memory is a failure like any other. Nothing was written half-way:
     // every write goes through a complete new file.
     std::fflush(out);
-    std::fputs(kOutOfMemoryMessage, err);
+    PutText(err, kOutOfMemoryMessage);
   }
   // A settings file that could not be written (a default the log added, say).
   PrintNotice(TakeSettingsWriteFailure(), err);

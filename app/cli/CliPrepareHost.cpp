@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/cli/CliOutput.h"
+#include "prep/DisplayPath.h"
 #include "prep/PrepareCommand.h"
 #include "txt/CTxt.h"
 
@@ -24,7 +26,7 @@ prep::ReplaceAnswer CliPrepareHost::AskReplace(const prep::ReplaceQuestion& ques
 void CliPrepareHost::ReportWritten(prep::WrittenKind kind, const std::string& path,
                                    const std::string& notice) {
   CTxt text;
-  prep::FormatWrittenText(kind, path, text);
+  prep::FormatWrittenText(kind, prep::DisplayPath(path), text);
   PrintBoxText(text, out_);
   PrintNotice(notice, err_);
   hadNotice_ = hadNotice_ || !notice.empty();
@@ -47,25 +49,37 @@ void PrintBoxText(const char* text, std::FILE* stream) {
   }
   while (!lines.empty() && lines.back() == '\n') lines.pop_back();
   lines += '\n';
-  std::fputs(lines.c_str(), stream);
+  PutText(stream, lines);
 }
+
+namespace {
+
+// A notice names the scratch copy by its full path.
+std::string ShownNotice(const std::string& notice) {
+  return prep::WithDisplayPaths(notice, {prep::ScratchCopyPath()});
+}
+
+}  // namespace
 
 void PrintKeptLines(int lines, const std::string& namedModule, std::FILE* stream) {
   if (lines <= 0) return;
   CTxt kept;
   prep::FormatKeptLinesText(lines, kept);
-  const std::string module = namedModule.empty() ? "" : namedModule + ": ";
-  PrintBoxText(("quillet: " + module + static_cast<const char*>(kept)).c_str(), stream);
+  const std::string module = namedModule.empty() ? "" : prep::DisplayPath(namedModule) + ": ";
+  PrintErrorLines(module + static_cast<const char*>(kept), stream);
 }
 
 void PrintNotice(const std::string& notice, std::FILE* stream) {
-  if (!notice.empty()) PrintBoxText(("quillet: warning: " + notice).c_str(), stream);
+  if (!notice.empty()) PrintErrorLines("warning: " + ShownNotice(notice), stream);
 }
 
 void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream) {
   CTxt text;
   prep::FormatFailureText(failure, text);
-  PrintBoxText(text, stream);
+  PrintErrorLines(
+      prep::WithDisplayPaths(static_cast<const char*>(text),
+                             {failure.modulePath, failure.path, prep::ScratchCopyPath()}),
+      stream);
 }
 
 }  // namespace quillet::cli

@@ -27,8 +27,8 @@ class CliPrepareHost : public prep::PrepareHost {
   /// The mode's answer; the lines kept from after an old section are told
   /// on err (PrintKeptLines).
   prep::ReplaceAnswer AskReplace(const prep::ReplaceQuestion& question) override;
-  /// "Replaced Module:" or "Created new Module:" and the path, on out; a
-  /// notice as a warning on err.
+  /// "Replaced Module:" or "Created new Module:" and the path (as
+  /// DisplayPath shows it), on out; a notice as a warning on err.
   void ReportWritten(prep::WrittenKind kind, const std::string& path,
                      const std::string& notice) override;
   /// A notice as a warning on err (the command line never cancels).
@@ -54,20 +54,22 @@ class CliPrepareHost : public prep::PrepareHost {
   bool hadNotice_ = false;
 };
 
-/// Writes a box text to stream as lines: each CR LF becomes LF, and the
-/// text ends with exactly one LF.
+/// Writes a box text to stream as lines (PutText): each CR LF becomes LF,
+/// and the text ends with exactly one LF.
 void PrintBoxText(const char* text, std::FILE* stream);
 
 /// Writes a failure's text (FormatFailureText: the reader's message first
-/// when the module could not be read) to stream as lines.
+/// when the module could not be read) to stream as error lines
+/// (PrintErrorLines), its paths as the system shows them (DisplayPath).
 void PrintFailure(const prep::PrepareFailure& failure, std::FILE* stream);
 
-/// "quillet: ", namedModule and ": " when it is not '', and what is said of
-/// `lines` lines kept from after an old section (FormatKeptLinesText), as a
-/// line on stream; nothing for 0 lines.
+/// "quillet: ", namedModule (as DisplayPath shows it) and ": " when it is
+/// not '', and what is said of `lines` lines kept from after an old section
+/// (FormatKeptLinesText), as a line on stream; nothing for 0 lines.
 void PrintKeptLines(int lines, const std::string& namedModule, std::FILE* stream);
 
-/// "quillet: warning: " and the notice, as a line on stream; nothing for ''.
+/// "quillet: warning: " and the notice (the scratch copy's path as
+/// DisplayPath shows it), as error lines on stream; nothing for ''.
 void PrintNotice(const std::string& notice, std::FILE* stream);
 
 }  // namespace quillet::cli

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Folders.h"
+
 namespace quillet::cli {
 
 namespace {
@@ -25,9 +27,13 @@ CliRequest UsageError(const std::string& error) {
   return request;
 }
 
-bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+// "/?" is Windows programs' way of asking for help; it stands where the
+// options stand.
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == kSlashHelp; }
 
-bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+bool IsOption(const std::string& arg) {
+  return (arg.size() > 1 && arg[0] == '-') || arg == kSlashHelp;
+}
 
 // The help of command, asked for anywhere among its options: it outweighs
 // what the rest lacks (a module, a mode), not an option that is wrong.
@@ -199,7 +205,7 @@ CliRequest ParsePrepare(const std::vector<std::string>& args) {
 CliRequest ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("");
   const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (IsHelp(command) || command == "help") {
     CliRequest request;
     request.command = CliCommand::kHelp;
     return request;
@@ -215,47 +221,124 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
   return UsageError("unknown command '" + command + "'");
 }
 
-const char* UsageText() {
-  return "Usage: quillet COMMAND [OPTION...] [MODULE...]\n"
-         "Prepares AmiBroker formula files (AFL modules) for walk-forward optimisation.\n"
-         "'quillet COMMAND --help' shows the help of one command.\n"
-         "\n"
-         "Commands:\n"
-         "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
-         "                       (MODULE - reads the module from standard input)\n"
-         "  list [--base DIR] [-0]\n"
-         "                       list the modules below the base folder, one full path a\n"
-         "                       line: the .afl files that mention \"Optimize\", at any\n"
-         "                       depth; DIR defaults to the window's base folder; with -0\n"
-         "                       (--null) each path ends with a NUL byte instead (as find\n"
-         "                       -print0 does); what cannot be read is named on standard\n"
-         "                       error\n"
-         "  prepare MODE [--show] MODULE...\n"
-         "                       prepare each module, in one of these modes:\n"
-         "    --replace          replace the module with its prepared text\n"
-         "    --new              write the prepared text beside it, as NAME-BT.afl\n"
-         "    --dry-run          write the prepared text to standard output, change no file\n"
-         "    --diff             show what preparing would change (unified diff), change no file\n"
-         "    --check            change no file; list the modules whose section is missing\n"
-         "                       or stale\n"
-         "    --show             show each written module in the editor\n"
-         "    --assume-filename PATH\n"
-         "                       the path the section names for a MODULE read from\n"
-         "                       standard input, given as - (--dry-run, --diff, --check)\n"
-         "  time [--host HOST] [--gov] [--sync]\n"
-         "                       check the local clock against a time server, and with\n"
-         "                       --sync set it ('quillet time --help' tells more)\n"
-         "  --help               show this help\n"
-         "  --version            show the version\n"
-         "\n"
-         "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
-         "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
-         "1 a module failed (with --check also: a module needs preparing), the base\n"
-         "folder of list does not exist or cannot be read, or the output of scan, list,\n"
-         "--dry-run, --diff or --check could not be written; 2 the command line is wrong;\n"
-         "3 every module was written, but DEVadu.txt could not be. --replace and --new\n"
-         "prepare every module even when their report cannot be printed (a warning).\n";
+namespace {
+
+// The parts of the help that every system shares; what lies between them
+// is said in each system's own words (SystemWords).
+constexpr char kUsageStart[] =
+    "Usage: quillet COMMAND [OPTION...] [MODULE...]\n"
+    "Prepares AmiBroker formula files (AFL modules) for walk-forward optimisation.\n";
+
+constexpr char kUsageCommands[] =
+    "\n"
+    "Commands:\n"
+    "  scan MODULE          list the module's strategy inputs: name, TAB, optimization\n"
+    "                       (MODULE - reads the module from standard input)\n"
+    "  list [--base DIR] [-0]\n"
+    "                       list the modules below the base folder, one full path a\n"
+    "                       line: the .afl files that mention \"Optimize\", at any\n";
+
+constexpr char kUsageRest[] =
+    "  prepare MODE [--show] MODULE...\n"
+    "                       prepare each module, in one of these modes:\n"
+    "    --replace          replace the module with its prepared text\n"
+    "    --new              write the prepared text beside it, as NAME-BT.afl\n"
+    "    --dry-run          write the prepared text to standard output, change no file\n"
+    "    --diff             show what preparing would change (unified diff), change no file\n"
+    "    --check            change no file; list the modules whose section is missing\n"
+    "                       or stale\n"
+    "    --show             show each written module in the editor\n"
+    "    --assume-filename PATH\n"
+    "                       the path the section names for a MODULE read from\n"
+    "                       standard input, given as - (--dry-run, --diff, --check)\n"
+    "  time [--host HOST] [--gov] [--sync]\n"
+    "                       check the local clock against a time server, and with\n"
+    "                       --sync set it ('quillet time --help' tells more)\n";
+
+constexpr char kUsageEnd[] =
+    "\n"
+    "--replace and --new also write the prepared text to DEVadu.txt in the current\n"
+    "folder. The command line changes no setting of the window. Exit status: 0 done;\n"
+    "1 a module failed (with --check also: a module needs preparing), the base\n"
+    "folder of list does not exist or cannot be read, or the output of scan, list,\n"
+    "--dry-run, --diff or --check could not be written; 2 the command line is wrong;\n"
+    "3 every module was written, but DEVadu.txt could not be. --replace and --new\n"
+    "prepare every module even when their report cannot be printed (a warning).\n";
+
+constexpr char kListUsageStart[] =
+    "Usage: quillet list [--base DIR] [-0]\n"
+    "Lists the modules below the base folder, one full path a line: the .afl\n"
+    "files that mention \"Optimize\", at any depth. What cannot be read is named\n"
+    "on standard error.\n"
+    "\n"
+    "  --base DIR         the base folder; default: the window's base folder\n";
+
+constexpr char kListUsageEnd[] =
+    "  --help             show this help\n"
+    "\n"
+    "Exit status: 0 done; 1 the base folder does not exist or cannot be read, or\n"
+    "the output could not be written; 2 the command line is wrong.\n";
+
+// What the help says differently on each system: on Windows in Windows'
+// terms, with the way its shells read the program's output.
+struct SystemWords {
+  const char* helpHint;     ///< how to ask for a command's help
+  const char* listNull;     ///< the rest of list in the program's help
+  const char* helpOptions;  ///< the program's own help options
+  const char* nullOption;   ///< -0 in list's help
+  const char* outputNote;   ///< how output reaches a pipe or file; '' where bytes are bytes
+};
+
+constexpr SystemWords kPosixWords = {
+    "'quillet COMMAND --help' shows the help of one command.\n",
+    "                       depth; DIR defaults to the window's base folder; with -0\n"
+    "                       (--null) each path ends with a NUL byte instead (as find\n"
+    "                       -print0 does); what cannot be read is named on standard\n"
+    "                       error\n",
+    "  --help               show this help\n"
+    "  --version            show the version\n",
+    "  -0, --null         end each path with a NUL byte instead of a line feed\n"
+    "                     (as find -print0 does)\n",
+    "",
+};
+
+constexpr SystemWords kWindowsWords = {
+    "'quillet COMMAND /?' (or --help) shows the help of one command.\n",
+    "                       depth; DIR defaults to the window's base folder; with -0\n"
+    "                       (--null) each path ends with a NUL character instead of a\n"
+    "                       line end; what cannot be read is named on standard error\n",
+    "  /?, --help           show this help\n"
+    "  --version            show the version\n",
+    "  -0, --null         end each path with a NUL character instead of a line end\n",
+    "\n"
+    "Names outside ASCII: a console shows every name as it is. Output to a pipe or\n"
+    "a file (for /f in cmd, a pipeline in PowerShell, >) is in the console's code\n"
+    "page (chcp) when that holds every character of the line, so that cmd and\n"
+    "PowerShell read the names back; a line it cannot hold is written in UTF-8,\n"
+    "which they read back after 'chcp 65001'.\n",
+};
+
+const SystemWords& Words() {
+  return quillet::plat::kDirSeparator == '\\' ? kWindowsWords : kPosixWords;
 }
+
+// The program's help in this system's words, made once.
+const std::string& ProgramUsage() {
+  static const std::string text = std::string(kUsageStart) + Words().helpHint + kUsageCommands +
+                                  Words().listNull + kUsageRest + Words().helpOptions +
+                                  kUsageEnd + Words().outputNote;
+  return text;
+}
+
+const std::string& ListUsage() {
+  static const std::string text = std::string(kListUsageStart) + Words().nullOption +
+                                  kListUsageEnd + Words().outputNote;
+  return text;
+}
+
+}  // namespace
+
+const char* UsageText() { return ProgramUsage().c_str(); }
 
 const char* UsageText(CliCommand topic) {
   switch (topic) {
@@ -272,18 +355,7 @@ const char* UsageText(CliCommand topic) {
              "Exit status: 0 done; 1 the module could not be read or the output could not be\n"
              "written; 2 the command line is wrong.\n";
     case CliCommand::kList:
-      return "Usage: quillet list [--base DIR] [-0]\n"
-             "Lists the modules below the base folder, one full path a line: the .afl\n"
-             "files that mention \"Optimize\", at any depth. What cannot be read is named\n"
-             "on standard error.\n"
-             "\n"
-             "  --base DIR         the base folder; default: the window's base folder\n"
-             "  -0, --null         end each path with a NUL byte instead of a line feed\n"
-             "                     (as find -print0 does)\n"
-             "  --help             show this help\n"
-             "\n"
-             "Exit status: 0 done; 1 the base folder does not exist or cannot be read, or\n"
-             "the output could not be written; 2 the command line is wrong.\n";
+      return ListUsage().c_str();
     case CliCommand::kPrepare:
       return "Usage: quillet prepare MODE [--show] MODULE...\n"
              "       quillet prepare --dry-run|--diff|--check --assume-filename PATH -\n"

@@ -35,14 +35,19 @@ struct CliRequest {
   CliCommand helpTopic = CliCommand::kHelp;
 };
 
+/// Windows programs' way of asking for help, taken wherever --help is.
+inline constexpr char kSlashHelp[] = "/?";
+
 /// Reads the arguments after the program name. No arguments at all is a
-/// usage error with an empty error text. --help (or -h) among a command's
+/// usage error with an empty error text. --help (or -h, or kSlashHelp) among a command's
 /// options asks for that command's help (kHelp with helpTopic set) unless
 /// an option is wrong; after "--" it is a module's name. An option that
 /// takes a value may be given once.
 CliRequest ParseCommandLine(const std::vector<std::string>& args);
 
-/// The help text (several lines, ending in LF).
+/// The help text (several lines, ending in LF), in the words of the system
+/// it runs on (on Windows without Linux tools, with how output reaches a
+/// pipe).
 const char* UsageText();
 
 /// The help of one command (kScan, kList, kPrepare), several lines ending

@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOutput.h"
+#include "app/cli/CommandLine.h"
 #include "app/cli/HttpDate.h"
 #include "datetime/CQZVDateTime.h"
 #include "datetime/CivilCalendar.h"
 #include "datetime/ClockServices.h"
 #include "datetime/TimePage.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "platform/HttpGet.h"
 #include "support/Settings.h"
 #include "txt/AsciiCase.h"
@@ -176,7 +179,7 @@ std::string SecondsText(double seconds) {
 }
 
 void PrintTimedOut(const TimeRequest& r, const std::string& address, std::FILE* err) {
-  std::fprintf(
+  PrintText(
       err,
       "quillet: no usable time from %s within the time limit of %s s (--timeout S changes it)\n",
       address.c_str(), SecondsText(r.timeoutSeconds).c_str());
@@ -194,16 +197,16 @@ int ReadTimePage(const TimeRequest& r, SteadyClock::time_point deadline, Reading
                  std::FILE* err) {
   const std::string host = TimeHost(r);
   if (host.empty()) {
-    std::fprintf(err,
-                 "quillet: no time server: name one with --host HOST or in the setting %s of "
-                 "section %s (or use --http-date URL)\n",
-                 kKeyTimeHost, kSectionInternet);
+    PrintText(err,
+              "quillet: no time server: name one with --host HOST or in the setting %s of "
+              "section %s (or use --http-date URL)\n",
+              kKeyTimeHost, kSectionInternet);
     return kExitFailed;
   }
   const dt::TimePageKind& page = r.eastern ? dt::kEasternTimePage : dt::kUtcTimePage;
   if (!dt::TimePageAddress(host, page.query, reading.address)) {
-    std::fprintf(err, "quillet: the setting %s of section %s ('%s') is no host\n", kKeyTimeHost,
-                 kSectionInternet, host.c_str());
+    PrintText(err, "quillet: the setting %s of section %s ('%s') is no host\n", kKeyTimeHost,
+              kSectionInternet, host.c_str());
     return kExitFailed;
   }
   CTxt message;
@@ -216,20 +219,20 @@ int ReadTimePage(const TimeRequest& r, SteadyClock::time_point deadline, Reading
     return kExitFailed;
   }
   if (result == CQZVDateTime::kTimePageNotFound) {
-    std::fprintf(err,
-                 "quillet: %s (%s shows no usable time, or no change of its second, in %d "
-                 "fetches)\n",
-                 static_cast<const char*>(message), reading.address.c_str(),
-                 CQZVDateTime::kMaxTimePageFetches);
+    PrintText(err,
+              "quillet: %s (%s shows no usable time, or no change of its second, in %d "
+              "fetches)\n",
+              static_cast<const char*>(message), reading.address.c_str(),
+              CQZVDateTime::kMaxTimePageFetches);
     return kExitFailed;
   }
   if (result != 0) {
-    std::fprintf(err, "quillet: %s (%s: %s)\n", static_cast<const char*>(message),
-                 reading.address.c_str(), reason.c_str());
+    PrintText(err, "quillet: %s (%s: %s)\n", static_cast<const char*>(message),
+              reading.address.c_str(), reason.c_str());
     return kExitFailed;
   }
   if (!reading.server.IsValid() || run.fetches.empty()) {
-    std::fprintf(err, "quillet: %s shows a time without a date\n", reading.address.c_str());
+    PrintText(err, "quillet: %s shows a time without a date\n", reading.address.c_str());
     return kExitFailed;
   }
   const std::int64_t zoneMs = r.eastern ? dt::EstOffsetSeconds() * 1000LL : 0;
@@ -251,7 +254,7 @@ int ReadHttpDate(const TimeRequest& r, SteadyClock::time_point deadline, Reading
   const std::string agent = std::string("Quillet/") + QuilletVersion();
   plat::HttpSession session(agent.c_str(), httpLimits);
   if (!session.IsOpen()) {
-    std::fprintf(err, "quillet: cannot open an internet session\n");
+    PrintText(err, "quillet: cannot open an internet session\n");
     return kExitFailed;
   }
   dt::TimePageRun run;
@@ -263,15 +266,15 @@ int ReadHttpDate(const TimeRequest& r, SteadyClock::time_point deadline, Reading
     if (run.timedOut)
       PrintTimedOut(r, reading.address, err);
     else if (status != plat::HttpGetStatus::kOk)
-      std::fprintf(err, "quillet: cannot read %s (%s)\n", reading.address.c_str(),
-                   reply.reason.c_str());
+      PrintText(err, "quillet: cannot read %s (%s)\n", reading.address.c_str(),
+                reply.reason.c_str());
     else
-      std::fprintf(err, "quillet: %s sent no Date header\n", reading.address.c_str());
+      PrintText(err, "quillet: %s sent no Date header\n", reading.address.c_str());
     return kExitFailed;
   }
   if (!ParseHttpDate(reply.date, reading.server)) {
-    std::fprintf(err, "quillet: %s sent a Date header that is no HTTP date: '%s'\n",
-                 reading.address.c_str(), reply.date.c_str());
+    PrintText(err, "quillet: %s sent a Date header that is no HTTP date: '%s'\n",
+              reading.address.c_str(), reply.date.c_str());
     return kExitFailed;
   }
   fetch.read = true;
@@ -298,8 +301,8 @@ double TenthsUp(std::int64_t ms) { return static_cast<double>((ms + 99) / 100) /
 
 void PrintReading(const Reading& reading, std::FILE* out) {
   const CQZVDateTime& s = reading.server;
-  std::fprintf(out, "server: %04d-%02d-%02d %02d:%02d:%02d %s (%s)\n", s.GetYear(), s.month, s.day,
-               s.hour, s.minute, s.second, reading.zone, reading.address.c_str());
+  PrintText(out, "server: %04d-%02d-%02d %02d:%02d:%02d %s (%s)\n", s.GetYear(), s.month, s.day,
+            s.hour, s.minute, s.second, reading.zone, reading.address.c_str());
   const std::int64_t localSeconds =
       reading.localMs >= 0 ? reading.localMs / 1000 : -((-reading.localMs + 999) / 1000);
   const std::int64_t days = localSeconds >= 0
@@ -307,16 +310,16 @@ void PrintReading(const Reading& reading, std::FILE* out) {
                                 : -((-localSeconds + dt::kSecondsPerDay - 1) / dt::kSecondsPerDay);
   const int second = static_cast<int>(localSeconds - days * dt::kSecondsPerDay);
   const dt::CivilDate date = dt::CivilFromDays(days);
-  std::fprintf(out, "local:  %04d-%02d-%02d %02d:%02d:%02d.%03d %s\n", static_cast<int>(date.year),
-               date.month, date.day, second / 3600, second / 60 % 60, second % 60,
-               static_cast<int>(reading.localMs - localSeconds * 1000), reading.zone);
+  PrintText(out, "local:  %04d-%02d-%02d %02d:%02d:%02d.%03d %s\n", static_cast<int>(date.year),
+            date.month, date.day, second / 3600, second / 60 % 60, second % 60,
+            static_cast<int>(reading.localMs - localSeconds * 1000), reading.zone);
   char shown[48];
   std::snprintf(shown, sizeof shown, "%+.1f", static_cast<double>(OffsetMs(reading)) / 1000.0);
   if (std::atof(shown) == 0) std::snprintf(shown, sizeof shown, "0.0");
-  std::fprintf(out, "offset: %s s \u00b1 %.1f s (%s)\n", shown, TenthsUp(UncertaintyMs(reading)),
-               reading.offset.low > 0    ? "the local clock is ahead"
-               : reading.offset.high < 0 ? "the local clock is behind"
-                                         : "the local clock is in step");
+  PrintText(out, "offset: %s s \u00b1 %.1f s (%s)\n", shown, TenthsUp(UncertaintyMs(reading)),
+            reading.offset.low > 0    ? "the local clock is ahead"
+            : reading.offset.high < 0 ? "the local clock is behind"
+                                      : "the local clock is in step");
 }
 
 // ---- Setting the clock ----------------------------------------------------------
@@ -365,16 +368,16 @@ std::string SyncRefusal(const TimeRequest& r, const Reading& reading) {
 int Sync(const TimeRequest& r, const Reading& reading, std::FILE* out, std::FILE* err) {
   const std::string refusal = SyncRefusal(r, reading);
   if (!refusal.empty()) {
-    std::fprintf(err, "quillet: the clock is not set: %s\n", refusal.c_str());
+    PrintText(err, "quillet: the clock is not set: %s\n", refusal.c_str());
     return kExitFailed;
   }
   CTxt message;
   float adjusted = 0;
   if (reading.server.SyncGMT(message, &adjusted) != 0) {
-    std::fprintf(err, "quillet: cannot set the clock: %s\n", static_cast<const char*>(message));
+    PrintText(err, "quillet: cannot set the clock: %s\n", static_cast<const char*>(message));
     return kExitFailed;
   }
-  std::fprintf(out, "set:    %s\n", static_cast<const char*>(message));
+  PrintText(out, "set:    %s\n", static_cast<const char*>(message));
   return kExitOk;
 }
 
@@ -386,7 +389,7 @@ TimeRequest ParseTimeCommand(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size() && r.error.empty(); ++i) {
     const std::string& arg = args[i];
     std::string value;
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h" || arg == kSlashHelp) {
       r.help = true;
     } else if (arg == "--gov") {
       r.eastern = true;
@@ -432,61 +435,81 @@ std::string HttpDateAddress(const std::string& url) {
   return address;
 }
 
+namespace {
+
+constexpr char kTimeUsageStart[] =
+    "Usage: quillet time [--host HOST] [--gov] [--sync] [LIMITS]\n"
+    "       quillet time --http-date URL [--sync] [LIMITS]\n"
+    "Checks the local clock against a time server and, with --sync, sets it.\n"
+    "\n"
+    "  --host HOST      the time page's server: HOST or HOST:PORT, after https://\n"
+    "                   for a secure one; the page read is\n"
+    "                   http://HOST/timezone.cgi?UTC/s/0. Default: the setting\n"
+    "                   TimeHost of section INTERNET (empty at first)\n"
+    "  --gov            the US Eastern time page (timezone.cgi?Eastern/d/-5 EST),\n"
+    "                   against the local clock's Eastern time; not with --sync\n"
+    "  --http-date URL  the time of the Date header of any web server's reply to\n"
+    "                   URL instead, in whole seconds; an http:// or https://\n"
+    "                   address (http:// when it names no scheme)\n";
+
+// The right to set the clock, in the words of each system.
+constexpr char kPosixSyncOption[] =
+    "  --sync           set the clock from the server's time (needs the right to\n"
+    "                   set it: root or CAP_SYS_TIME on Linux, an administrator on\n"
+    "                   Windows)\n"
+    "  --help           show this help\n";
+constexpr char kWindowsSyncOption[] =
+    "  --sync           set the clock from the server's time (needs the right to\n"
+    "                   set it: run it as an administrator)\n"
+    "  /?, --help       show this help\n";
+
+constexpr char kTimeUsageEnd[] =
+    "LIMITS, in seconds (decimals allowed):\n"
+    "  --timeout S      the whole command's time limit, every fetch and pause\n"
+    "                   included (default 20)\n"
+    "  --max-step S     --sync sets no clock that is further than this from the\n"
+    "                   server's time (default 86400, a day)\n"
+    "  --max-uncertainty S\n"
+    "                   --sync sets no clock whose offset is known less closely\n"
+    "                   than this (default 1)\n"
+    "\n"
+    "Prints the server's time, the local clock, and the local clock's offset from\n"
+    "the server in seconds (positive: the local clock is ahead), with its\n"
+    "uncertainty: 'offset: +0.1 s \u00b1 0.4 s'. The local clock is read midway\n"
+    "through each fetch, and the uncertainty is what the fetches leave open: half\n"
+    "of each fetch's round trip, and the server's whole second. The time page is\n"
+    "fetched again (up to 15 times, 0.1 s apart) until its second changes, which\n"
+    "narrows the offset to about a tenth of a second from a nearby, quick server;\n"
+    "a Date header gives it to half a second at best. A slow server widens the\n"
+    "uncertainty instead of moving the offset.\n"
+    "--sync refuses, saying why and leaving the clock alone, a step beyond\n"
+    "--max-step, an uncertainty beyond --max-uncertainty, and always a server's\n"
+    "date before the day this program was built; it sets the clock to the\n"
+    "server's whole second, to within about a second. Over plain http anyone on\n"
+    "the way can change the time read: use a server's https address for --sync\n"
+    "where it has one. Each fetch also gives up after 5 seconds without a\n"
+    "connection or 10 seconds in all.\n"
+    "Exit status: 0 done; 1 the time could not be read in time or the clock not\n"
+    "set; 2 the command line is wrong.\n";
+
+}  // namespace
+
 const char* TimeUsageText() {
-  return "Usage: quillet time [--host HOST] [--gov] [--sync] [LIMITS]\n"
-         "       quillet time --http-date URL [--sync] [LIMITS]\n"
-         "Checks the local clock against a time server and, with --sync, sets it.\n"
-         "\n"
-         "  --host HOST      the time page's server: HOST or HOST:PORT, after https://\n"
-         "                   for a secure one; the page read is\n"
-         "                   http://HOST/timezone.cgi?UTC/s/0. Default: the setting\n"
-         "                   TimeHost of section INTERNET (empty at first)\n"
-         "  --gov            the US Eastern time page (timezone.cgi?Eastern/d/-5 EST),\n"
-         "                   against the local clock's Eastern time; not with --sync\n"
-         "  --http-date URL  the time of the Date header of any web server's reply to\n"
-         "                   URL instead, in whole seconds; an http:// or https://\n"
-         "                   address (http:// when it names no scheme)\n"
-         "  --sync           set the clock from the server's time (needs the right to\n"
-         "                   set it: root or CAP_SYS_TIME on Linux, an administrator on\n"
-         "                   Windows)\n"
-         "  --help           show this help\n"
-         "LIMITS, in seconds (decimals allowed):\n"
-         "  --timeout S      the whole command's time limit, every fetch and pause\n"
-         "                   included (default 20)\n"
-         "  --max-step S     --sync sets no clock that is further than this from the\n"
-         "                   server's time (default 86400, a day)\n"
-         "  --max-uncertainty S\n"
-         "                   --sync sets no clock whose offset is known less closely\n"
-         "                   than this (default 1)\n"
-         "\n"
-         "Prints the server's time, the local clock, and the local clock's offset from\n"
-         "the server in seconds (positive: the local clock is ahead), with its\n"
-         "uncertainty: 'offset: +0.1 s \u00b1 0.4 s'. The local clock is read midway\n"
-         "through each fetch, and the uncertainty is what the fetches leave open: half\n"
-         "of each fetch's round trip, and the server's whole second. The time page is\n"
-         "fetched again (up to 15 times, 0.1 s apart) until its second changes, which\n"
-         "narrows the offset to about a tenth of a second from a nearby, quick server;\n"
-         "a Date header gives it to half a second at best. A slow server widens the\n"
-         "uncertainty instead of moving the offset.\n"
-         "--sync refuses, saying why and leaving the clock alone, a step beyond\n"
-         "--max-step, an uncertainty beyond --max-uncertainty, and always a server's\n"
-         "date before the day this program was built; it sets the clock to the\n"
-         "server's whole second, to within about a second. Over plain http anyone on\n"
-         "the way can change the time read: use a server's https address for --sync\n"
-         "where it has one. Each fetch also gives up after 5 seconds without a\n"
-         "connection or 10 seconds in all.\n"
-         "Exit status: 0 done; 1 the time could not be read in time or the clock not\n"
-         "set; 2 the command line is wrong.\n";
+  static const std::string text =
+      std::string(kTimeUsageStart) +
+      (quillet::plat::kDirSeparator == '\\' ? kWindowsSyncOption : kPosixSyncOption) +
+      kTimeUsageEnd;
+  return text.c_str();
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   const TimeRequest request = ParseTimeCommand(args);
   if (!request.error.empty()) {
-    std::fprintf(err, "quillet: time: %s (try 'quillet time --help')\n", request.error.c_str());
+    PrintText(err, "quillet: time: %s (try 'quillet time --help')\n", request.error.c_str());
     return kExitUsage;
   }
   if (request.help) {
-    std::fputs(TimeUsageText(), out);
+    PutText(out, TimeUsageText());
     return kExitOk;
   }
   // One deadline for every fetch and pause of the command.

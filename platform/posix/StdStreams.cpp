@@ -41,4 +41,10 @@ void FailWritesToGonePipes() {
 
 bool UseParentConsoleForMissingStreams() { return false; }
 
+bool WriteText(std::FILE* stream, std::string_view text) {
+  return text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+int ConsoleOutputCodePage() { return 0; }
+
 }  // namespace quillet::plat

@@ -38,8 +38,40 @@ std::string SystemErrorReason(int code) {
 
 int LastRuntimeError() { return errno; }
 
+namespace {
+
+// The system's error behind a runtime error code, for the codes the file
+// functions give: the runtime's own texts are the C library's, and a
+// Windows user reads Windows' ("The system cannot find the file
+// specified."). 0 for a code with no such error.
+DWORD SystemErrorOfRuntimeError(int errnoValue) {
+  static const struct {
+    int runtime;
+    DWORD system;
+  } kErrors[] = {
+      {ENOENT, ERROR_FILE_NOT_FOUND},    {EACCES, ERROR_ACCESS_DENIED},
+      {EPERM, ERROR_ACCESS_DENIED},      {EEXIST, ERROR_FILE_EXISTS},
+      {ENOSPC, ERROR_DISK_FULL},         {EPIPE, ERROR_NO_DATA},
+      {EBADF, ERROR_INVALID_HANDLE},     {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+      {EINVAL, ERROR_INVALID_PARAMETER}, {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+      {EROFS, ERROR_WRITE_PROTECT},      {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+      {ENOTDIR, ERROR_DIRECTORY},        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+      {EXDEV, ERROR_NOT_SAME_DEVICE},    {EBUSY, ERROR_BUSY},
+      {EIO, ERROR_GEN_FAILURE},          {EFBIG, ERROR_FILE_TOO_LARGE},
+  };
+  for (const auto& error : kErrors)
+    if (error.runtime == errnoValue) return error.system;
+  return 0;
+}
+
+}  // namespace
+
 std::string RuntimeErrorText(int errnoValue) {
   if (errnoValue == kNotRegularFileError) return kNotRegularFileText;
+  if (const DWORD system = SystemErrorOfRuntimeError(errnoValue); system != 0) {
+    std::string text = SystemErrorReason(static_cast<int>(system));
+    if (!text.empty()) return text;
+  }
   // The runtime keeps strerror's text per thread; it is copied at once.
   const char* text = std::strerror(errnoValue);
   std::string copy = text != nullptr ? text : "";

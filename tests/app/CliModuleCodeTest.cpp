@@ -32,6 +32,14 @@ std::string Lines(const std::string& text) {
   return plain;
 }
 
+// A path as the command line shows it: with '\\' on Windows.
+std::string Shown(std::string path) {
+  if (!kPosix)
+    for (char& c : path)
+      if (c == '/') c = '\\';
+  return path;
+}
+
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -111,7 +119,7 @@ TEST_F(CliModuleCodeTest, LinesAddedAfterThePreparedSectionAreKeptAndScanned) {
 
   result = Run({"prepare", "--replace", module});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + module + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(module) + "\n");
   EXPECT_EQ(Lines(result.err), told);
   EXPECT_EQ(ReadBytes(module), expected);
 
@@ -134,8 +142,9 @@ TEST_F(CliModuleCodeTest, OneKeptLineAndSeveralModulesAreWordedForThem) {
             "quillet: kept 1 line that followed the old section above the new one\n");
   result = Run({"prepare", "--new", a, b});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.err),
-            "quillet: " + a + ": kept 1 line that followed the old section above the new one\n");
+  EXPECT_EQ(
+      Lines(result.err),
+      "quillet: " + Shown(a) + ": kept 1 line that followed the old section above the new one\n");
 }
 
 // ---- The scratch copy ----------------------------------------------------------
@@ -223,7 +232,8 @@ TEST_F(CliModuleCodeTest, TheSectionRecordsTheNameInTheModulesEncoding) {
     if (c.name.empty()) {
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_NE(Lines(result.err).find(c.refusal), std::string::npos) << result.err;
-      EXPECT_NE(Lines(result.err).find("\nIn Module:\n" + module + "\n"), std::string::npos)
+      EXPECT_NE(Lines(result.err).find("\nquillet: In Module:\nquillet: " + Shown(module) + "\n"),
+                std::string::npos)
           << result.err;
       EXPECT_EQ(now, c.text);
       EXPECT_FALSE(fs::exists(FsPath(dir.File("w/DEVadu.txt"))));

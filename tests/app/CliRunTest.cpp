@@ -55,6 +55,40 @@ const char* const kExampleModules[] = {
     "Systems/Trend/DonchianBreakout.afl",
 };
 
+// A path as the command line shows it: with '\\' on Windows, as the
+// system's own programs write it (C:\\AB\\x.afl); elsewhere as it is.
+std::string Shown(std::string path) {
+  if (!kPosix)
+    for (char& c : path)
+      if (c == '/') c = '\\';
+  return path;
+}
+
+// A message as the program writes it on standard error: every line begins
+// with "quillet: ".
+std::string ErrorLines(const std::string& text) {
+  std::string lines;
+  bool lineStart = true;
+  for (const char c : text) {
+    if (lineStart) lines += "quillet: ";
+    lines += c;
+    lineStart = c == '\n';
+  }
+  return lines;
+}
+
+// Whether every line of a standard error text begins with "quillet: ".
+bool AllErrorLines(const std::string& err) {
+  std::size_t start = 0;
+  while (start < err.size()) {
+    if (err.compare(start, 9, "quillet: ") != 0) return false;
+    const std::size_t end = err.find('\n', start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
 // The text written to a text stream with LF line ends (Windows writes CR LF).
 std::string Lines(std::string text) {
   std::string plain;
@@ -130,6 +164,9 @@ TEST_F(CliRunTest, UsageErrorsAndInformation) {
       {{"scan", "--help"}, 0, "Usage: quillet scan ", ""},
       {{"list", "--base", "f", "--help"}, 0, "Usage: quillet list ", ""},
       {{"prepare", "--check", "-h"}, 0, "Usage: quillet prepare ", ""},
+      {{"/?"}, 0, "Usage: quillet COMMAND", ""},
+      {{"list", "/?"}, 0, "Usage: quillet list ", ""},
+      {{"time", "/?"}, 0, "Usage: quillet time ", ""},
       {{"--version"}, 0, "1.2g\n", ""},
       {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
       {{"prepare", "m.afl"},
@@ -209,7 +246,8 @@ TEST_F(CliRunTest, ScanListsTheInputs) {
     result = Run({"scan", bad});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(Lines(result.err).rfind("Cannot open " + bad + " (", 0), 0u) << result.err;
+    EXPECT_EQ(Lines(result.err).rfind("quillet: Cannot open " + Shown(bad) + " (", 0), 0u)
+        << result.err;
   }
   ExpectNothingWritten(before);
 }
@@ -219,7 +257,7 @@ TEST_F(CliRunTest, ScanListsTheInputs) {
 // The catalogue's lines: each path followed by a line end.
 std::string Listed(const std::vector<std::string>& paths) {
   std::string lines;
-  for (const std::string& path : paths) lines += path + "\n";
+  for (const std::string& path : paths) lines += Shown(path) + "\n";
   return lines;
 }
 
@@ -286,9 +324,9 @@ TEST_F(CliRunTest, ListOfAMissingBaseFolderFails) {
     std::string err;
   } cases[] = {
       {"missing", "../f/Nowhere",
-       "quillet: the base folder " + Module("Nowhere") + " does not exist\n"},
+       "quillet: the base folder " + Shown(Module("Nowhere")) + " does not exist\n"},
       {"a file", "../f/file.afl",
-       "quillet: the base folder " + Module("file.afl") + " is not a folder\n"},
+       "quillet: the base folder " + Shown(Module("file.afl")) + " is not a folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,7 +367,8 @@ TEST_F(CliRunTest, ListWithoutBaseReadsTheWindowsFolderAndWritesNoSetting) {
   } else if (result.exitCode != 0) {
     // The program-files folder of the test machine holds no AmiBroker.
     EXPECT_EQ(result.exitCode, 1);
-    const std::string end = "/AmiBroker/Formulas does not exist (name one with --base DIR)\n";
+    const std::string end =
+        Shown("/AmiBroker/Formulas") + " does not exist (name one with --base DIR)\n";
     const std::string err = Lines(result.err);
     ASSERT_GE(err.size(), end.size()) << err;
     EXPECT_EQ(err.substr(err.size() - end.size()), end) << err;
@@ -372,7 +411,7 @@ TEST_F(CliRunTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
     const std::string prepared = Prepared(module);
     result = Run({"prepare", "--replace", module});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + module + "\n");
+    EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(module) + "\n");
     EXPECT_EQ(ReadBytes(module), prepared);
   }
   EXPECT_EQ(ReadBytes(bestFit), original);
@@ -381,7 +420,7 @@ TEST_F(CliRunTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
   result = Run({"list", "--base", dir.File("f")});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   for (const std::string& module : {omega, bestFit, solidus, inFolder})
-    EXPECT_NE(Lines(result.out).find(module + "\n"), std::string::npos) << module;
+    EXPECT_NE(Lines(result.out).find(Shown(module) + "\n"), std::string::npos) << module;
 }
 
 // Paths longer than the system's old limit of 260 characters work in every
@@ -403,11 +442,11 @@ TEST_F(CliRunTest, ModulesBeyondTheOldPathLimitArePreparedAndListed) {
   EXPECT_EQ(result.out, prepared);
   result = Run({"prepare", "--check", path});
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_EQ(Lines(result.out), path + "\n");
+  EXPECT_EQ(Lines(result.out), Shown(path) + "\n");
 
   result = Run({"prepare", "--new", path});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Shown(bt) + "\n");
   EXPECT_EQ(ReadBytes(bt), prepared);
   result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -435,12 +474,12 @@ TEST_F(CliRunTest, TrailingDotsAndBlanksAreDroppedAsWindowsDoes) {
   }
   auto result = Run({"prepare", "--new", path + "."});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("RSICross-BT.afl") + "\n");
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Shown(Module("RSICross-BT.afl")) + "\n");
   EXPECT_EQ(ReadBytes(Module("RSICross-BT.afl")), prepared);
   EXPECT_FALSE(fs::exists(quillet::test::FsPath(Module("RSICross.afl-BT"))));
   result = Run({"prepare", "--replace", path + " "});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(path) + "\n");
   EXPECT_EQ(ReadBytes(path), prepared);
 }
 
@@ -469,7 +508,7 @@ TEST_F(CliRunTest, EverySpellingOfAModuleWritesItsRealName) {
   }
   auto result = Run({"prepare", "--replace", spellings[0]});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(path) + "\n");
   result = Run({"prepare", "--check", path});
   EXPECT_EQ(result.exitCode, 0) << result.out;
 }
@@ -586,13 +625,15 @@ TEST_F(CliRunTest, ABatchGoesOnWhenItsReaderGoes) {
       EXPECT_TRUE(ReadBytes(paths[i]) == prepared[i]) << "module " << i << " was not prepared";
     const std::string err = Lines(result.err);
     EXPECT_EQ(LinesBeginningWith(err, "quillet: warning: cannot write the output ("), 1) << err;
-    EXPECT_NE(err.find("Cannot open " + Module("missing.afl") + " ("), std::string::npos) << err;
+    EXPECT_NE(err.find("quillet: Cannot open " + Shown(Module("missing.afl")) + " ("),
+              std::string::npos)
+        << err;
     if (std::string(output) == quillet::test::kPipeReadOnce) {
       // The reader took the report's first bytes (a CR of Windows's CR LF may end them).
       std::string read = Lines(result.out);
       if (!read.empty() && read.back() == '\r') read.pop_back();
-      const std::string report = "Replaced Module:\n" + paths[0] + "\nReplaced Module:\n" +
-                                 paths[1] + "\nReplaced Module:\n" + paths[2] + "\n";
+      const std::string report = "Replaced Module:\n" + Shown(paths[0]) + "\nReplaced Module:\n" +
+                                 Shown(paths[1]) + "\nReplaced Module:\n" + Shown(paths[2]) + "\n";
       EXPECT_FALSE(read.empty());
       EXPECT_EQ(report.compare(0, read.size(), read), 0) << result.out;
     }
@@ -648,7 +689,7 @@ TEST_F(CliRunTest, ReplaceWritesTheModuleAndTheScratchCopy) {
   const std::string prepared = Prepared(path);
   const auto result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(path) + "\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadBytes(path), prepared);
   EXPECT_EQ(ReadBytes(dir.File("w/DEVadu.txt")), prepared);
@@ -681,7 +722,7 @@ TEST_F(CliRunTest, NewWritesTheModuleBesideItAndShowsIt) {
       dir.File("o"), {{"QUILLET_HOME", dir.File("h")}, {"QUILLET_ARGECHO_OUT", shown}});
   EXPECT_EQ(result.exitCode, 0);
   const std::string bt = Module("RSICross-BT.afl");
-  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Shown(bt) + "\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(ReadBytes(bt), prepared);
@@ -700,7 +741,7 @@ TEST_F(CliRunTest, CheckListsModulesThatNeedPreparing) {
   std::string listed;
   for (const char* name : kExampleModules) {
     args.push_back(Module(name));
-    listed += Module(name) + "\n";
+    listed += Shown(Module(name)) + "\n";
   }
   const auto before = Snapshot(dir.File("f"));
   auto result = Run(args);
@@ -769,7 +810,7 @@ TEST_F(CliRunTest, BadModulesFailWithTheirMessageAndWriteNothing) {
       const auto result = Run({"prepare", mode, path});
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_EQ(result.out, "");
-      const std::string box = c.message + "\nIn Module:\n" + path + "\n";
+      const std::string box = ErrorLines(c.message + "\nIn Module:\n" + Shown(path) + "\n");
       const std::string err = Lines(result.err);
       ASSERT_GE(err.size(), box.size()) << err;
       EXPECT_EQ(err.substr(err.size() - box.size()), box) << err;
@@ -789,7 +830,8 @@ TEST_F(CliRunTest, UnreadableModuleFails) {
   }
   const auto result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Lines(result.err).rfind("Cannot open " + path + " (", 0), 0u) << result.err;
+  EXPECT_EQ(Lines(result.err).rfind("quillet: Cannot open " + Shown(path) + " (", 0), 0u)
+      << result.err;
   EXPECT_FALSE(fs::exists(dir.File("w/DEVadu.txt")));
 }
 
@@ -895,7 +937,7 @@ TEST_F(CliRunTest, ListWithNullSeparatedPaths) {
   const auto result = Run({"list", "-0", "--base", dir.File("f")});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   std::string expected;
-  for (const std::string& name : names) expected += dir.File("f/" + name) + '\0';
+  for (const std::string& name : names) expected += Shown(dir.File("f/" + name)) + '\0';
   EXPECT_EQ(result.out, expected);
   EXPECT_EQ(Run({"list", "--null", "--base", dir.File("f")}).out, expected);
 }
@@ -920,7 +962,7 @@ TEST_F(CliRunTest, ModuleFromStandardInput) {
   EXPECT_EQ(diff.out, Run({"prepare", "--diff", path}).out);
   const auto stale = runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, path);
   EXPECT_EQ(stale.exitCode, 1);
-  EXPECT_EQ(Lines(stale.out), path + "\n");
+  EXPECT_EQ(Lines(stale.out), Shown(path) + "\n");
   const std::string preparedFile = dir.Write("w/prepared.txt", prepared);
   const auto current =
       runWithInput({"prepare", "--check", "--assume-filename", path, "-"}, preparedFile);
@@ -1000,12 +1042,13 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
   const auto scanned = Run({"scan", mac});
   EXPECT_EQ(scanned.exitCode, 1);
   EXPECT_EQ(scanned.out, "");
-  EXPECT_EQ(Lines(scanned.err), "Cannot read " + mac +
+  EXPECT_EQ(Lines(scanned.err), "quillet: Cannot read " + Shown(mac) +
                                     ": its lines end with CR alone (an old Mac text file); save "
                                     "it with CR LF or LF line ends\n");
   const auto prepared = Run({"prepare", "--dry-run", mac});
   EXPECT_EQ(prepared.exitCode, 1);
-  EXPECT_EQ(Lines(prepared.err).rfind("Cannot read " + mac + ": its lines end with CR alone", 0),
+  EXPECT_EQ(Lines(prepared.err)
+                .rfind("quillet: Cannot read " + Shown(mac) + ": its lines end with CR alone", 0),
             0u)
       << prepared.err;
   // Read from standard input, it is called so: its copy has no name the
@@ -1015,8 +1058,8 @@ TEST_F(CliRunTest, ClearMessagesForEmptyNamesAndOldMacFiles) {
                                      dir.File("o"), {{"QUILLET_HOME", dir.File("h")}}, "", mac);
   };
   const std::string macInput =
-      "Cannot read standard input: its lines end with CR alone (an old Mac text file); save it "
-      "with CR LF or LF line ends\n";
+      "quillet: Cannot read standard input: its lines end with CR alone (an old Mac text file); "
+      "save it with CR LF or LF line ends\n";
   const auto scannedInput = fromInput({"scan", "-"});
   EXPECT_EQ(scannedInput.exitCode, 1);
   EXPECT_EQ(Lines(scannedInput.err), macInput);
@@ -1116,10 +1159,10 @@ TEST_F(CliRunTest, ANulIsRefusedWithoutReadingTheRest) {
   const std::string path =
       dir.Write("f/Sparse.afl", "Len = Optimize(\"Len\", 14, 2, 30, 1);\nBuy = 1;\0\n"s);
   ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
-  const std::string refused =
+  const std::string refused = ErrorLines(
       "Cannot keep the module's own code unchanged: line 2 holds a NUL "
       "byte\nIn Module:\n" +
-      path + "\n";
+      path + "\n");
   const struct {
     std::vector<std::string> args;
     int exitCode;
@@ -1179,11 +1222,12 @@ TEST_F(CliRunTest, FailedModuleDoesNotStopTheOthers) {
   EXPECT_TRUE(fs::exists(Module("RSICross-BT.afl")));
   EXPECT_TRUE(fs::exists(Module("Custom/ProfitPerBar-BT.afl")));
   EXPECT_FALSE(fs::exists(Module("missing-BT.afl")));
-  EXPECT_NE(Lines(result.err).find("Cannot open " + Module("missing.afl") + " ("),
+  EXPECT_NE(Lines(result.err).find("quillet: Cannot open " + Shown(Module("missing.afl")) + " ("),
             std::string::npos);
-  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Module("RSICross-BT.afl") +
+  EXPECT_TRUE(AllErrorLines(Lines(result.err))) << result.err;
+  EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Shown(Module("RSICross-BT.afl")) +
                                    "\nCreated new Module:\n" +
-                                   Module("Custom/ProfitPerBar-BT.afl") + "\n");
+                                   Shown(Module("Custom/ProfitPerBar-BT.afl")) + "\n");
 }
 
 TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
@@ -1194,8 +1238,10 @@ TEST_F(CliRunTest, ReadOnlyModuleIsRefused) {
   const auto result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(Lines(result.err).rfind("Cannot write '" + path + "' (", 0), 0u) << result.err;
-  EXPECT_NE(Lines(result.err).find(")\nIn Module:\n" + path + "\n"), std::string::npos);
+  EXPECT_EQ(Lines(result.err).rfind("quillet: Cannot write '" + Shown(path) + "' (", 0), 0u)
+      << result.err;
+  EXPECT_NE(Lines(result.err).find(")\nquillet: In Module:\nquillet: " + Shown(path) + "\n"),
+            std::string::npos);
   EXPECT_EQ(ReadBytes(path), original);
 }
 
@@ -1210,9 +1256,11 @@ TEST_F(CliRunTest, ScratchCopyThatCannotBeWrittenIsAWarning) {
   ASSERT_EQ(ReadBytes(path), prepared);
   const auto result = Run({"prepare", "--replace", path});
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(path) + "\n");
   const std::string err = Lines(result.err);
-  EXPECT_EQ(err.rfind("quillet: warning: The scratch copy ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("quillet: warning: The scratch copy " + Shown(dir.File("w/DEVadu.txt")), 0),
+            0u)
+      << err;
   EXPECT_NE(err.find("DEVadu.txt could not be written ("), std::string::npos) << err;
   EXPECT_NE(err.find("); the preparation went on without it\n"), std::string::npos) << err;
   EXPECT_EQ(ReadBytes(path), prepared);
@@ -1257,7 +1305,7 @@ TEST_F(CliRunTest, SettingsThatCannotBeWrittenAreAWarning) {
   const auto result = Run({"prepare", "--replace", path});
   fs::permissions(dir.File("h"), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(path) + "\n");
   EXPECT_NE(Lines(result.err)
                 .find("quillet: warning: Cannot write the settings file " + dir.File("h") + "/"),
             std::string::npos)
@@ -1275,7 +1323,7 @@ TEST_F(CliFirstRunTest, MissingHomeIsMadeWithEveryDefault) {
       quillet::test::RunProgram(quillet::test::QuilletProgram(), {"prepare", "--replace", path},
                                 dir.File("w"), dir.File("o"), {{"QUILLET_HOME", home}});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + path + "\n");
+  EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(path) + "\n");
   EXPECT_EQ(result.err, "");
   std::string settings, logs;
   for (const fs::path& entry : quillet::test::EntriesBelow(home)) {
@@ -1390,8 +1438,9 @@ TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
     auto result = Run({"prepare", "--replace", spelling});
     if (opened.empty()) {
       EXPECT_EQ(result.exitCode, 1);
-      EXPECT_EQ(Lines(result.err).rfind("Cannot open ", 0), 0u) << result.err;
-      EXPECT_NE(result.err.find("Cannot open " + asGiven + " ("), std::string::npos) << result.err;
+      EXPECT_EQ(Lines(result.err).rfind("quillet: Cannot open ", 0), 0u) << result.err;
+      EXPECT_NE(result.err.find("Cannot open " + Shown(asGiven) + " ("), std::string::npos)
+          << result.err;
       EXPECT_EQ(Snapshot(T("")), before);
       EXPECT_FALSE(fs::exists(quillet::test::FsPath(dir.File("w/DEVadu.txt"))));
       continue;
@@ -1400,7 +1449,7 @@ TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
     const std::string otherText = ReadBytes(other);
     const std::string prepared = Prepared(opened);  // names opened in its section
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + opened + "\n");
+    EXPECT_EQ(Lines(result.out), "Replaced Module:\n" + Shown(opened) + "\n");
     EXPECT_EQ(ReadBytes(opened), prepared);
     EXPECT_EQ(ReadBytes(other), otherText);
 
@@ -1408,7 +1457,7 @@ TEST_F(CliPathTest, EachSpellingPreparesTheFileTheSystemOpens) {
     result = Run({"prepare", "--new", spelling});
     const std::string bt = opened.substr(0, opened.size() - 4) + "-BT.afl";
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(result.out), "Created new Module:\n" + bt + "\n");
+    EXPECT_EQ(Lines(result.out), "Created new Module:\n" + Shown(bt) + "\n");
     EXPECT_EQ(ReadBytes(bt), Prepared(opened));
     EXPECT_FALSE(fs::exists(quillet::test::FsPath(other.substr(0, other.size() - 4) + "-BT.afl")));
   }
@@ -1497,22 +1546,22 @@ TEST_F(CliReadReasonTest, AModuleThatCannotBeReadGetsItsReasonAlone) {
     std::string bytes;  // "<missing>", "<folder>", "<pipe>" or the module's bytes
     std::string reason;
   } cases[] = {
-      {"missing module", "<missing>", "Cannot open " + path + " ("},
-      {"folder", "<folder>", "Cannot open " + path + " ("},
-      {"pipe", "<pipe>", "Cannot open " + path + " (Not a regular file)"},
+      {"missing module", "<missing>", "quillet: Cannot open " + Shown(path) + " ("},
+      {"folder", "<folder>", "quillet: Cannot open " + Shown(path) + " ("},
+      {"pipe", "<pipe>", "quillet: Cannot open " + path + " (Not a regular file)"},
       {"lines ended by CR alone", "// old\r" + input + "\rBuy = 1;\r",
-       "Cannot read " + path +
+       "quillet: Cannot read " + Shown(path) +
            ": its lines end with CR alone (an old Mac text file); save it with CR LF or LF line "
            "ends"},
       {"UTF-16", utf16,
-       "Cannot read " + path + ": it is saved as UTF-16; save it as ANSI or UTF-8"},
+       "quillet: Cannot read " + Shown(path) + ": it is saved as UTF-16; save it as ANSI or UTF-8"},
       {"binary file",
        std::string("\x7f"
                    "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
                    20),
-       "Cannot read " + path + " past line 1: it holds a NUL byte"},
+       "quillet: Cannot read " + Shown(path) + " past line 1: it holds a NUL byte"},
       {"inputs only after a NUL byte", "Buy = 1;\r\n" + std::string(1, '\0') + input + "\r\n",
-       "Cannot read " + path + " past line 2: it holds a NUL byte"},
+       "quillet: Cannot read " + Shown(path) + " past line 2: it holds a NUL byte"},
   };
   for (const auto& c : cases) {
     if (c.bytes == "<pipe>" && !kPosix) continue;

@@ -17,6 +17,7 @@
 
 #include "app/cli/CliCommands.h"
 #include "platform/FileReplace.h"
+#include "platform/Folders.h"
 #include "platform/SysError.h"
 #include "prep/PrepareCommand.h"
 #include "tests/common/WriteFaults.h"
@@ -59,6 +60,14 @@ class CliWriteFaultTest : public quillet::test::ModuleFoldersTest {
     return code;
   }
 };
+
+// A path as the command line shows it: with '\\' on Windows.
+std::string Shown(std::string path) {
+  if (quillet::plat::kDirSeparator == '\\')
+    for (char& c : path)
+      if (c == '/') c = '\\';
+  return path;
+}
 
 TEST_F(CliWriteFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {
   enum class Target { kModule, kNewModule, kScratch };
@@ -105,7 +114,9 @@ TEST_F(CliWriteFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {
                                        ? "Cannot create a file beside '"
                                    : step == FileReplaceStep::kMove ? "Cannot replace '"
                                                                     : "Cannot write '";
-          EXPECT_NE(err.find(what + target + "' (" + reason + ")\n"), std::string::npos) << err;
+          EXPECT_NE(err.find("quillet: " + what + Shown(target) + "' (" + reason + ")\n"),
+                    std::string::npos)
+              << err;
           EXPECT_EQ(FolderContent(dir.File("f")), modules);
         }
       }
@@ -127,12 +138,21 @@ TEST_F(CliWriteFaultTest, ARewriteInPlaceKeepsTheOldTextAndSaysWhere) {
     const char* after;    ///< what follows the reason
   } cases[] = {
       {"rewritten", {}, quillet::cli::kExitOk, nullptr, nullptr},
-      {"no copy", {FileReplaceStep::kKeepCopy}, quillet::cli::kExitFailed,
-       "Cannot create a file beside '", ")\n"},
-      {"no rewrite", {FileReplaceStep::kRewrite}, quillet::cli::kExitFailed, "Cannot write '",
+      {"no copy",
+       {FileReplaceStep::kKeepCopy},
+       quillet::cli::kExitFailed,
+       "Cannot create a file beside '",
        ")\n"},
-      {"not put back", {FileReplaceStep::kRewrite, FileReplaceStep::kRestore},
-       quillet::cli::kExitFailed, "Cannot write '", "); its old text is whole in '"},
+      {"no rewrite",
+       {FileReplaceStep::kRewrite},
+       quillet::cli::kExitFailed,
+       "Cannot write '",
+       ")\n"},
+      {"not put back",
+       {FileReplaceStep::kRewrite, FileReplaceStep::kRestore},
+       quillet::cli::kExitFailed,
+       "Cannot write '",
+       "); its old text is whole in '"},
   };
   const std::string module = dir.Write("f/RSICross.afl", kModule);
   ASSERT_EQ(quillet::cli::kExitOk, [&] {
@@ -152,7 +172,8 @@ TEST_F(CliWriteFaultTest, ARewriteInPlaceKeepsTheOldTextAndSaysWhere) {
     if (c.message == nullptr) {
       EXPECT_EQ(quillet::test::ReadBytes(module), prepared);
     } else {
-      EXPECT_NE(err.find(c.message + module + "' (" + reason + c.after), std::string::npos) << err;
+      EXPECT_NE(err.find(c.message + Shown(module) + "' (" + reason + c.after), std::string::npos)
+          << err;
       EXPECT_EQ(quillet::test::ReadBytes(module), kModule);
     }
     // The next run leaves the module prepared and alone in its folder.
@@ -194,7 +215,8 @@ TEST_F(CliWriteFaultTest, AnInterruptedRewriteIsSettledBeforeTheModuleIsRead) {
     EXPECT_EQ(code, quillet::cli::kExitFailed);
     // The copy as the system spells its path (on Windows with backslashes).
     const std::string copyName = copy.substr(copy.find_last_of('/') + 1);
-    EXPECT_NE(err.find("Cannot replace '" + module + "': a rewrite of it was interrupted and kept "
+    EXPECT_NE(err.find("Cannot replace '" + Shown(module) +
+                       "': a rewrite of it was interrupted and kept "
                        "its old text in '"),
               std::string::npos)
         << err;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/TimeCommand.h"
+#include "platform/Folders.h"
+
 namespace {
 
 using namespace quillet::cli;
@@ -130,6 +133,11 @@ TEST(CommandLineTest, EveryCommandTakesHelp) {
       {{"prepare", "--check", "-h", "a"}, help, CliCommand::kPrepare, ""},
       {{"prepare", "-", "--diff", "--help"}, help, CliCommand::kPrepare, ""},
       {{"--help"}, help, help, ""},
+      {{"/?"}, help, help, ""},
+      {{"scan", "m.afl", "/?"}, help, CliCommand::kScan, ""},
+      {{"list", "/?"}, help, CliCommand::kList, ""},
+      {{"prepare", "/?", "--new"}, help, CliCommand::kPrepare, ""},
+      {{"scan", "--", "/?"}, CliCommand::kScan, help, ""},
       {{"help"}, help, help, ""},
       {{"scan", "--", "--help"}, CliCommand::kScan, help, ""},
       {{"prepare", "--check", "--", "-h"}, CliCommand::kPrepare, help, ""},
@@ -154,6 +162,22 @@ TEST(CommandLineTest, EveryCommandTakesHelp) {
   EXPECT_EQ(std::string(UsageText(CliCommand::kList)).rfind("Usage: quillet list ", 0), 0u);
   EXPECT_EQ(std::string(UsageText(CliCommand::kPrepare)).rfind("Usage: quillet prepare ", 0), 0u);
   EXPECT_STREQ(UsageText(CliCommand::kHelp), UsageText());
+}
+
+// The help speaks the words of the system it runs on: Windows users get
+// no Linux tools or rights, and learn how names reach cmd and PowerShell.
+TEST(CommandLineTest, TheHelpSpeaksTheSystemsWords) {
+  const bool windows = quillet::plat::kDirSeparator == '\\';
+  const std::string program = UsageText();
+  const std::string list = UsageText(CliCommand::kList);
+  const std::string time = TimeUsageText();
+  for (const std::string& help : {program, list}) {
+    EXPECT_EQ(help.find("-print0") == std::string::npos, windows) << help;
+    EXPECT_EQ(help.find("chcp 65001") != std::string::npos, windows) << help;
+  }
+  EXPECT_EQ(program.find("/?, --help") != std::string::npos, windows) << program;
+  EXPECT_EQ(time.find("CAP_SYS_TIME") == std::string::npos, windows) << time;
+  EXPECT_NE(time.find("administrator"), std::string::npos) << time;
 }
 
 // An option that would be ignored, or given twice so that one of its values

@@ -662,7 +662,7 @@ TEST_F(LauncherTest, AFileOpenerThatFailsAtOnceIsTold) {
       continue;
     }
     ASSERT_EQ(boxes.size(), 2u);  // none for showErrors 0
-    EXPECT_EQ(boxes[0].text, "'" + opener + "' could not open " + module +
+    EXPECT_EQ(boxes[0].text, "'" + opener + "' could not open " + SystemForm(module) +
                                  ": it ended with exit code 4.\r\nOpen it by hand.");
     EXPECT_EQ(boxes[0].flags, ui::kMbOk | ui::kMbIconWarning);
     EXPECT_EQ(boxes[1].text, "'" + opener + "' could not open " + guide +

@@ -122,13 +122,35 @@ INSTANTIATE_TEST_SUITE_P(Table, SystemErrorText, ::testing::ValuesIn(kSysErrCase
                            return info.param.name;
                          });
 
-TEST_F(SystemError, RuntimeTextOfAFailedOpenIsTheSameOnEveryBackend) {
+// The runtime's error codes are worded as the system words its own errors:
+// on Windows in Windows' words, as its programs say them.
+TEST_F(SystemError, RuntimeTextOfAFailedOpenIsTheSystemsOwn) {
   errno = 0;
   std::FILE* file = std::fopen(dir.File("missing/none.txt").c_str(), "rb");
   ASSERT_EQ(file, nullptr);
   EXPECT_EQ(plat::LastRuntimeError(), ENOENT);
-  EXPECT_EQ(plat::RuntimeErrorText(plat::LastRuntimeError()), "No such file or directory");
-  EXPECT_EQ(plat::RuntimeErrorText(EACCES), "Permission denied");
+  const struct {
+    int code;
+    const char* posix;
+    int windowsCode;  ///< "The system cannot find the file specified." and so on
+  } cases[] = {
+      {plat::LastRuntimeError(), "No such file or directory", 2},  // ERROR_FILE_NOT_FOUND
+      {EACCES, "Permission denied", 5},                            // ERROR_ACCESS_DENIED
+      {ENOSPC, "No space left on device", 112},                    // ERROR_DISK_FULL
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string text = plat::RuntimeErrorText(c.code);
+    if (!kWindows) {
+      EXPECT_EQ(text, c.posix);
+      continue;
+    }
+    // The system's text, as FormatMessage gives it, without its line end
+    // (Wine words some of them in its own way: "File not found.").
+    EXPECT_EQ(text, plat::SystemErrorReason(c.windowsCode));
+    EXPECT_NE(text, c.posix);
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
 }
 
 // ---- The executable's path -------------------------------------------------
@@ -556,8 +578,8 @@ TEST_F(FileLayer, SettingsInTheAnsiCodePageStayExact) {
 // unaligned ends too, for blocks above and below the size it acts on and
 // one that spans whole 2 MiB large pages.
 TEST(PlatformMemory, PrefaultKeepsTheBlocksContent) {
-  for (const std::size_t bytes : {plat::kPrefaultMinimum - 1, plat::kPrefaultMinimum + 4097,
-                                  (std::size_t{5} << 20) + 4097}) {
+  for (const std::size_t bytes :
+       {plat::kPrefaultMinimum - 1, plat::kPrefaultMinimum + 4097, (std::size_t{5} << 20) + 4097}) {
     std::vector<char> block(bytes + 1);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 23);
     const std::vector<char> before = block;

@@ -40,6 +40,7 @@ using quillet::app::kQuestionBoxFlags;
 using quillet::prep::kScratchCopyName;
 using quillet::test::ModuleText;
 using quillet::test::Setting;
+using quillet::test::Shown;
 using Texts = std::vector<std::string>;
 
 class MainDialogTest : public quillet::test::WindowTest {
@@ -71,7 +72,7 @@ TEST_F(MainDialogTest, FirstStartCreatesTheSettingsAndSelectsRsiCross) {
             (std::vector<std::pair<int, std::string>>{{kAboutCommand, "&About Quillet..."}}));
   EXPECT_EQ(view.texts[kIdcVersion], "Version 1.2g");
   // The module the box made current is shown from the first start on.
-  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Custom/RSICross.afl");
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(base + "/Custom/RSICross.afl"));
   EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
   EXPECT_TRUE(view.IsEnabled(kIdcView));
   EXPECT_EQ(view.listNotice, "");
@@ -378,7 +379,7 @@ TEST_P(MainDialogEmptyBaseTest, TheWindowSaysWhyThereIsNoModuleAndPrepareWaitsFo
   if (notice.find("{}") != std::string::npos) notice.replace(notice.find("{}"), 2, base);
   EXPECT_EQ(view.listNotice, notice);
   EXPECT_EQ(view.moduleBoxCue, c.cue);
-  EXPECT_EQ(view.texts[kIdcModulePath], lastFile);
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(lastFile));
   // Enter without a module does nothing at all (the button is greyed out).
   if (!c.hasModule) {
     dialog.OnOK();
@@ -394,7 +395,7 @@ TEST_P(MainDialogEmptyBaseTest, TheWindowSaysWhyThereIsNoModuleAndPrepareWaitsFo
   EXPECT_TRUE(view.IsEnabled(kIdcView));
   EXPECT_EQ(view.listNotice, "");
   EXPECT_EQ(view.moduleBoxCue, "");
-  EXPECT_EQ(view.texts[kIdcModulePath], c.hasModule ? lastFile : other + "/RSICross.afl");
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(c.hasModule ? lastFile : other + "/RSICross.afl"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -441,7 +442,8 @@ TEST_F(MainDialogTest, PrepareWorksOnlyOnTheModuleTheBoxShows) {
   dialog.OnView();
   auto boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "There is no module named 'Nothing' in the base folder " + base +
+  EXPECT_EQ(boxes[0].text, "There is no module named 'Nothing' in the base folder " +
+                               quillet::test::Shown(base) +
                                ".\r\nChoose a module in the list of the Module box.");
   EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
   EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
@@ -457,10 +459,10 @@ TEST_F(MainDialogTest, PrepareWorksOnlyOnTheModuleTheBoxShows) {
   dialog.OnOK();
   boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + base + "/Small.afl\r\n");
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + Shown(base + "/Small.afl") + "\r\n");
   EXPECT_EQ(view.moduleSelection, 1);
   EXPECT_EQ(Setting(kKeyLastFile), base + "/Small.afl");
-  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Small.afl");
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(base + "/Small.afl"));
   EXPECT_EQ(view.Column(0), (Texts{"In1"}));
 }
 
@@ -491,7 +493,7 @@ TEST_F(MainDialogTest, PrepareActsOnTheModuleShownWhenItsSettingCannotBeSaved) {
                                           IniPath());
   view.SetModuleSelection(omegaItem);
   dialog.OnSelChangeModule();
-  EXPECT_EQ(view.texts[kIdcModulePath], omega);
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(omega));
   EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));  // omegaΩ's inputs
   auto boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -520,8 +522,8 @@ TEST_F(MainDialogTest, PrepareActsOnTheModuleShownWhenItsSettingCannotBeSaved) {
   dialog.OnOK();
   boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + omega + "\r\n");
-  EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + omega + "\r\n");
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + Shown(omega) + "\r\n");
+  EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + Shown(omega) + "\r\n");
   EXPECT_EQ(quillet::test::ReadBytes(omegaO), omegaOBytes);
   EXPECT_NE(quillet::test::ReadBytes(omega).find("QZV_BTHdr"), std::string::npos);
 }
@@ -577,7 +579,7 @@ TEST_F(MainDialogTest, AModuleOfAnyNameIsRememberedForTheNextStart) {
     FakeMainView nextView;
     MainDialog next{nextView};
     next.OnInitDialog();
-    EXPECT_EQ(nextView.texts[kIdcModulePath], path);
+    EXPECT_EQ(nextView.texts[kIdcModulePath], Shown(path));
     ASSERT_GE(nextView.moduleSelection, 0);
     EXPECT_EQ(nextView.ModuleNames()[static_cast<std::size_t>(nextView.moduleSelection)], name);
   }
@@ -616,7 +618,8 @@ TEST_F(MainDialogTest, AModuleThatCannotBeReadFailsWithTheReason) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].flags, kFailureBoxFlags);
   EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
-  EXPECT_EQ(boxes[0].text.rfind("Cannot open " + base + "/RSICross.afl (", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.rfind("Cannot open " + Shown(base + "/RSICross.afl") + " (", 0), 0u)
+      << boxes[0].text;
   EXPECT_EQ(boxes[0].text.find("Not Strategy Inputs found"), std::string::npos) << boxes[0].text;
   EXPECT_FALSE(fs::exists(dir.File(kScratchCopyName)));
 }
@@ -648,8 +651,8 @@ TEST_F(MainDialogTest, AModuleGoneSinceItWasListedIsToldOnceAndTakenOffTheList) 
     c.act(caseDialog);
     const auto boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The module " + base +
-                                 "/RSICross.afl is no longer there: it was moved or deleted.\r\n"
+    EXPECT_EQ(boxes[0].text, "The module " + quillet::test::Shown(base + "/RSICross.afl") +
+                                 " is no longer there: it was moved or deleted.\r\n"
                                  "It is taken off the list of the Module box.");
     EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
     EXPECT_EQ(caseView.ModuleNames(), (Texts{"Alpha"}));

@@ -19,6 +19,7 @@
 #include "prep/ModuleSyntax.h"
 #include "tests/prep/PrepTestSupport.h"
 #include "tests/support/FreshState.h"
+#include "tests/window/WindowTestSupport.h"
 
 using namespace quillet::prep;
 using namespace quillet::app;
@@ -34,6 +35,7 @@ using quillet::prep::PrepareOutcome;
 using quillet::test::ExpectedSection;
 using quillet::test::JoinLines;
 using quillet::test::ReadBytes;
+using quillet::test::Shown;
 using quillet::test::Snapshot;
 
 using quillet::test::kDiskFull;
@@ -151,7 +153,7 @@ TEST_F(PrepareCommandTest, AnswerDecidesWhatIsWritten) {
     EXPECT_EQ(Run({c.answer}, c.showFile), c.outcome);
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_EQ(Scratch(), prepared);
-    ExpectBox(0, "Replace Module:\r\n" + path + "\r\n", kQuestionFlags);
+    ExpectBox(0, "Replace Module:\r\n" + Shown(path) + "\r\n", kQuestionFlags);
     const bool replaced = c.outcome == PrepareOutcome::kReplaced;
     const bool created = c.outcome == PrepareOutcome::kCreated;
     EXPECT_EQ(ReadBytes(path), replaced ? prepared : original);
@@ -160,8 +162,8 @@ TEST_F(PrepareCommandTest, AnswerDecidesWhatIsWritten) {
       EXPECT_EQ(ReadBytes(newPath), prepared);
     }
     EXPECT_EQ(host.boxes.size(), c.outcome == PrepareOutcome::kCancelled ? 1u : 2u);
-    if (replaced) ExpectBox(1, "Replaced Module:\r\n" + path + "\r\n", kDoneFlags);
-    if (created) ExpectBox(1, "Created new Module:\r\n" + newPath + "\r\n", kDoneFlags);
+    if (replaced) ExpectBox(1, "Replaced Module:\r\n" + Shown(path) + "\r\n", kDoneFlags);
+    if (created) ExpectBox(1, "Created new Module:\r\n" + Shown(newPath) + "\r\n", kDoneFlags);
     std::vector<std::string> shown;
     if (c.showFile && (replaced || created)) shown.push_back(replaced ? path : newPath);
     EXPECT_EQ(host.shownFiles, shown);
@@ -228,12 +230,12 @@ TEST_F(PrepareCommandTest, RefusedModulesWriteNothing) {
     const auto before = Snapshot(dir.File("f"));
     EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
     ASSERT_EQ(host.boxes.size(), 1u);
-    const std::string failure = c.message + "\r\nIn Module:\r\n" + path;
+    const std::string failure = c.message + "\r\nIn Module:\r\n" + Shown(path);
     if (c.module == "<missing>") {
       // The reader's reason alone, which names the module: "no inputs" would
       // contradict it.
       const std::string& text = host.boxes[0].text;
-      EXPECT_EQ(text.rfind("Cannot open " + path + " (", 0), 0u) << text;
+      EXPECT_EQ(text.rfind("Cannot open " + Shown(path) + " (", 0), 0u) << text;
       EXPECT_EQ(text.find('\n'), std::string::npos) << text;
       EXPECT_EQ(host.boxes[0].flags, kFailureFlags);
     } else {
@@ -266,7 +268,8 @@ TEST_F(PrepareCommandTest, FailedWriteKeepsTheModuleAndIsReportedNotCelebrated) 
       const std::string what = step == FileReplaceStep::kCreate ? "Cannot create a file beside '"
                                : step == FileReplaceStep::kMove ? "Cannot replace '"
                                                                 : "Cannot write '";
-      ExpectBox(1, what + target + "' (" + reason + ")\r\nIn Module:\r\n" + path, kFailureFlags);
+      ExpectBox(1, what + Shown(target) + "' (" + reason + ")\r\nIn Module:\r\n" + Shown(path),
+                kFailureFlags);
       EXPECT_TRUE(host.shownFiles.empty());
       EXPECT_EQ(host.moduleBoxFills, 0);
     }
@@ -282,7 +285,8 @@ TEST_F(PrepareCommandTest, ReadOnlyModuleIsRefused) {
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
   ASSERT_EQ(host.boxes.size(), 2u);
-  EXPECT_EQ(host.boxes[1].text.rfind("Cannot write '" + path + "' (", 0), 0u) << host.boxes[1].text;
+  EXPECT_EQ(host.boxes[1].text.rfind("Cannot write '" + Shown(path) + "' (", 0), 0u)
+      << host.boxes[1].text;
   EXPECT_EQ(host.boxes[1].flags, kFailureFlags);
 }
 
@@ -336,8 +340,8 @@ TEST_F(PrepareCommandTest, ScratchCopyOnAFullDiskIsToldWithTheSystemsReason) {
     EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
     quillet::plat::InjectFileReplaceFailure(FileReplaceStep::kNone, 0);
     ASSERT_EQ(host.boxes.size(), 2u);
-    EXPECT_EQ(host.boxes[1].text, "Replaced Module:\r\n" + path + "\r\nThe scratch copy " +
-                                      scratch + " could not be written (" + reason +
+    EXPECT_EQ(host.boxes[1].text, "Replaced Module:\r\n" + Shown(path) + "\r\nThe scratch copy " +
+                                      Shown(scratch) + " could not be written (" + reason +
                                       "); the preparation went on without it\r\n");
     EXPECT_FALSE(ScratchExists());
   }
@@ -370,10 +374,10 @@ TEST_F(PrepareCommandTest, ASaveDuringTheRunIsKept) {
     EXPECT_EQ(ReadBytes(path), saved);
     ASSERT_EQ(host.boxes.size(), 2u);
     ExpectBox(1,
-              "Cannot replace '" + path +
+              "Cannot replace '" + Shown(path) +
                   "': it changed after it was read (saved by another program?) and was left as "
                   "it is; prepare it again\r\nIn Module:\r\n" +
-                  path,
+                  Shown(path),
               kFailureFlags);
   }
 }
@@ -386,10 +390,10 @@ TEST_F(PrepareCommandTest, AModuleWithHardLinksIsRefusedAndANewModuleStillWorks)
   EXPECT_EQ(Run({ui::kIdYes}), PrepareOutcome::kFailed);
   ASSERT_EQ(host.boxes.size(), 2u);
   ExpectBox(1,
-            "Cannot replace '" + path +
+            "Cannot replace '" + Shown(path) +
                 "': the file has 2 names (hard links), and the others would keep the old text; "
                 "write a new module instead\r\nIn Module:\r\n" +
-                path,
+                Shown(path),
             kFailureFlags);
   EXPECT_EQ(ReadBytes(path), JoinLines(kModuleLines));
   host.Reset();
@@ -447,7 +451,7 @@ TEST_F(PrepareCommandTest, LinesAfterTheOldSectionAreKeptAndTheQuestionSaysSo) {
     host.Reset();
     dir.Write("f/RSICross.afl", prepared + JoinLines(c.added));
     ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
-    ExpectBox(0, "Replace Module:\r\n" + path + "\r\n" + c.told, kQuestionFlags);
+    ExpectBox(0, "Replace Module:\r\n" + Shown(path) + "\r\n" + c.told, kQuestionFlags);
     const std::string& details = host.boxes[0].details;
     EXPECT_NE(details.find("\n+" + c.added.back() + "\r\n"), std::string::npos) << details;
     EXPECT_NE(details.find("\n-" + c.added.back() + "\r\n"), std::string::npos) << details;
@@ -460,7 +464,7 @@ TEST_F(PrepareCommandTest, LinesAfterTheOldSectionAreKeptAndTheQuestionSaysSo) {
   // Nothing after the section: the question as it always was.
   host.Reset();
   ASSERT_EQ(Run({ui::kIdYes}), PrepareOutcome::kReplaced);
-  ExpectBox(0, "Replace Module:\r\n" + path + "\r\n", kQuestionFlags);
+  ExpectBox(0, "Replace Module:\r\n" + Shown(path) + "\r\n", kQuestionFlags);
 }
 
 // The scratch copy never goes over the module being prepared, nor over the
@@ -488,7 +492,7 @@ TEST_F(PrepareCommandTest, TheScratchCopyIsNeverTheModuleNorTheNewModule) {
       EXPECT_EQ(ReadBytes(dir.File("w/DEVadu-BT.txt")), prepared);
     }
     ASSERT_EQ(host.boxes.size(), 2u);
-    const std::string notice = "The scratch copy " + ScratchCopyPath() +
+    const std::string notice = "The scratch copy " + Shown(ScratchCopyPath()) +
                                " could not be written (it is the module being prepared); the "
                                "preparation went on without it";
     const std::string& last = host.boxes[1].text;

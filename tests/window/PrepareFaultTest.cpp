@@ -18,6 +18,7 @@
 #include "prep/PrepareCommand.h"
 #include "tests/common/WriteFaults.h"
 #include "tests/support/FreshState.h"
+#include "tests/window/WindowTestSupport.h"
 
 namespace {
 
@@ -111,7 +112,10 @@ TEST_F(PrepareFaultTest, EveryWriteKeepsTheFilesAndTellsWhy) {
                                        ? "Cannot create a file beside '"
                                    : step == FileReplaceStep::kMove ? "Cannot replace '"
                                                                     : "Cannot write '";
-          EXPECT_EQ(host.last.rfind(what + target + "' (" + reason + ")\r\n", 0), 0u) << host.last;
+          EXPECT_EQ(
+              host.last.rfind(what + quillet::test::Shown(target) + "' (" + reason + ")\r\n", 0),
+              0u)
+              << host.last;
           EXPECT_EQ(FolderContent(dir.File("f")), modules);
         }
       }

@@ -11,6 +11,14 @@ namespace fs = std::filesystem;
 
 namespace quillet::test {
 
+std::string Shown(std::string path) {
+#ifdef _WIN32
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
 std::string ReadBack(std::FILE* file) {
   std::string text;
   std::rewind(file);

@@ -31,6 +31,10 @@ using TreeFiles = std::vector<std::pair<std::string, std::string>>;
 /// Everything written to file so far (rewound first).
 std::string ReadBack(std::FILE* file);
 
+/// A path as a Windows user reads it, with '\' (C:\AB\x.afl), in the
+/// Windows build; elsewhere path itself. What the window shows of a path.
+std::string Shown(std::string path);
+
 /// The value of a setting; "<missing>" when it is not there.
 std::string Setting(const char* key, const char* section = prep::kSectionQuillet);
 

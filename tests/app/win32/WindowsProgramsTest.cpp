@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -156,7 +157,7 @@ TEST_F(WindowsProgramsTest, TheWindowProgramRunsACommandAndEndsWithItsCode) {
       {{"--version"}, 0, std::string(QuilletVersion()) + "\n", ""},
       {{"scan", module}, 0, "RSILen\tOptimize(\"RSILength\",14,5,30,1);\n", ""},
       {{"lst"}, 2, "", "quillet: unknown command 'lst' (try 'quillet --help')\n"},
-      {{"scan", dir.File("f/missing.afl")}, 1, "", "Cannot open "},
+      {{"scan", dir.File("f/missing.afl")}, 1, "", "quillet: Cannot open "},
   };
   // A run from a console window: the program would write there instead.
   const bool hasConsole = GetConsoleWindow() != nullptr;
@@ -179,6 +180,136 @@ TEST_F(WindowsProgramsTest, TheWindowProgramRunsACommandAndEndsWithItsCode) {
     EXPECT_EQ(result.exitCode, console.exitCode);
     EXPECT_EQ(result.err, console.err);
   }
+}
+
+// ---- Names outside ASCII in cmd --------------------------------------------------------------
+
+// What a batch file run by cmd gave: its exit code (-1: cmd could not be
+// started), standard output and standard error, byte for byte.
+struct ConsoleRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class CmdNamesTest : public quillet::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"w", "h", "o", "u"}) fs::create_directory(dir.File(sub));
+    // Three modules, one input each: A in café, B in omegaΩ, C in 日本.
+    const char* const names[] = {u8"caf\u00e9", u8"omega\u03A9", u8"\u65E5\u672C"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string input(1, static_cast<char>('A' + i));
+      dir.Write("u/" + std::string(names[i]) + ".afl",
+                input + " = Optimize(\"" + input + "\",1,1,9,1);\r\nBuy = 1;\r\n");
+    }
+  }
+
+  static std::string Backslashed(std::string path) {
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  }
+
+  // Runs a batch file of these lines with cmd in a console of its own (as a
+  // cmd window is), with the programs' folder in PATH; its standard output
+  // and error go to files, as `cmd /c run.bat >out 2>err` sends them.
+  ConsoleRun RunBatch(const std::string& lines) {
+    const std::string batch = dir.Write("w/run.bat", "@echo off\r\n" + lines);
+    const std::string program = Backslashed(quillet::test::QuilletProgram());
+    const std::string bin = program.substr(0, program.rfind('\\'));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(Wide(dir.File("o/out")).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                             &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileW(Wide(dir.File("o/err")).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                             &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    // The environment of this process, with the program's home and folder.
+    std::wstring environment;
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"QUILLET_HOME", dir.File("h")},
+          {"PATH", bin + ";C:\\windows\\system32;C:\\windows"},
+          {"SystemRoot", "C:\\windows"}})
+      environment += Wide(name + "=" + value) + L'\0';
+    environment += L'\0';
+    std::wstring commandLine = L"cmd.exe /c \"" + Wide(Backslashed(batch)) + L"\"";
+    PROCESS_INFORMATION process{};
+    ConsoleRun run;
+    if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                       CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, &environment[0],
+                       Wide(dir.File("w")).c_str(), &startup, &process)) {
+      if (WaitForSingleObject(process.hProcess, quillet::test::kProgramTimeLimit * 1000) !=
+          WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 142);
+      DWORD code = 0;
+      GetExitCodeProcess(process.hProcess, &code);
+      run.exitCode = static_cast<int>(code);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.out = quillet::test::ReadBytes(dir.File("o/out"));
+    run.err = quillet::test::ReadBytes(dir.File("o/err"));
+    return run;
+  }
+
+  std::string Base() const { return Backslashed(dir.File("u")); }
+};
+
+// To a console the program writes through its wide output: every name
+// shows as it is, also where the console's code page cannot hold it.
+TEST_F(CmdNamesTest, AConsoleShowsEveryName) {
+  if (GetConsoleWindow() != nullptr || !AllocConsole())
+    GTEST_SKIP() << "needs a console of its own";
+  SetConsoleOutputCP(850);
+  HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  SetEnvironmentVariableW(L"QUILLET_HOME", Wide(dir.File("h")).c_str());
+  std::wstring commandLine =
+      L"\"" + Wide(quillet::test::QuilletProgram()) + L"\" list --base \"" + Wide(Base()) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             Wide(dir.File("w")).c_str(), &startup, &process));
+  WaitForSingleObject(process.hProcess, quillet::test::kProgramTimeLimit * 1000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The screen, read back in wide characters.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(screen, &info);
+  std::wstring shown(static_cast<std::size_t>(info.dwSize.X) * (info.dwCursorPosition.Y + 1), L' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(screen, &shown[0], static_cast<DWORD>(shown.size()), COORD{0, 0},
+                              &read);
+  CloseHandle(screen);
+  FreeConsole();
+  SetEnvironmentVariableW(L"QUILLET_HOME", nullptr);
+  for (const wchar_t* name : {L"\\caf\u00e9.afl", L"\\omega\u03A9.afl", L"\\\u65E5\u672C.afl"})
+    EXPECT_NE(shown.find(name), std::wstring::npos) << quillet::test::ReadBytes(dir.File("o/none"));
+}
+
+// The loop a Windows user writes: every name the console's code page holds
+// comes back to `quillet scan` as the file it names. (Wine's cmd reads a
+// loop's lines in the ANSI code page whatever chcp says, where Windows'
+// reads them in the console's: the two agree on 1252, the Western ANSI code
+// page, which holds café but neither omegaΩ nor 日本.)
+TEST_F(CmdNamesTest, ForLoopOverListScansEveryNameTheCodePageHolds) {
+  const ConsoleRun run = RunBatch(
+      "chcp 1252 >nul\r\nfor /f \"delims=\" %%f in ('quillet list "
+      "--base " +
+      Base() + "') do quillet scan \"%%f\"\r\n");
+  EXPECT_EQ(run.out, "A\tOptimize(\"A\",1,1,9,1);\r\n") << run.err;
+  // The two it cannot hold are not found under another name: cmd hands
+  // over the characters it read, which name no file.
+  EXPECT_EQ(Lines(run.err).find("quillet: Cannot open "), 0u) << run.err;
 }
 
 // ---- The files -----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "prep/ModuleSettings.h"
 #include "support/Settings.h"
 #include "support/UiServices.h"
+#include "tests/window/WindowTestSupport.h"
 #include "tests/window/win32/Win32WindowDriver.h"
 #include "txt/CTxt.h"
 
@@ -68,7 +69,8 @@ TEST_F(Win32MainWindowTest, OpensListsModulesChangesModuleAndPrepares) {
         EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
         ASSERT_EQ(Rows(list), 2);
         EXPECT_EQ(Cell(list, 0, 0), "In1");
-        EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)), base + "/Custom/Zeta.afl");
+        EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)),
+                  quillet::test::Shown(base + "/Custom/Zeta.afl"));
 
         // A module is picked: its three inputs, and it is remembered.
         SendMessageA(box, CB_SETCURSEL, 0, 0);

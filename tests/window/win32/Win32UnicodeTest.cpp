@@ -21,6 +21,7 @@
 #include "support/Settings.h"
 #include "support/UiServices.h"
 #include "tests/common/TestDir.h"
+#include "tests/window/WindowTestSupport.h"
 #include "tests/window/win32/PngWriter.h"
 #include "tests/window/win32/Win32WindowDriver.h"
 #include "tests/window/win32/WindowCapture.h"
@@ -126,7 +127,7 @@ TEST_F(Win32UnicodeWindowTest, NamesInAnyScriptShowAsTheyAreAndPrepareActsOnTheM
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (Wides{L"caf\u00E9", L"omegaO", L"omega\u03A9", L"\u65E5\u672C"}));
     EXPECT_EQ(WideText(box), L"caf\u00E9");
-    EXPECT_EQ(WideText(label), Wide(cafe));
+    EXPECT_EQ(WideText(label), Wide(quillet::test::Shown(cafe)));
     ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
     EXPECT_EQ(WideCell(list, 0, 0), L"Len");
     EXPECT_EQ(WideCell(list, 0, 1), L"Optimize(\"L\u00E4nge\u03A9\",14,2,30,1);");
@@ -141,10 +142,10 @@ TEST_F(Win32UnicodeWindowTest, NamesInAnyScriptShowAsTheyAreAndPrepareActsOnTheM
     // omegaO, then omegaΩ: each shows its own path and inputs, and is
     // remembered as the name it has.
     PickItem(window, kIdcModuleBox, IndexOf(items, L"omegaO"));
-    EXPECT_EQ(WideText(label), Wide(omegaO));
+    EXPECT_EQ(WideText(label), Wide(quillet::test::Shown(omegaO)));
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
     PickItem(window, kIdcModuleBox, IndexOf(items, L"omega\u03A9"));
-    EXPECT_EQ(WideText(label), Wide(omega));
+    EXPECT_EQ(WideText(label), Wide(quillet::test::Shown(omega)));
     EXPECT_EQ(WideText(box), L"omega\u03A9");
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(Setting(prep::kKeyLastFile), omega);
@@ -156,8 +157,8 @@ TEST_F(Win32UnicodeWindowTest, NamesInAnyScriptShowAsTheyAreAndPrepareActsOnTheM
     boxes = ui::ShownMessageBoxes();
   });
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + omega + "\r\n");
-  EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + omega + "\r\n");
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + quillet::test::Shown(omega) + "\r\n");
+  EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + quillet::test::Shown(omega) + "\r\n");
   EXPECT_EQ(ReadBytes(omegaO), omegaOBytes);
   EXPECT_NE(ReadBytes(omega).find("QZV_BTHdr"), std::string::npos);
 }

@@ -25,6 +25,7 @@
 #include "support/Settings.h"
 #include "support/UiServices.h"
 #include "tests/common/TestDir.h"
+#include "tests/window/WindowTestSupport.h"
 #include "tests/window/win32/PngWriter.h"
 #include "tests/window/win32/Win32WindowDriver.h"
 #include "tests/window/win32/WindowCapture.h"
@@ -227,7 +228,7 @@ TEST_F(Win32WindowPicturesTest, AnEmptyBaseFolderAndALongModulePath) {
     ClickButton(window, app::kIdcBaseFolder);
     PickItem(window, app::kIdcModuleBox, 0);
     HWND label = GetDlgItem(window, app::kIdcModulePath);
-    EXPECT_EQ(TextOf(label), module);
+    EXPECT_EQ(TextOf(label), quillet::test::Shown(module));
     EXPECT_EQ(GetWindowLongPtrA(label, GWL_STYLE) & (SS_ELLIPSISMASK | SS_NOPREFIX),
               SS_PATHELLIPSIS | SS_NOPREFIX);
     SavePicture(CaptureWindow(window), "Win32LongModulePath.png");

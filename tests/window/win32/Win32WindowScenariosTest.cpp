@@ -24,6 +24,7 @@
 #include "support/Settings.h"
 #include "support/UiServices.h"
 #include "tests/common/TestDir.h"
+#include "tests/window/WindowTestSupport.h"
 #include "tests/window/win32/Win32WindowDriver.h"
 
 namespace quillet::app {
@@ -128,17 +129,17 @@ TEST_P(Win32PrepareTest, PrepareAskedAndAnswered) {
   });
 
   ASSERT_EQ(boxes.size(), c.answer == ui::kIdCancel ? 1u : 2u);
-  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + module + "\r\n");
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + quillet::test::Shown(module) + "\r\n");
   EXPECT_EQ(boxes[0].flags, kQuestionBoxFlags);
   EXPECT_NE(boxes[0].details, "");
   const std::string prepared = ReadBytes(dir.File(prep::kScratchCopyName));
   ASSERT_TRUE(Contains(prepared, "QZV_BTHdr"));
   if (c.answer == ui::kIdYes) {
-    EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + module + "\r\n");
+    EXPECT_EQ(boxes[1].text, "Replaced Module:\r\n" + quillet::test::Shown(module) + "\r\n");
     EXPECT_EQ(ReadBytes(module), prepared);
     EXPECT_FALSE(fs::exists(FsPath(newModule)));
   } else if (c.answer == ui::kIdNo) {
-    EXPECT_EQ(boxes[1].text, "Created new Module:\r\n" + newModule + "\r\n");
+    EXPECT_EQ(boxes[1].text, "Created new Module:\r\n" + quillet::test::Shown(newModule) + "\r\n");
     EXPECT_EQ(ReadBytes(module), ModuleText(3));
     EXPECT_EQ(ReadBytes(newModule), prepared);
     // The new module is listed; the prepared one stays current.
@@ -463,7 +464,9 @@ TEST_F(Win32WindowScenarioTest, AModuleDeletedAfterItWasListed) {
     PickItem(window, kIdcModuleBox, 0);  // said once, and off the list
     const auto boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("The module " + base + "/Gone.afl is no longer there", 0), 0u)
+    EXPECT_EQ(boxes[0].text.rfind(
+                  "The module " + quillet::test::Shown(base + "/Gone.afl") + " is no longer there", 0),
+              0u)
         << boxes[0].text;
     EXPECT_EQ(boxes[0].owner, static_cast<void*>(window));
     EXPECT_EQ(ModuleBoxTexts(window), (Texts{"RSICross"}));
@@ -487,7 +490,7 @@ TEST_F(Win32WindowScenarioTest, ABaseFolderThatNoLongerExists) {
     EXPECT_TRUE(ModuleBoxTexts(window).empty());
     EXPECT_EQ(Selected(window), -1);
     EXPECT_EQ(InputColumn(window), InputNames(2));  // the remembered module is still scanned
-    EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)), module);
+    EXPECT_EQ(TextOf(GetDlgItem(window, kIdcModulePath)), quillet::test::Shown(module));
     EXPECT_EQ(CueOf(GetDlgItem(window, kIdcModuleBox)), kMissingBaseFolderCue);
   });
   WriteSetting(kSectionQuillet, prep::kKeyLastFile, "");
@@ -523,10 +526,11 @@ TEST_F(Win32WindowScenarioTest, AReadOnlyModuleIsNotReplaced) {
   });
   SetFileAttributesW(FsPath(module).c_str(), FILE_ATTRIBUTE_NORMAL);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + module + "\r\n");
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + quillet::test::Shown(module) + "\r\n");
   EXPECT_EQ(boxes[1].flags, kFailureBoxFlags);
   EXPECT_EQ(boxes[1].caption, kMessageCaption);
-  EXPECT_EQ(boxes[1].text.rfind("Cannot write '" + module + "' (", 0), 0u) << boxes[1].text;
+  EXPECT_EQ(boxes[1].text.rfind("Cannot write '" + quillet::test::Shown(module) + "' (", 0), 0u)
+      << boxes[1].text;
   EXPECT_EQ(ReadBytes(module), ModuleText(3));
   EXPECT_TRUE(starts.empty());  // nothing written, nothing shown
 }
