@@ -192,7 +192,9 @@ TEST_F(ProgramHomeTest, AnInstalledCopyKeepsItsFilesInTheUsersFolder) {
     const std::string expected =
         c.inUsersFolder ? user : HomeDirOfExe(exe, quillet::plat::kDirSeparator);
     EXPECT_EQ(ProgramHomeOfExe(exe, quillet::plat::kDirSeparator, user), expected);
-    if (c.userKnown) EXPECT_EQ(quillet::plat::IsFolder(user.c_str()), c.inUsersFolder);
+    if (c.userKnown) {
+      EXPECT_EQ(quillet::plat::IsFolder(user.c_str()), c.inUsersFolder);
+    }
   }
   EXPECT_EQ(InstalledMarkerOfExe("C:\\Q\\bin\\quillet.exe", '\\'), "C:\\Q\\bin\\quillet.installed");
   EXPECT_EQ(InstalledMarkerOfExe("/opt/q/bin/QuilletDebug", '/'), "/opt/q/bin/Quillet.installed");
