@@ -443,7 +443,7 @@ TEST_F(MainDialogTest, PrepareWorksOnlyOnTheModuleTheBoxShows) {
   auto boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "There is no module named 'Nothing' in the base folder " +
-                               quillet::test::Shown(base) +
+                               Shown(base) +
                                ".\r\nChoose a module in the list of the Module box.");
   EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
   EXPECT_EQ(boxes[0].caption, "AmiBroker Module Preparation");
@@ -651,7 +651,7 @@ TEST_F(MainDialogTest, AModuleGoneSinceItWasListedIsToldOnceAndTakenOffTheList) 
     c.act(caseDialog);
     const auto boxes = ui::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The module " + quillet::test::Shown(base + "/RSICross.afl") +
+    EXPECT_EQ(boxes[0].text, "The module " + Shown(base + "/RSICross.afl") +
                                  " is no longer there: it was moved or deleted.\r\n"
                                  "It is taken off the list of the Module box.");
     EXPECT_EQ(boxes[0].flags, kErrorBoxFlags);
@@ -667,7 +667,7 @@ TEST_F(MainDialogTest, AModuleGoneSinceItWasListedIsToldOnceAndTakenOffTheList) 
     // The rest of the list works as before.
     caseView.SetModuleSelection(0);
     caseDialog.OnSelChangeModule();
-    EXPECT_EQ(caseView.texts[kIdcModulePath], base + "/Alpha.afl");
+    EXPECT_EQ(caseView.texts[kIdcModulePath], Shown(base + "/Alpha.afl"));
     EXPECT_EQ(caseView.Column(0), (Texts{"In1"}));
     EXPECT_EQ(ui::ShownMessageBoxes().size(), 1u);
   }
@@ -687,8 +687,8 @@ TEST_F(MainDialogTest, PrepareActsOnTheItemTheBoxShowsThoughItsPickWasNotReporte
   dialog.OnOK();
   const auto boxes = ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + base + "/Amp.afl\r\n");
-  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Amp.afl");
+  EXPECT_EQ(boxes[0].text, "Replace Module:\r\n" + Shown(base + "/Amp.afl") + "\r\n");
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(base + "/Amp.afl"));
   EXPECT_EQ(Setting(kKeyLastFile), base + "/Amp.afl");
   EXPECT_EQ(view.Column(0), (Texts{"In1"}));
 }
@@ -729,7 +729,7 @@ TEST_F(MainDialogTest, BaseFolderListsTheInputsOfTheModuleItMakesCurrent) {
   ASSERT_TRUE(view.rows.empty());
   ui::SetNextFolder(base);
   dialog.OnBaseFolder();
-  EXPECT_EQ(view.texts[kIdcModulePath], base + "/Custom/RSICross.afl");
+  EXPECT_EQ(view.texts[kIdcModulePath], Shown(base + "/Custom/RSICross.afl"));
   EXPECT_EQ(view.moduleSelection, 1);
   EXPECT_EQ(view.Column(0), (Texts{"In1", "In2", "In3"}));
   EXPECT_TRUE(view.IsEnabled(kIdcPrepare));
@@ -789,7 +789,7 @@ TEST_F(MainDialogTest, ViewAndShowFileOpenTheModuleInTheEditor) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_NE(starts[0].find("RSICross.afl\""), std::string::npos) << starts[0];
   fs::remove(base + "/RSICross.afl");
-  dialog.OnView();  // a missing module shows nothing
+  dialog.OnView();  // a missing module starts nothing (a box says it is gone)
   EXPECT_EQ(starts.size(), 1u);
 }
 
